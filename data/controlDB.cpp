@@ -1,0 +1,124 @@
+#include "data/controlDB.h"
+
+#include "data/dbQuery.h"
+#include "ui/appError.h"
+
+TmyControl::TmyControl(DbQuery *db) : m_myCntl(db), m_controlDBName(QStringLiteral("control"))
+{
+    m_myCntl->close();
+    m_myCntl->setSql(QStringLiteral("SELECT * FROM ") + m_controlDBName);
+    try {
+        m_myCntl->execute();
+        m_tabelOK = true;
+    } catch (const AppError &) {
+        m_tabelOK = false;
+        m_myCntl->close();
+        m_myCntl->setSql(createText(m_controlDBName));
+        try {
+            m_myCntl->execute();
+            m_tabelOK = true;
+        } catch (const AppError &) {
+            m_tabelOK = false;
+        }
+    }
+    m_myCntl->close();
+}
+
+QString TmyControl::createText(const QString &table)
+{
+    return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+           QStringLiteral("schluessel CHAR(64) NOT NULL, ") + QStringLiteral("wert  CHAR(254), ") +
+           QStringLiteral("PRIMARY KEY(schluessel) ") + QStringLiteral(")");
+}
+
+QString TmyControl::readValue(const QString &key)
+{
+    QString result;
+    m_myCntl->close();
+    // Key travels as a parameter: a quote in it must neither break nor alter the SQL.
+    m_myCntl->setSql(QStringLiteral("SELECT wert FROM ") + m_controlDBName +
+                     QStringLiteral(" WHERE schluessel = :K;"));
+    m_myCntl->clearParams();
+    m_myCntl->setString(QStringLiteral("K"), key);
+    try {
+        m_myCntl->execute();
+        if (!m_myCntl->eof())
+            result = m_myCntl->asString(QStringLiteral("wert"));
+    } catch (const AppError &) {
+        result.clear();
+    }
+    m_myCntl->close();
+    return result;
+}
+
+void TmyControl::writeValue(const QString &key, const QString &value)
+{
+    m_myCntl->close();
+    m_myCntl->setSql(QStringLiteral("INSERT OR REPLACE INTO ") + m_controlDBName +
+                     QStringLiteral("(schluessel,wert) values(:K,:W);"));
+    m_myCntl->clearParams();
+    m_myCntl->setString(QStringLiteral("K"), key);
+    m_myCntl->setString(QStringLiteral("W"), value);
+    try {
+        m_myCntl->execute();
+    } catch (const AppError &) {
+        // not stored; the previous value stays
+    }
+    m_myCntl->close();
+}
+
+QString TmyControl::get(const QString &key, const QString &def)
+{
+    const QString v = readValue(key);
+    return v.isEmpty() ? def : v;
+}
+
+int TmyControl::get(const QString &key, int def)
+{
+    const QString v = readValue(key);
+    if (v.isEmpty())
+        return def;
+    bool ok = false;
+    const int n = v.trimmed().toInt(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("'") + v + QStringLiteral("' ist kein gültiger Integerwert"));
+    return n;
+}
+
+bool TmyControl::get(const QString &key, bool def)
+{
+    const QString v = readValue(key);
+    if (v.isEmpty())
+        return def;
+    return v == QLatin1String("1");
+}
+
+void TmyControl::put(const QString &key, const QString &val)
+{
+    writeValue(key, val);
+}
+
+void TmyControl::put(const QString &key, int val)
+{
+    writeValue(key, QString::number(val));
+}
+
+void TmyControl::put(const QString &key, bool val)
+{
+    writeValue(key, val ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TmyControl::testKey(const QString &key)
+{
+    m_myCntl->close();
+    m_myCntl->setSql(QStringLiteral("SELECT wert FROM ") + m_controlDBName +
+                     QStringLiteral(" WHERE schluessel = :K;"));
+    m_myCntl->clearParams();
+    m_myCntl->setString(QStringLiteral("K"), key);
+    try {
+        m_myCntl->execute();
+    } catch (const AppError &) {
+        return false;
+    }
+    return !m_myCntl->eof();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class Tlokal_settings;
+
+// SET clause that marks an order state flag F with today's date and the session user:
+// "F = 1, FAm = CURRENT_DATE, FVon = 'user' ".
+QString flagSetClause(const Tlokal_settings &ls, const QString &flag);
+// SET clause that clears it: "F = 0, FAm = NULL, FVon = '' ".
+QString flagClearClause(const Tlokal_settings &ls, const QString &flag);
+// Runs "UPDATE <orders> set <clause> WHERE auftragID = <id>" on the session's any_QY.
+void updateOrder(Tlokal_settings &ls, const QString &clause, const QString &auftragID);

@@ -1,0 +1,160 @@
+#include "data/schema.h"
+
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "ui/appError.h"
+
+#include <QHash>
+#include <QPair>
+#include <QVector>
+
+namespace {
+
+// Money columns are DECIMAL(12, 2): with (5, 2) MySQL refuses or clips anything above
+// 999.99, which no invoice can live with.
+const QVector<QPair<QString, QString>> &tableTexts()
+{
+    static const QVector<QPair<QString, QString>> texts = {
+        {QStringLiteral("benutzer"), QStringLiteral("CREATE TABLE benutzer (user CHAR(32) NOT NULL, name  CHAR(64), passwort  CHAR(128), defaultGruppe  CHAR(32), adminOwner  CHAR(32), adminGruppe  CHAR(32), isAdmin INTEGER DEFAULT 0, accOwner CHAR(1), accGruppe CHAR(1), accOthers  CHAR(1), PRIMARY KEY(user) )")},
+        {QStringLiteral("gruppen"), QStringLiteral("CREATE TABLE gruppen (gruppe CHAR(32) NOT NULL, info CHAR(128), adminOwner CHAR(32), adminGruppe CHAR(32), PRIMARY KEY(gruppe) )")},
+        {QStringLiteral("benutzer2Gruppen"), QStringLiteral("CREATE TABLE benutzer2Gruppen ( user CHAR(32) NOT NULL, gruppe CHAR(32) NOT NULL, PRIMARY KEY(user,gruppe) )")},
+        {QStringLiteral("kunden"), QStringLiteral("CREATE TABLE kunden ( kundenID  INTEGER :MYSQL:, kundeErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64) NOT NULL, adresse  CHAR(128), telefon  CHAR(16), anredeText  CHAR(128), endText  CHAR(128), grussText  CHAR(128), email  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, info  CHAR(128), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL,  PRIMARY KEY(kundenID :SQLITE:) );")},
+        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64),  PRIMARY KEY(auftragID :SQLITE:) );")},
+        {QStringLiteral("auftragItems"), QStringLiteral("CREATE TABLE auftragItems ( auftragItemID  INTEGER :MYSQL:, auftragItemErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, auftragID  INTEGER NOT NULL, ausgefuertAm  DATE DEFAULT current_date, name  CHAR(64), einheit  CHAR(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, PreisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, istMitarbeiter  INTEGER DEFAULT 0, menge  NUMERIC DEFAULT 0, timeStart  TIME DEFAULT '00:00:00', timeEnd  TIME DEFAULT '00:00:00', info  CHAR(128), total DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2) DEFAULT 0,  PRIMARY KEY(auftragItemID :SQLITE:) );")},
+        {QStringLiteral("tools"), QStringLiteral("CREATE TABLE tools ( toolID  INTEGER :MYSQL:, toolErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64), einheit  char(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, preisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, istMitarbeiter INTEGER DEFAULT 0, user  CHAR(64) NOT NULL, gruppe CHAR(64) NOT NULL, info  CHAR(128),  PRIMARY KEY(toolID :SQLITE:) );")},
+        {QStringLiteral("einheiten"), QStringLiteral("CREATE TABLE einheiten ( einheit   char(16), PRIMARY KEY(einheit) );")},
+        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0,  PRIMARY KEY(user) );")},
+        {QStringLiteral("artefact"), QStringLiteral("CREATE TABLE artefact (  artefactID INTEGER :MYSQL:,  artefactTyp CHAR(8) NOT NULL,  artefactTabOwnerID INTEGER NOT NULL,  artefactTabOwner char(16),  artefact BLOB,  PRIMARY KEY(artefactID :SQLITE:) );")},
+        {QStringLiteral("sprachen"), QStringLiteral("CREATE TABLE sprachen ( sprache\tCHAR(32), PRIMARY KEY(sprache) );")},
+        {QStringLiteral("toolsTypen"), QStringLiteral("CREATE TABLE toolsTypen ( toolTyp\tCHAR(32), PRIMARY KEY(toolTyp) );")},
+    };
+    return texts;
+}
+
+struct DefaultRow
+{
+    const char *table;
+    const char *values;
+};
+
+const DefaultRow defaultRows[] = {
+    {"benutzer", "(user,adminOwner,adminGruppe) VALUES(:V1,:V1,:V2)"},
+    {"gruppen", "(gruppe,adminOwner,adminGruppe) VALUES(:V2,:V1,:V2)"},
+    {"benutzer2Gruppen", "(user,gruppe) VALUES(:V1,:V2)"},
+    {"mandant", "(user) VALUES(:V1)"},
+};
+
+// Indexes the lists need to stay fast with many orders and items.
+const char *const listIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS auftraege_owner ON auftraege (adminOwner)",
+    "CREATE INDEX IF NOT EXISTS auftraege_gruppe ON auftraege (adminGruppe)",
+    "CREATE INDEX IF NOT EXISTS auftraege_kunde ON auftraege (kundenName)",
+    "CREATE INDEX IF NOT EXISTS auftragItems_auftrag ON auftragItems (auftragID)",
+    "CREATE INDEX IF NOT EXISTS kunden_owner ON kunden (adminOwner)",
+    "CREATE INDEX IF NOT EXISTS kunden_gruppe ON kunden (adminGruppe)",
+    "CREATE INDEX IF NOT EXISTS tools_user ON tools (user)",
+    "CREATE INDEX IF NOT EXISTS benutzer2Gruppen_gruppe ON benutzer2Gruppen (gruppe)",
+    "CREATE INDEX IF NOT EXISTS artefact_owner ON artefact (artefactTabOwnerID)",
+};
+
+bool tableExists(DbQuery &q, const QString &table)
+{
+    // "where 1 = 0" keeps the probe from fetching a whole table from a remote server.
+    q.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where 1 = 0"));
+    try {
+        q.execute();
+        q.close();
+        return true;
+    } catch (const AppError &) {
+        q.close();
+        return false;
+    }
+}
+
+} // namespace
+
+QStringList applicationTables()
+{
+    QStringList names;
+    for (const auto &t : tableTexts())
+        names << t.first;
+    return names;
+}
+
+QStringList resetTableOrder()
+{
+    return {QStringLiteral("benutzer"),  QStringLiteral("gruppen"),   QStringLiteral("benutzer2Gruppen"),
+            QStringLiteral("kunden"),    QStringLiteral("auftraege"), QStringLiteral("auftragItems"),
+            QStringLiteral("tools"),     QStringLiteral("einheiten"), QStringLiteral("mandant"),
+            QStringLiteral("artefact"),  QStringLiteral("toolsTypen"), QStringLiteral("sprachen")};
+}
+
+QString createTableTemplate(const QString &table)
+{
+    for (const auto &t : tableTexts())
+        if (t.first.compare(table, Qt::CaseInsensitive) == 0)
+            return t.second;
+    return QString();
+}
+
+QString createTableText(const QString &table, bool mysql)
+{
+    QString text = createTableTemplate(table);
+    text.replace(QStringLiteral(":MYSQL:"), mysql ? QStringLiteral("AUTO_INCREMENT") : QString(),
+                 Qt::CaseInsensitive);
+    text.replace(QStringLiteral(":SQLITE:"), mysql ? QString() : QStringLiteral("AUTOINCREMENT"),
+                 Qt::CaseInsensitive);
+    if (mysql) {
+        // A MySQL BLOB ends at 64 KB, too small for a PDF invoice.
+        text.replace(QStringLiteral(" artefact BLOB,"), QStringLiteral(" artefact LONGBLOB,"));
+        // A bare NUMERIC has no decimals in MySQL: 2.75 hours would be booked as 3.
+        // DOUBLE keeps the quantity as the local file does.
+        text.replace(QStringLiteral("menge  NUMERIC DEFAULT 0"), QStringLiteral("menge  DOUBLE DEFAULT 0"));
+    }
+    return text;
+}
+
+QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
+{
+    const bool mysql = anyQY.connection()->isMySql();
+    QStringList created;
+    for (const auto &t : tableTexts()) {
+        const QString &table = t.first;
+        if (tableExists(anyQY, table))
+            continue;
+        anyQY.setSql(createTableText(table, mysql));
+        anyQY.execute();
+        created << table;
+        for (const auto &row : defaultRows) {
+            if (table != QLatin1String(row.table))
+                continue;
+            anyQY.setSql(QStringLiteral("INSERT INTO ") + table + QLatin1String(row.values));
+            anyQY.clearParams();
+            anyQY.setString(QStringLiteral("V1"), user);
+            if (table != QLatin1String("mandant"))
+                anyQY.setString(QStringLiteral("V2"), gruppe);
+            anyQY.execute();
+        }
+    }
+    for (const char *index : listIndexes) {
+        anyQY.setSql(QLatin1String(index));
+        anyQY.execute();
+    }
+    anyQY.close();
+    anyQY.clearParams();
+    return created;
+}
+
+void resetTables(DbQuery &anyQY, const QString &user, const QString &gruppe)
+{
+    for (const QString &table : resetTableOrder()) {
+        anyQY.setSql(QStringLiteral("DROP TABLE ") + table);
+        try {
+            anyQY.execute();
+        } catch (const AppError &) {
+            // the table was missing: nothing to drop
+        }
+    }
+    anyQY.close();
+    DB_Build(anyQY, user, gruppe);
+}

@@ -1,0 +1,181 @@
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/schema.h"
+#include "tests/support/testDb.h"
+#include "ui/appError.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbQueryTest : public ::testing::TestWithParam<TestDb::Dialect>
+{
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<TestDb>(GetParam());
+        DB_Build(*db->ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1"));
+    }
+    QString lastIdSql() const
+    {
+        return db->isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
+                             : QStringLiteral("; SELECT last_insert_rowid() as id");
+    }
+    qint64 insertKunde(const QString &name, const QString &adresse = QString())
+    {
+        DbQuery &q = *db->ls->any_QY;
+        q.setSql(QStringLiteral("INSERT INTO kunden(name,adresse,adminOwner,adminGruppe) values(:F0,:F1,:F2,:F3)") +
+                 lastIdSql());
+        q.clearParams();
+        q.setString(QStringLiteral("F0"), name);
+        q.setString(QStringLiteral("F1"), adresse);
+        q.setString(QStringLiteral("F2"), QStringLiteral("gast"));
+        q.setString(QStringLiteral("F3"), QStringLiteral("sys1"));
+        q.execute();
+        EXPECT_FALSE(q.eof());
+        return q.asInteger(QStringLiteral("id"));
+    }
+    std::unique_ptr<TestDb> db;
+};
+
+TEST_P(DbQueryTest, InsertFollowedBySelectGivesIncreasingKeys)
+{
+    const qint64 a = insertKunde(QStringLiteral("A"));
+    const qint64 b = insertKunde(QStringLiteral("B"));
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select name from kunden where kundenID = :K"), {QStringLiteral("K"), b}).toString(),
+              QStringLiteral("B"));
+}
+
+TEST_P(DbQueryTest, ValuesAreStoredAsTextNeverAsSql)
+{
+    const QStringList values = {QStringLiteral("O'Brien"), QStringLiteral("x'); DROP TABLE kunden; --"),
+                                QStringLiteral("a;b;c"), QStringLiteral("Müller & Söhne <AG>"),
+                                QStringLiteral("back\\slash '\\' :F1"), QStringLiteral("Zeile 1\r\nZeile 2")};
+    for (const QString &v : values) {
+        const qint64 id = insertKunde(v, v);
+        DbQuery &q = *db->ls->any_QY;
+        q.setSql(QStringLiteral("select name, adresse from kunden where kundenID = :id"));
+        q.setInteger(QStringLiteral("id"), id);
+        q.execute();
+        ASSERT_FALSE(q.eof()) << v.toStdString();
+        EXPECT_EQ(q.asString(QStringLiteral("name")), v);
+        EXPECT_EQ(q.asString(QStringLiteral("adresse")), v);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), values.size());
+}
+
+TEST_P(DbQueryTest, FieldTypesAgreeAcrossDialects)
+{
+    db->exec(QStringLiteral("INSERT INTO auftraege(auftragName, adminOwner, adminGruppe, total, auftragErledigtAm) "
+                            "values(:a, :o, :g, :t, :d)"),
+             {QStringLiteral("a"), QStringLiteral("Bad"), QStringLiteral("o"), QStringLiteral("gast"),
+              QStringLiteral("g"), QStringLiteral("sys1"), QStringLiteral("t"), QStringLiteral("1505.50"),
+              QStringLiteral("d"), QDate(2026, 3, 1)});
+    DbQuery &q = *db->ls->any_QY;
+    q.setSql(QStringLiteral("select * from auftraege"));
+    q.execute();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("auftragID")).type, FieldType::Integer);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("total")).type, FieldType::Float);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("auftragErledigtAm")).type, FieldType::Date);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("auftragErstellt")).type, FieldType::DateTime);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("AUFTRAGNAME")).type, FieldType::String);
+    EXPECT_DOUBLE_EQ(q.asFloat(QStringLiteral("total")), 1505.5);
+    EXPECT_EQ(q.asDate(QStringLiteral("auftragErledigtAm")), QDate(2026, 3, 1));
+    EXPECT_TRUE(q.asDateTime(QStringLiteral("auftragErstellt")).isValid());
+    EXPECT_EQ(q.findField(QStringLiteral("nix")), nullptr);
+    EXPECT_THROW(q.fieldByName(QStringLiteral("nix")), AppError);
+
+    db->exec(QStringLiteral("INSERT INTO auftragItems(auftragID, timeStart) values(1, :s)"),
+             {QStringLiteral("s"), QStringLiteral("08:15:00")});
+    q.setSql(QStringLiteral("select * from auftragItems"));
+    q.execute();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("timeStart")).type, FieldType::Time);
+    EXPECT_EQ(q.asTime(QStringLiteral("timeStart")), QTime(8, 15));
+    EXPECT_EQ(q.asTime(QStringLiteral("timeEnd")), QTime(0, 0));
+    EXPECT_EQ(q.asDate(QStringLiteral("ausgefuertAm")), QDate::currentDate());
+}
+
+TEST_P(DbQueryTest, NavigationOverRows)
+{
+    for (const char *n : {"A", "B", "C"})
+        insertKunde(QString::fromUtf8(n));
+    DbQuery &q = *db->ls->any_QY;
+    q.setSql(QStringLiteral("select name from kunden order by name"));
+    q.execute();
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.recNo(), 1);
+    QStringList seen;
+    for (; !q.eof(); q.next())
+        seen << q.asString(QStringLiteral("name"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(q.recNo(), 0);
+    EXPECT_TRUE(q.first());
+    EXPECT_EQ(q.asString(QStringLiteral("name")), QStringLiteral("A"));
+    q.close();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(q.recordCount(), 0);
+}
+
+TEST_P(DbQueryTest, ErrorsCarryTheDriverText)
+{
+    DbQuery &q = *db->ls->any_QY;
+    q.setSql(QStringLiteral("select * from gibtsnicht"));
+    try {
+        q.execute();
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("gibtsnicht"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(q.isActive());
+    q.setSql(QStringLiteral("INSERT INTO kunden(name) values('ohne Besitzer')"));
+    EXPECT_THROW(q.execute(), AppError);
+}
+
+TEST_P(DbQueryTest, BlobsKeepEveryByte)
+{
+    QByteArray bytes(300 * 1024, '\0');
+    QRandomGenerator gen(42);
+    for (char &c : bytes)
+        c = char(gen.bounded(256));
+    DbQuery &ins = *db->ls->artefactInsert_QY;
+    ins.setString(QStringLiteral("TYP"), QStringLiteral("PDF"));
+    ins.setString(QStringLiteral("OWNER"), QStringLiteral("AUFTRAG"));
+    ins.setInteger(QStringLiteral("OWNERID"), 7);
+    ins.setBlob(QStringLiteral("DATA"), bytes);
+    ins.execute();
+    DbQuery &sel = *db->ls->artefactTyp_QY;
+    sel.setInteger(QStringLiteral("ID"), 7);
+    sel.setString(QStringLiteral("TYP"), QStringLiteral("PDF"));
+    sel.execute();
+    ASSERT_EQ(sel.recordCount(), 1);
+    EXPECT_EQ(sel.fieldByName(QStringLiteral("artefact")).type, FieldType::Blob);
+    EXPECT_EQ(sel.asBytes(QStringLiteral("artefact")), bytes);
+}
+
+TEST_P(DbQueryTest, TransactionRollsBackEverything)
+{
+    DbConnection *c = db->ls->any_QY->connection();
+    {
+        DbTransaction t(*c);
+        insertKunde(QStringLiteral("A"));
+        insertKunde(QStringLiteral("B"));
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
+    {
+        DbTransaction t(*c);
+        insertKunde(QStringLiteral("A"));
+        t.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, DbQueryTest, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         [](const auto &info) { return std::string(dialectName(info.param)); });
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "data/controlDB.h"
+#include "data/dbQuery.h"
+#include "data/schema.h"
+#include "tests/support/testDb.h"
+#include "ui/appError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SchemaText, PlaceholdersFollowTheDialect)
+{
+    const QString my = createTableText(QStringLiteral("kunden"), true);
+    EXPECT_TRUE(my.contains(QStringLiteral("kundenID  INTEGER AUTO_INCREMENT,")));
+    EXPECT_TRUE(my.contains(QStringLiteral("PRIMARY KEY(kundenID )")));
+    const QString lite = createTableText(QStringLiteral("kunden"), false);
+    EXPECT_TRUE(lite.contains(QStringLiteral("kundenID  INTEGER ,")));
+    EXPECT_TRUE(lite.contains(QStringLiteral("PRIMARY KEY(kundenID AUTOINCREMENT)")));
+    EXPECT_FALSE(lite.contains(QLatin1Char(':')));
+    // Tab separators as stored, money wide enough for real invoices.
+    const QString auftraege = createTableTemplate(QStringLiteral("auftraege"));
+    EXPECT_TRUE(auftraege.contains(QStringLiteral("rechnungVerschicktVon\tCHAR(64)")));
+    EXPECT_TRUE(auftraege.contains(QStringLiteral("total  DECIMAL(12, 2) DEFAULT 0")));
+    EXPECT_FALSE(auftraege.contains(QStringLiteral("DECIMAL(5, 2)")));
+    EXPECT_EQ(applicationTables().size(), 12);
+    EXPECT_EQ(resetTableOrder().size(), 12);
+}
+
+class SchemaTest : public ::testing::TestWithParam<TestDb::Dialect>
+{
+protected:
+    void SetUp() override { db = std::make_unique<TestDb>(GetParam()); }
+    int count(const QString &table) { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+    QStringList build() { return DB_Build(*db->ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler")); }
+    std::unique_ptr<TestDb> db;
+};
+
+TEST_P(SchemaTest, FirstBuildCreatesTablesAndDefaultRowsOnce)
+{
+    EXPECT_EQ(build(), applicationTables());
+    EXPECT_EQ(db->scalar(QStringLiteral("select adminGruppe from benutzer where user = 'anna' and adminOwner = 'anna'"))
+                  .toString(),
+              QStringLiteral("maler"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select adminOwner from gruppen where gruppe = 'maler'")).toString(),
+              QStringLiteral("anna"));
+    EXPECT_EQ(count(QStringLiteral("benutzer2Gruppen")), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from mandant where user = 'anna'")).toInt(), 1);
+    for (const char *t : {"kunden", "auftraege", "auftragItems", "tools", "einheiten", "artefact", "sprachen", "toolsTypen"})
+        EXPECT_EQ(count(QString::fromUtf8(t)), 0) << t;
+
+    EXPECT_TRUE(build().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("benutzer")), 1);
+    EXPECT_EQ(count(QStringLiteral("mandant")), 1);
+}
+
+TEST_P(SchemaTest, OnlyTheMissingTableIsBuiltWithItsRow)
+{
+    build();
+    db->exec(QStringLiteral("DROP TABLE mandant"));
+    db->exec(QStringLiteral("DELETE FROM benutzer"));
+    EXPECT_EQ(build(), QStringList{QStringLiteral("mandant")});
+    EXPECT_EQ(count(QStringLiteral("mandant")), 1);
+    EXPECT_EQ(count(QStringLiteral("benutzer")), 0);
+}
+
+TEST_P(SchemaTest, ResetSkipsMissingTablesAndRebuilds)
+{
+    build();
+    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) values('K', 'anna', 'maler')"));
+    db->exec(QStringLiteral("DROP TABLE tools"));
+    db->exec(QStringLiteral("DROP TABLE sprachen"));
+    resetTables(*db->ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"));
+    EXPECT_EQ(count(QStringLiteral("kunden")), 0);
+    EXPECT_EQ(count(QStringLiteral("tools")), 0);
+    EXPECT_EQ(count(QStringLiteral("benutzer")), 1);
+    EXPECT_EQ(count(QStringLiteral("mandant")), 1);
+}
+
+TEST_P(SchemaTest, AmountsAboveNineHundredNinetyNineKeepTheirRappen)
+{
+    build();
+    for (const char *amount : {"1505.00", "1234567.85", "0.05", "999999999.99"}) {
+        db->exec(QStringLiteral("DELETE FROM auftraege"));
+        db->exec(QStringLiteral("INSERT INTO auftraege(auftragName, adminOwner, adminGruppe, total) values('A', 'a', 'g', :t)"),
+                 {QStringLiteral("t"), QString::fromUtf8(amount)});
+        DbQuery &q = *db->ls->any_QY;
+        q.setSql(QStringLiteral("select total from auftraege"));
+        q.execute();
+        EXPECT_EQ(qRound64(q.asFloat(QStringLiteral("total")) * 100),
+                  qRound64(QString::fromUtf8(amount).toDouble() * 100))
+            << amount;
+    }
+}
+
+TEST_P(SchemaTest, ListIndexesExist)
+{
+    build();
+    build();  // a second run must not fail on the existing indexes
+    const QString sql = db->isMySql()
+        ? QStringLiteral("select count(distinct index_name) from information_schema.statistics "
+                         "where table_schema = database() and index_name <> 'PRIMARY'")
+        : QStringLiteral("select count(*) from sqlite_master where type = 'index' and sql is not null");
+    EXPECT_EQ(db->scalar(sql).toInt(), 9);
+}
+
+TEST(SchemaReset, ControlTableSurvives)
+{
+    TestDb db;
+    TmyControl control(db.dm->controlDB_QY);
+    control.put(QStringLiteral("user"), QStringLiteral("anna"));
+    DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("g"));
+    resetTables(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("g"));
+    EXPECT_EQ(control.get(QStringLiteral("user"), "gast"), QStringLiteral("anna"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, SchemaTest, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         [](const auto &info) { return std::string(dialectName(info.param)); });
+
+} // namespace
