@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# Private servers for the tests that need real ones, all on 127.0.0.1, all with their
+# state inside one directory:
+#
+#   testservers.sh start <dir>   start them and write <dir>/servers.env (KEY=VALUE)
+#   testservers.sh stop <dir>    stop them and remove <dir>
+#
+# servers.env appears only once every server answers, so its presence means "ready".
+# FK_TEST_SERVERS="mysql smtp" starts a subset (default: all of SERVERS below).
+#
+# Adding a server: write start_<name> (launch it with `launch`, wait with
+# `wait_until`, publish its keys with `env_put`) and add <name> to SERVERS. Every
+# server gets <dir> somewhere in its command line; `stop` relies on that to make
+# sure a pid file still names our process before it signals it.
+set -euo pipefail
+
+SERVERS="mysql smtp ftp http"
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The Debian interpreter: the mail and FTP servers need the Debian python3 modules,
+# which another python3 found first on PATH may not see.
+PY=${FK_PYTHON:-/usr/bin/python3}
+[[ -x $PY ]] || PY=$(command -v python3)
+START_TIMEOUT=${FK_SERVER_START_TIMEOUT:-60}
+STOP_TIMEOUT=${FK_SERVER_STOP_TIMEOUT:-20}
+MARKER=.fk-testservers
+DIR=
+
+say() { echo "testservers: $*" >&2; }
+die() { say "$*"; exit 1; }
+
+free_port() { "$PY" "$HERE/probe.py" freeport; }
+secret() { "$PY" -c 'import secrets; print(secrets.token_hex(12))'; }
+elapsed() { awk "BEGIN{printf \"%.1f\", $(date +%s.%N) - $1}"; }
+env_put() { printf '%s=%s\n' "$1" "$2" >>"$DIR/servers.env.part"; }
+
+# launch <name> <logfile> <command...>
+# Starts the command in the background in its own session (so a ctest timeout or ^C
+# on the caller does not hit it by accident), detached from the caller's stdio (ctest
+# waits for the test's output pipes to close), and records its pid.
+launch() {
+    local name=$1 logfile=$2
+    shift 2
+    setsid "$@" </dev/null >>"$logfile" 2>&1 &
+    echo $! >"$DIR/pids/$name.pid"
+}
+
+alive() {
+    local state
+    # The state follows the command name, which is in parentheses and may hold blanks.
+    state=$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ -n $state && $state != Z && $state != X ]]
+}
+
+# ours <pid>: the process lives and was started for this directory.
+ours() {
+    alive "$1" && tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -qF -- "$DIR"
+}
+
+# wait_until <name> <logfile> <probe command...>
+# Polls the probe until it succeeds; fails early when the server dies.
+wait_until() {
+    local name=$1 logfile=$2
+    shift 2
+    local pid deadline=$((SECONDS + START_TIMEOUT))
+    pid=$(<"$DIR/pids/$name.pid")
+    until "$@" >/dev/null 2>&1; do
+        if ! alive "$pid"; then
+            say "$name (pid $pid) exited while starting; end of $logfile:"
+            tail -n 40 "$logfile" >&2 || true
+            return 1
+        fi
+        if ((SECONDS >= deadline)); then
+            say "$name did not answer within ${START_TIMEOUT}s; end of $logfile:"
+            tail -n 40 "$logfile" >&2 || true
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+start_mysql() {
+    local d=$DIR/mysql port password sock mariadbd
+    mkdir -p "$d/data" "$d/tmp"
+    sock=$d/sock
+    # A unix socket path must fit in 108 bytes; deep build trees get one in /tmp.
+    if ((${#sock} > 100)); then
+        sock=$(mktemp -d /tmp/fk-mysql.XXXXXX)/sock
+        dirname "$sock" >>"$DIR/tmpdirs"
+    fi
+    port=$(free_port)
+    password=$(secret)
+    mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
+
+    local as_root=()
+    [[ $(id -u) == 0 ]] && as_root=(--user=root)
+    # Throw-away data: durability settings off for speed.
+    local tuning=(--innodb-buffer-pool-size=64M --innodb-log-file-size=16M
+        --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-log-bin)
+
+    if ! mariadb-install-db --no-defaults --datadir="$d/data" "${as_root[@]}" \
+        --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
+        "${tuning[@]}" >"$d/install.log" 2>&1; then
+        say "mariadb-install-db failed:"
+        tail -n 40 "$d/install.log" >&2
+        return 1
+    fi
+
+    launch mysql "$d/err.log" "$mariadbd" --no-defaults "${as_root[@]}" \
+        --datadir="$d/data" --tmpdir="$d/tmp" --socket="$sock" --pid-file="$d/mariadbd.pid" \
+        --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+        --log-error="$d/err.log" "${tuning[@]}" --max-allowed-packet=64M \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci
+    wait_until mysql "$d/err.log" \
+        mariadb-admin --no-defaults --socket="$sock" -uroot --connect-timeout=2 ping
+
+    mariadb --no-defaults --socket="$sock" -uroot <<SQL
+CREATE USER 'fakturo'@'127.0.0.1' IDENTIFIED BY '$password';
+CREATE USER 'fakturo'@'localhost' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO 'fakturo'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO 'fakturo'@'localhost';
+CREATE DATABASE fakturo CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
+SQL
+
+    env_put MYSQL_HOST 127.0.0.1
+    env_put MYSQL_PORT "$port"
+    env_put MYSQL_USER fakturo
+    env_put MYSQL_PASSWORD "$password"
+    env_put MYSQL_DATABASE fakturo
+    env_put MYSQL_SOCKET "$sock"
+}
+
+start_smtp() {
+    local port password
+    mkdir -p "$DIR/smtp" "$DIR/tls"
+    port=$(free_port)
+    password=$(secret)
+    # Self-signed certificate for STARTTLS; the tests' clients do not verify it.
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
+        -subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
+        -keyout "$DIR/tls/key.pem" -out "$DIR/tls/cert.pem" >"$DIR/logs/openssl.log" 2>&1
+
+    launch smtp "$DIR/logs/smtp.log" "$PY" "$HERE/smtpserver.py" --port "$port" \
+        --dir "$DIR/smtp" --user fakturo --password "$password" \
+        --cert "$DIR/tls/cert.pem" --key "$DIR/tls/key.pem"
+    wait_until smtp "$DIR/logs/smtp.log" "$PY" "$HERE/probe.py" smtp 127.0.0.1 "$port"
+
+    env_put SMTP_HOST 127.0.0.1
+    env_put SMTP_PORT "$port"
+    env_put SMTP_USER fakturo
+    env_put SMTP_PASSWORD "$password"
+    env_put SMTP_DIR "$DIR/smtp"
+    env_put SMTP_CERT "$DIR/tls/cert.pem"
+}
+
+start_ftp() {
+    local port password
+    mkdir -p "$DIR/ftp"
+    port=$(free_port)
+    password=$(secret)
+
+    launch ftp "$DIR/logs/ftp.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
+        --home "$DIR/ftp" --user fakturo --password "$password"
+    wait_until ftp "$DIR/logs/ftp.log" "$PY" "$HERE/probe.py" ftp 127.0.0.1 "$port"
+
+    env_put FTP_HOST 127.0.0.1
+    env_put FTP_PORT "$port"
+    env_put FTP_USER fakturo
+    env_put FTP_PASSWORD "$password"
+    env_put FTP_DIR "$DIR/ftp"
+}
+
+start_http() {
+    local port
+    mkdir -p "$DIR/http"
+    port=$(free_port)
+
+    launch http "$DIR/logs/http.log" "$PY" -m http.server --bind 127.0.0.1 \
+        --directory "$DIR/http" "$port"
+    wait_until http "$DIR/logs/http.log" "$PY" "$HERE/probe.py" http 127.0.0.1 "$port"
+
+    env_put HTTP_HOST 127.0.0.1
+    env_put HTTP_PORT "$port"
+    env_put HTTP_DIR "$DIR/http"
+    env_put HTTP_URL "http://127.0.0.1:$port/"
+}
+
+# Signals every recorded server, gives them STOP_TIMEOUT seconds, then kills the rest.
+stop_servers() {
+    local f pid pids=() left deadline
+    for f in "$DIR"/pids/*.pid; do
+        [[ -e $f ]] || continue
+        pid=$(<"$f")
+        if [[ $pid =~ ^[0-9]+$ ]] && ours "$pid"; then
+            kill -TERM "$pid" 2>/dev/null || true
+            pids+=("$pid")
+        fi
+    done
+    deadline=$((SECONDS + STOP_TIMEOUT))
+    while :; do
+        left=()
+        for pid in ${pids[@]+"${pids[@]}"}; do
+            alive "$pid" && left+=("$pid")
+        done
+        ((${#left[@]} == 0)) && break
+        if ((SECONDS >= deadline)); then
+            say "killing what did not stop within ${STOP_TIMEOUT}s: ${left[*]}"
+            kill -KILL "${left[@]}" 2>/dev/null || true
+            sleep 0.2
+            break
+        fi
+        sleep 0.1
+    done
+    rm -f "$DIR"/pids/*.pid
+}
+
+remove_dir() {
+    local t
+    if [[ -f $DIR/tmpdirs ]]; then
+        while read -r t; do
+            [[ $t == /tmp/fk-* ]] && rm -rf -- "$t"
+        done <"$DIR/tmpdirs"
+    fi
+    rm -rf -- "$DIR"
+}
+
+# The directory given must be ours before anything in it is killed or deleted.
+set_dir() {
+    [[ -n ${1:-} ]] || die "usage: $0 start|stop <dir>"
+    DIR=$(realpath -m -- "$1")
+    [[ $DIR != / && $(basename -- "$DIR") != . && $(basename -- "$DIR") != .. ]] ||
+        die "refusing to use $1"
+}
+
+on_start_exit() {
+    local rc=$?
+    if ((rc != 0)); then
+        say "start failed; stopping the servers already started (logs stay in $DIR)"
+        stop_servers
+    fi
+}
+
+cmd_start() {
+    local t0 t1 s times=
+    t0=$(date +%s.%N)
+    if [[ -e $DIR ]]; then
+        if [[ -f $DIR/$MARKER ]]; then
+            stop_servers # left over from an earlier run
+            remove_dir
+        elif [[ -n $(ls -A -- "$DIR") ]]; then
+            die "$DIR exists, is not empty and was not made by this script"
+        fi
+    fi
+    mkdir -p "$DIR/pids" "$DIR/logs"
+    touch "$DIR/$MARKER"
+
+    trap on_start_exit EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    for s in ${FK_TEST_SERVERS:-$SERVERS}; do
+        [[ " $SERVERS " == *" $s "* ]] || die "unknown server '$s' (known: $SERVERS)"
+        t1=$(date +%s.%N)
+        "start_$s"
+        times+=" $s $(elapsed "$t1")s"
+    done
+    mv "$DIR/servers.env.part" "$DIR/servers.env"
+    trap - EXIT INT TERM
+
+    say "started in $(elapsed "$t0")s ($times ); see $DIR/servers.env"
+}
+
+cmd_stop() {
+    [[ -e $DIR ]] || return 0
+    [[ -f $DIR/$MARKER ]] || die "$DIR was not made by this script; not touching it"
+    stop_servers
+    remove_dir
+}
+
+case "${1:-}" in
+start) set_dir "${2:-}"; cmd_start ;;
+stop) set_dir "${2:-}"; cmd_stop ;;
+*) die "usage: $0 start|stop <dir>" ;;
+esac
