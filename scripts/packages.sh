@@ -9,7 +9,7 @@ FK_PACKAGES=(
     libqrencode-dev libcurl4-openssl-dev libsqlite3-dev
     libgtest-dev googletest libbenchmark-dev
     # real servers and decoders for the tests
-    mariadb-server mariadb-client zbar-tools poppler-utils
+    mariadb-server mariadb-client zbar-tools libzxing-dev poppler-utils
     python3 python3-aiosmtpd python3-pyftpdlib openssl
     # running without a display, and the fonts the invoices use
     xvfb xauth fonts-liberation fonts-dejavu-core

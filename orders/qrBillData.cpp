@@ -1,0 +1,284 @@
+#include "orders/qrBillData.h"
+
+#include "ui/appError.h"
+#include "ui/iban.h"
+#include "ui/textUtils.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kMessageMax = 140; // message and bill information together
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiAlnum(QChar c)
+{
+    return isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+// The Latin character set the QR-bill permits.
+bool isPermitted(char32_t c)
+{
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0x17F) || (c >= 0x218 && c <= 0x21B)
+           || c == 0x20AC;
+}
+
+// One element: no line breaks (they would split the element), only permitted characters,
+// no surrounding blanks, cut to its length.
+QString cleanElement(const QString &text, int maxLength)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\r' || c == U'\n' || c == U'\t')
+            out.append(QLatin1Char(' '));
+        else if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x2032)
+            out.append(QLatin1Char('\''));
+        else if (c == 0x201C || c == 0x201D || c == 0x201E)
+            out.append(QLatin1Char('"'));
+        else if (c == 0x2013 || c == 0x2014)
+            out.append(QLatin1Char('-'));
+        else if (isPermitted(c))
+            out.append(QString::fromUcs4(&c, 1));
+        else
+            out.append(QLatin1Char('.'));
+    }
+    return out.simplified().left(maxLength);
+}
+
+void appendAddress(QStringList &e, const QrAddress &a)
+{
+    if (a.isEmpty()) {
+        for (int i = 0; i < 7; ++i)
+            e << QString();
+        return;
+    }
+    e << QStringLiteral("S") << cleanElement(a.name, kQrNameMax) << cleanElement(a.street, kQrStreetMax)
+      << cleanElement(a.buildingNumber, kQrBuildingNumberMax)
+      << cleanElement(a.postalCode, kQrPostalCodeMax) << cleanElement(a.town, kQrTownMax)
+      << cleanElement(a.country, 2).toUpper();
+}
+
+QString amountText(qint64 rappen)
+{
+    const qint64 abs = rappen < 0 ? -rappen : rappen;
+    return QStringLiteral("%1%2.%3")
+        .arg(rappen < 0 ? QStringLiteral("-") : QString())
+        .arg(abs / 100)
+        .arg(abs % 100, 2, 10, QLatin1Char('0'));
+}
+
+// ISO 7064 mod 97 of a text of digits and letters (letters as 10..35).
+int mod97(const QString &text)
+{
+    int rest = 0;
+    for (const QChar c : text) {
+        if (isAsciiDigit(c))
+            rest = (rest * 10 + (c.unicode() - '0')) % 97;
+        else
+            rest = (rest * 100 + (c.toUpper().unicode() - 'A' + 10)) % 97;
+    }
+    return rest;
+}
+
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            out.append(c);
+    }
+    return out;
+}
+
+void checkAddress(const QrAddress &a, const QString &where, const QString &whose)
+{
+    if (a.postalCode.trimmed().isEmpty() || a.town.trimmed().isEmpty())
+        throw AppError(QStringLiteral("%1: In der %2 fehlen Postleitzahl und Ort. Die letzte Zeile der "
+                                      "Adresse muss „PLZ Ort“ sein, z.B. „8000 Zürich“.")
+                           .arg(where, whose));
+    const QString country = a.country.trimmed();
+    if (country.size() != 2 || !country.at(0).isLetter() || !country.at(1).isLetter())
+        throw AppError(QStringLiteral("%1: Der Ländercode „%2“ in der %3 ist unbekannt. Bitte schreiben "
+                                      "Sie z.B. „D-78462 Konstanz“ oder „DE-78462 Konstanz“.")
+                           .arg(where, country, whose));
+}
+
+} // namespace
+
+QString buildPayload(const QrBillData &bill)
+{
+    QStringList e;
+    e << QStringLiteral("SPC") << QStringLiteral("0200") << QStringLiteral("1");
+    e << normalizeIban(bill.iban);
+    appendAddress(e, bill.creditor);
+    for (int i = 0; i < 7; ++i) // ultimate creditor: reserved, stays empty
+        e << QString();
+    e << amountText(bill.amountRappen);
+    e << cleanElement(bill.currency, 3).toUpper();
+    appendAddress(e, bill.debtor);
+    e << bill.referenceType;
+    e << withoutBlanks(bill.reference);
+    const QString billInfo = cleanElement(bill.billInformation, kMessageMax);
+    e << cleanElement(bill.unstructuredMessage, kMessageMax - int(billInfo.size()));
+    e << QStringLiteral("EPD");
+    if (!billInfo.isEmpty())
+        e << billInfo;
+    return e.join(kCrLf);
+}
+
+void validateForBill(const QrBillData &bill)
+{
+    const QString iban = normalizeIban(bill.iban);
+    if (iban.isEmpty())
+        throw AppError(QStringLiteral("Firmenprofil: Es ist keine IBAN erfasst. Bitte tragen Sie im "
+                                      "Firmenprofil (Register „Bank“) die IBAN oder QR-IBAN ein."));
+    QString error;
+    if (!isValidIban(iban, &error))
+        throw AppError(QStringLiteral("Firmenprofil: Die IBAN %1 ist ungültig. %2").arg(formatIban(iban), error));
+    if (!iban.startsWith(QLatin1String("CH")) && !iban.startsWith(QLatin1String("LI")))
+        throw AppError(QStringLiteral("Firmenprofil: Für den Einzahlungsschein ist ein Konto in der Schweiz "
+                                      "oder in Liechtenstein nötig (IBAN mit CH oder LI), nicht %1.")
+                           .arg(formatIban(iban)));
+
+    if (bill.creditor.name.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Firmenprofil: Die Adresse der Firma fehlt. Bitte tragen Sie im "
+                                      "Firmenprofil Name, Strasse und „PLZ Ort“ ein."));
+    checkAddress(bill.creditor, QStringLiteral("Firmenprofil"), QStringLiteral("Adresse der Firma"));
+
+    if (bill.debtor.isEmpty() || bill.debtor.name.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Auftrag: Die Kundenadresse fehlt. Bitte tragen Sie im Auftrag die "
+                                      "Adresse des Kunden ein (Name, Strasse, „PLZ Ort“)."));
+    checkAddress(bill.debtor, QStringLiteral("Auftrag"), QStringLiteral("Kundenadresse"));
+
+    if (bill.amountRappen < kQrAmountMinRappen || bill.amountRappen > kQrAmountMaxRappen)
+        throw AppError(QStringLiteral("Auftrag: Der Rechnungsbetrag von %1 %2 liegt ausserhalb des erlaubten "
+                                      "Bereichs von 0.01 bis 999 999 999.99.")
+                           .arg(formatQrAmount(bill.amountRappen), bill.currency));
+    const bool qrIban = isQrIban(iban);
+    if (qrIban && bill.referenceType != QLatin1String("QRR"))
+        throw AppError(QStringLiteral("Firmenprofil: Mit der QR-IBAN %1 ist eine QR-Referenz nötig.")
+                           .arg(formatIban(iban)));
+    if (!qrIban && bill.referenceType == QLatin1String("QRR"))
+        throw AppError(QStringLiteral("Firmenprofil: Eine QR-Referenz ist nur mit einer QR-IBAN möglich; "
+                                      "%1 ist keine QR-IBAN.")
+                           .arg(formatIban(iban)));
+    if (!isValidReference(bill.referenceType, bill.reference))
+        throw AppError(QStringLiteral("Auftrag: Die Zahlungsreferenz „%1“ (%2) ist ungültig. Bitte prüfen "
+                                      "Sie die Rechnungsnummer des Auftrags.")
+                           .arg(bill.reference, bill.referenceType));
+
+    if (bill.currency != QLatin1String("CHF") && bill.currency != QLatin1String("EUR"))
+        throw AppError(QStringLiteral("Auftrag: Die Währung „%1“ ist auf dem Einzahlungsschein nicht "
+                                      "möglich (nur CHF oder EUR).")
+                           .arg(bill.currency));
+}
+
+QString qrReference(const QString &invoiceNumberDigits)
+{
+    const QString digits = withoutBlanks(invoiceNumberDigits);
+    for (const QChar c : digits) {
+        if (!isAsciiDigit(c))
+            throw AppError(QStringLiteral("Auftrag: Die Rechnungsnummer „%1“ enthält andere Zeichen als "
+                                          "Ziffern; daraus lässt sich keine QR-Referenz bilden.")
+                               .arg(invoiceNumberDigits));
+    }
+    if (digits.size() > 26)
+        throw AppError(QStringLiteral("Auftrag: Die Rechnungsnummer „%1“ ist zu lang für eine QR-Referenz "
+                                      "(höchstens 26 Ziffern).")
+                           .arg(invoiceNumberDigits));
+    const QString body = digits.rightJustified(26, QLatin1Char('0'));
+    QChar check;
+    mod10CheckDigit(body, false, check);
+    return body + check;
+}
+
+QString creditorReference(const QString &invoiceNumber)
+{
+    const QString ref = withoutBlanks(invoiceNumber).toUpper();
+    bool ok = !ref.isEmpty() && ref.size() <= 21;
+    for (const QChar c : ref)
+        ok = ok && isAsciiAlnum(c);
+    if (!ok)
+        throw AppError(QStringLiteral("Auftrag: Aus der Rechnungsnummer „%1“ lässt sich keine "
+                                      "Gläubigerreferenz bilden (1 bis 21 Buchstaben oder Ziffern).")
+                           .arg(invoiceNumber));
+    const int check = 98 - mod97(ref + QStringLiteral("RF00"));
+    return QStringLiteral("RF%1%2").arg(check, 2, 10, QLatin1Char('0')).arg(ref);
+}
+
+void assignReference(QrBillData &bill, const QString &invoiceNumber, bool numbered)
+{
+    if (isQrIban(bill.iban)) {
+        bill.referenceType = QStringLiteral("QRR");
+        bill.reference = qrReference(invoiceNumber);
+    } else if (numbered) {
+        bill.referenceType = QStringLiteral("SCOR");
+        bill.reference = creditorReference(invoiceNumber);
+    } else {
+        bill.referenceType = QStringLiteral("NON");
+        bill.reference.clear();
+    }
+}
+
+bool isValidReference(const QString &referenceType, const QString &reference)
+{
+    const QString ref = withoutBlanks(reference).toUpper();
+    if (referenceType == QLatin1String("NON"))
+        return ref.isEmpty();
+    if (referenceType == QLatin1String("QRR")) {
+        if (ref.size() != 27)
+            return false;
+        QChar check;
+        return mod10CheckDigit(ref, true, check);
+    }
+    if (referenceType == QLatin1String("SCOR")) {
+        if (ref.size() < 5 || ref.size() > 25 || !ref.startsWith(QLatin1String("RF")))
+            return false;
+        if (!isAsciiDigit(ref.at(2)) || !isAsciiDigit(ref.at(3)))
+            return false;
+        for (const QChar c : ref) {
+            if (!isAsciiAlnum(c))
+                return false;
+        }
+        return mod97(ref.mid(4) + ref.left(4)) == 1;
+    }
+    return false;
+}
+
+QString formatQrAmount(qint64 rappen)
+{
+    const qint64 abs = rappen < 0 ? -rappen : rappen;
+    const QString francs = QString::number(abs / 100);
+    QString grouped;
+    for (qsizetype i = 0; i < francs.size(); ++i) {
+        if (i > 0 && (francs.size() - i) % 3 == 0)
+            grouped.append(QLatin1Char(' '));
+        grouped.append(francs.at(i));
+    }
+    return QStringLiteral("%1%2.%3")
+        .arg(rappen < 0 ? QStringLiteral("-") : QString(), grouped)
+        .arg(abs % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString formatQrReference(const QString &referenceType, const QString &reference)
+{
+    const QString ref = withoutBlanks(reference);
+    QString out;
+    if (referenceType == QLatin1String("QRR")) {
+        for (qsizetype i = 0; i < ref.size(); ++i) {
+            if (i > 0 && (ref.size() - i) % 5 == 0)
+                out.append(QLatin1Char(' '));
+            out.append(ref.at(i));
+        }
+        return out;
+    }
+    for (qsizetype i = 0; i < ref.size(); ++i) {
+        if (i > 0 && i % 4 == 0)
+            out.append(QLatin1Char(' '));
+        out.append(ref.at(i));
+    }
+    return out;
+}
