@@ -31,22 +31,25 @@ QString TmyControl::createText(const QString &table)
            QStringLiteral("PRIMARY KEY(schluessel) ") + QStringLiteral(")");
 }
 
-QString TmyControl::readValue(const QString &key)
+bool TmyControl::selectKey(const QString &key)
 {
-    QString result;
     m_myCntl->close();
-    // Key travels as a parameter: a quote in it must neither break nor alter the SQL.
+    // The key travels as a parameter: a quote in it must neither break nor alter the SQL.
     m_myCntl->setSql(QStringLiteral("SELECT wert FROM ") + m_controlDBName +
                      QStringLiteral(" WHERE schluessel = :K;"));
     m_myCntl->clearParams();
     m_myCntl->setString(QStringLiteral("K"), key);
     try {
         m_myCntl->execute();
-        if (!m_myCntl->eof())
-            result = m_myCntl->asString(QStringLiteral("wert"));
     } catch (const AppError &) {
-        result.clear();
+        return false;
     }
+    return !m_myCntl->eof();
+}
+
+QString TmyControl::readValue(const QString &key)
+{
+    const QString result = selectKey(key) ? m_myCntl->asString(QStringLiteral("wert")) : QString();
     m_myCntl->close();
     return result;
 }
@@ -110,15 +113,5 @@ void TmyControl::put(const QString &key, bool val)
 
 bool TmyControl::testKey(const QString &key)
 {
-    m_myCntl->close();
-    m_myCntl->setSql(QStringLiteral("SELECT wert FROM ") + m_controlDBName +
-                     QStringLiteral(" WHERE schluessel = :K;"));
-    m_myCntl->clearParams();
-    m_myCntl->setString(QStringLiteral("K"), key);
-    try {
-        m_myCntl->execute();
-    } catch (const AppError &) {
-        return false;
-    }
-    return !m_myCntl->eof();
+    return selectKey(key);
 }

@@ -29,6 +29,7 @@ public:
     static QString createText(const QString &table);
 
 private:
+    bool selectKey(const QString &key);
     QString readValue(const QString &key);
     void writeValue(const QString &key, const QString &value);
 
