@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/fkScreenId.h"
+#include "data/lokalSettings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class DbQuery;
+class FkScreen;
+class FkStringList;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class Tdm;
+class TeditPart_Frame;
+class TloginPage;
+class TmainMenu;
+class TmyControl;
+
+// The main window: toolbar, one stacked page per screen, start-up with the choice of
+// the database, navigation, the back button and the single-field edit round trip.
+class Tfakturo : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Runs the whole start-up on the data module (its SQLite file is the local database).
+    explicit Tfakturo(Tdm &dm, QWidget *parent = nullptr);
+    ~Tfakturo() override;
+
+    Tlokal_settings &lokal_Settings() { return *m_ls; }
+    TmyControl &controlDB() { return *m_control; }
+    Tdm &dm() { return m_dm; }
+
+    // Start-up, database choice and login.
+    void set_DBClout_Lokal();
+    void database_LokalCloud_BTClick();
+    void login_BTClick();
+    void passwortAnzeigen_BTClick(QObject *sender);
+
+    // Navigation.
+    void Kunden_BTClick(QObject *button);
+    void showMenuEntry(int tag);
+    void settings_BTClick();
+    void zurueck_BTClick();
+    bool returnPressed();
+    void fakturoHaeder(const QString &text);
+    void fakturoReturn(const QString &message);
+
+    // The edit round trip (the session's editCall / editCallSQL).
+    void editAufruf(const QString &wasEdit, QObject *obj, TeditPartCallBack antwort, int feldID,
+                    const QString &titel1, const QString &titel2);
+    void editAufrufSQL(DbQuery *qy, const QString &feldName, const QString &wasEdit, QObject *obj,
+                       TeditPartCallBack antwort, int feldID, const QString &titel1, const QString &titel2);
+    void editCallBack(QObject *obj, int feldID, TCallTyp aufrufObject);
+
+    // The screen on a tab; replacing one hands the new widget (a QWidget that derives
+    // from FkScreen) to the tab, which owns it.
+    QWidget *screen(FkScreenId id) const;
+    FkScreen *screenInterface(FkScreenId id) const;
+    void setScreen(FkScreenId id, QWidget *screenWidget);
+    QWidget *tab(FkScreenId id) const;
+
+    // True once the program has been asked to end (back on the main menu).
+    bool programEnded() const { return m_ended; }
+    // Index of the picture on the database button: 14 local, 13 cloud.
+    int databaseImageIndex() const;
+
+    QPushButton *zurueck_BT;
+    QPushButton *database_LokalCloud_BT;
+    QLabel *status_LB;
+    QPushButton *settings_BT;
+    QStackedWidget *main_TC;
+
+    TmainMenu *mainMenu;
+    QWidget *funktions_TI;
+    QWidget *kunden_TI;
+    QWidget *tools_TI;
+    QWidget *benutzerVerwaltung_TI;
+    QWidget *auftrag_TI;
+    QWidget *auftragItems_TI;
+    QWidget *mandant_TI;
+    QWidget *settings_TI;
+    QWidget *edit_TI;
+    TloginPage *loggin_TI;
+
+    QLabel *anzeige1_LB;
+    QLabel *anzeige2_LB;
+    TeditPart_Frame *editPart_Frame;
+
+    QWidget *editReturn_TI() const { return m_editReturn_TI; }
+    FkStringList *strList() const { return m_strList; }
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void buildWindow();
+    QWidget *addTab(const QString &name);
+    QPushButton *toolButton(const QString &name, int image, const QString &text);
+    void showTab(QWidget *tab);
+    void selectMandant();
+    bool mandantHasRow() const;
+    void endProgram();
+    void guarded(const std::function<void()> &fn);
+
+    Tdm &m_dm;
+    std::unique_ptr<Tlokal_settings> m_ls;
+    std::unique_ptr<TmyControl> m_control;
+    std::map<FkScreenId, QWidget *> m_tabs;
+    std::map<FkScreenId, QPointer<QWidget>> m_screens;
+
+    TeditPartCallBack editOkCall;
+    QPointer<QWidget> m_editReturn_TI;
+    FkStringList *m_strList = nullptr;
+    QPointer<QObject> senderOBJ;
+    bool m_ended = false;
+};
