@@ -110,6 +110,8 @@ QString createTableText(const QString &table, bool mysql)
         // A bare NUMERIC has no decimals in MySQL: 2.75 hours would be booked as 3.
         // DOUBLE keeps the quantity as the local file does.
         text.replace(QStringLiteral("menge  NUMERIC DEFAULT 0"), QStringLiteral("menge  DOUBLE DEFAULT 0"));
+        // An INTEGER rate turns the Swiss 8.1 % VAT into 8 %.
+        text.replace(QStringLiteral("mwstSatz INTEGER DEFAULT 0"), QStringLiteral("mwstSatz DECIMAL(5, 2) DEFAULT 0"));
     }
     return text;
 }

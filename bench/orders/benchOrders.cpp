@@ -1,0 +1,303 @@
+#include "data/dataModul.h"
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
+#include "data/schema.h"
+#include "orders/auftragItemLogic.h"
+#include "orders/auftragListen.h"
+#include "ui/appError.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kOrders = 100000;
+constexpr int kItems = 1000000;
+
+// One database for the whole run, built on first use in a temporary directory.
+struct BenchDb
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Tlokal_settings> ls;
+    qint64 sampleOrder = 0;
+    qint64 sampleItem = 0;
+};
+
+void check(QSqlQuery &q, bool ok)
+{
+    if (!ok)
+        throw AppError(q.lastError().text());
+}
+
+// Order kinds by key modulo 10: offers, empty orders, open, done, invoiced, paid.
+void build(BenchDb &b)
+{
+    QElapsedTimer timer;
+    timer.start();
+    b.dm = std::make_unique<Tdm>(b.dir.filePath(QStringLiteral("bench.sqlite3")));
+    b.ls = std::make_unique<Tlokal_settings>(*b.dm);
+    DB_Build(*b.ls->any_QY, b.ls->user, b.ls->gruppe);
+
+    DbConnection &c = *b.dm->SQLite_UniConnection;
+    DbTransaction tx(c);
+    QSqlQuery order(c.database());
+    check(order, order.prepare(QStringLiteral(
+                     "INSERT INTO auftraege(auftragID, auftragName, kundenName, kundenAdresse, kundenEmail, istOfferte, "
+                     "auftragErledigt, auftragErledigtAm, auftragErledigtVon, rechnungErstellt, rechnungErstelltAm, "
+                     "rechnungBezahlt, rechnungBezahltAm, total, totalNetto, adminOwner, adminGruppe) "
+                     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'gast', 'sys1')")));
+    QSqlQuery item(c.database());
+    check(item, item.prepare(QStringLiteral(
+                    "INSERT INTO auftragItems(auftragID, ausgefuertAm, name, einheit, preisProEinheit, "
+                    "preisProEinheitNetto, mwstSatz, istMitarbeiter, menge, timeStart, timeEnd, total, totalNetto) "
+                    "VALUES(?, '2026-03-02', ?, ?, ?, ?, 7.7, ?, ?, '08:00:00', '10:45:00', ?, ?)")));
+
+    const int nonEmpty = kOrders - kOrders / 10;
+    int itemsLeft = kItems;
+    int nonEmptySeen = 0;
+    for (int id = 1; id <= kOrders; ++id) {
+        const int kind = id % 10;
+        const bool empty = kind == 1;
+        int n = 0;
+        if (!empty) {
+            // Spread the items evenly: 11 or 12 per order.
+            const int ordersLeft = nonEmpty - nonEmptySeen++;
+            n = (itemsLeft + ordersLeft - 1) / ordersLeft;
+            itemsLeft -= n;
+        }
+        Money total;
+        for (int k = 0; k < n; ++k) {
+            const bool staff = k % 3 == 0;
+            const Money preis = staff ? Money(9750) : Money(1235 + k * 5);
+            const double menge = staff ? 2.75 : double(k + 1);
+            const Money t = preis.times(menge);
+            total += t;
+            item.bindValue(0, id);
+            item.bindValue(1, staff ? QStringLiteral("Monteur") : QStringLiteral("Material %1").arg(k));
+            item.bindValue(2, staff ? QStringLiteral("h") : QStringLiteral("Stk"));
+            item.bindValue(3, preis.toSql());
+            item.bindValue(4, preis.toSql());
+            item.bindValue(5, staff ? 1 : 0);
+            item.bindValue(6, menge);
+            item.bindValue(7, t.toSql());
+            item.bindValue(8, t.toSql());
+            check(item, item.exec());
+        }
+        const bool offer = kind == 0;
+        const bool done = kind >= 5;
+        const bool invoiced = kind >= 7;
+        const bool paid = kind == 9;
+        order.bindValue(0, id);
+        order.bindValue(1, QStringLiteral("Auftrag %1").arg(id));
+        order.bindValue(2, QStringLiteral("Kunde %1").arg(id % 500));
+        order.bindValue(3, QStringLiteral("Gasse %1\r\n8000 Zürich").arg(id % 97));
+        order.bindValue(4, QStringLiteral("kunde%1@example.ch").arg(id % 500));
+        order.bindValue(5, offer ? 1 : 0);
+        order.bindValue(6, done ? 1 : 0);
+        order.bindValue(7, done ? QVariant(QStringLiteral("2026-03-10")) : QVariant());
+        order.bindValue(8, done ? QStringLiteral("gast") : QString());
+        order.bindValue(9, invoiced ? 1 : 0);
+        order.bindValue(10, invoiced ? QVariant(QStringLiteral("2026-03-11")) : QVariant());
+        order.bindValue(11, paid ? 1 : 0);
+        order.bindValue(12, paid ? QVariant(QStringLiteral("2026-03-20")) : QVariant());
+        order.bindValue(13, total.toSql());
+        order.bindValue(14, total.toSql());
+        check(order, order.exec());
+    }
+    order.finish();
+    item.finish();
+    tx.commit();
+    QSqlQuery analyze(c.database());
+    analyze.exec(QStringLiteral("ANALYZE"));
+
+    b.sampleOrder = kOrders / 2 + 2; // an open order with items
+    QSqlQuery pick(c.database());
+    check(pick, pick.exec(QStringLiteral("SELECT min(auftragItemID) FROM auftragItems WHERE auftragID = ") +
+                          QString::number(b.sampleOrder)));
+    pick.next();
+    b.sampleItem = pick.value(0).toLongLong();
+    pick.finish();
+    std::fprintf(stderr, "database: %d orders, %d items built in %.1f s\n", kOrders, kItems,
+                 timer.elapsed() / 1000.0);
+    // For looking at the data with other tools: FK_BENCH_KEEP=<file> keeps a copy.
+    const QString keep = qEnvironmentVariable("FK_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QSqlQuery copy(c.database());
+        QFile::remove(keep);
+        if (!copy.exec(QStringLiteral("VACUUM INTO '") + QString(keep).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                       QStringLiteral("'")))
+            std::fprintf(stderr, "FK_BENCH_KEEP: %s\n", qPrintable(copy.lastError().text()));
+    }
+}
+
+BenchDb &db()
+{
+    static BenchDb b;
+    if (!b.dm)
+        build(b);
+    return b;
+}
+
+void printPlans()
+{
+    BenchDb &b = db();
+    const auto plan = [&](const char *title, DbQuery *q, const QString &param, const QString &value) {
+        QString sql = q->sql();
+        sql.replace(param, value);
+        QSqlQuery p(b.dm->SQLite_UniConnection->database());
+        if (!p.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
+            std::fprintf(stderr, "%s: %s\n", title, qPrintable(p.lastError().text()));
+            return;
+        }
+        std::fprintf(stderr, "-- %s\n", title);
+        while (p.next())
+            std::fprintf(stderr, "   %s\n", qPrintable(p.value(3).toString()));
+    };
+    Tlokal_settings &ls = *b.ls;
+    const QString user = QStringLiteral(":user");
+    const QString gast = QStringLiteral("'gast'");
+    plan("Alle", ls.auftraegeVerwaltenAlle_QY, user, gast);
+    plan("Offene", ls.auftraegeVerwaltenOffene_QY, user, gast);
+    plan("Offerten", ls.auftraegeVerwaltenOfferten_QY, user, gast);
+    plan("Leere", ls.auftraegeVerwaltenLeere_QY, user, gast);
+    plan("Erledigte", ls.auftraegeVerwaltenErledigte_QY, user, gast);
+    plan("auftragItem_QY", ls.auftragItem_QY, QStringLiteral(":auftragID"), QString::number(b.sampleOrder));
+}
+
+void BM_List(benchmark::State &state)
+{
+    BenchDb &b = db();
+    const auto liste = static_cast<AuftragListe>(state.range(0));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QVector<AuftragListenZeile> z = AuftragListen::oeffnen(*b.ls, liste);
+        rows = z.size();
+        benchmark::DoNotOptimize(z.constData());
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(AuftragListen::headerText(liste).toStdString());
+}
+
+// For comparison only: the list of all orders as one SELECT with the columns a list
+// needs (the screen reads the full record by key when an order is opened), without
+// UNION and without "select *". Not the program's list text.
+const char *const kSlimAlle = R"(select a.auftragID, a.auftragErledigt, a.istOfferte, a.total,
+  coalesce(n.c, 0) as mengeItem,
+  case when a.auftragErledigt = 0 then
+         (case when a.istOfferte = 0 then 'Offen ' else 'Offen/Offerte ' end) || char(10) ||
+         'Mege Items = ' || coalesce(n.c, 0) || char(10) || 'CHF ' || printf("%.2f", a.total)
+       when a.rechnungErstellt = 0 then 'Erledigt ' || char(10) || 'CHF ' || printf("%.2f", a.total)
+       when a.rechnungBezahlt = 0 then 'Rechnung erstellt ' || char(10) || 'am ' || a.rechnungErstelltAm ||
+         char(10) || 'CHF ' || printf("%.2f", a.total)
+       else 'Rechnung Bezahlt ' || char(10) || 'am ' || a.rechnungBezahltAm || char(10) || 'CHF ' ||
+         printf("%.2f", a.total) end as detail,
+  a.auftragName || char(10) || '  ' || a.kundenName as anzeigen
+from auftraege a
+  left join (select auftragID, count(*) as c from auftragItems group by auftragID) n on n.auftragID = a.auftragID
+where a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)
+order by a.auftragErledigt, a.auftragID)";
+
+void BM_ListSlimAlle(benchmark::State &state)
+{
+    BenchDb &b = db();
+    DbQuery q(QStringLiteral("slim"), b.dm->SQLite_UniConnection);
+    q.setSql(QString::fromUtf8(kSlimAlle));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        q.setParam(QStringLiteral("user"), b.ls->user);
+        q.execute();
+        const QVector<AuftragListenZeile> z = AuftragListen::zeilen(q, QStringLiteral("auftragID"), QStringLiteral("anzeigen"),
+                                                                    QStringLiteral("detail"), QStringLiteral("mengeItem"));
+        rows = z.size();
+        benchmark::DoNotOptimize(z.constData());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_ItemsScreenOrders(benchmark::State &state)
+{
+    BenchDb &b = db();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QVector<AuftragListenZeile> z = AuftragListen::auftraegeZuItems(*b.ls);
+        rows = z.size();
+        benchmark::DoNotOptimize(z.constData());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_ItemsOfOneOrder(benchmark::State &state)
+{
+    BenchDb &b = db();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QVector<AuftragListenZeile> z = AuftragListen::items(*b.ls, b.sampleOrder);
+        rows = z.size();
+        benchmark::DoNotOptimize(z.constData());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_RecalcAuftraege(benchmark::State &state)
+{
+    BenchDb &b = db();
+    AuftragItemLogic logic(*b.ls);
+    for (auto _ : state)
+        logic.recalcAuftraege(b.sampleOrder);
+}
+
+void BM_SaveItem(benchmark::State &state)
+{
+    BenchDb &b = db();
+    AuftragItemLogic logic(*b.ls);
+    logic.setMwstPflicht(true);
+    AuftragItem item = logic.lesen(b.sampleItem);
+    int k = 0;
+    for (auto _ : state) {
+        item.menge = 1 + (k++ % 5);
+        logic.speichern(item);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_List)
+    ->Arg(int(AuftragListe::Alle))
+    ->Arg(int(AuftragListe::Offene))
+    ->Arg(int(AuftragListe::Offerten))
+    ->Arg(int(AuftragListe::Leere))
+    ->Arg(int(AuftragListe::Erledigte))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSlimAlle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsScreenOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsOfOneOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcAuftraege)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveItem)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        printPlans();
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "orders/generateRec.h"
+
+#include "data/dbQuery.h"
+#include "data/uniHelper.h"
+#include "ui/textUtils.h"
+
+QString rechnungsNummerText(qint64 nummer)
+{
+    // "%.*d" with precision 10: at least ten digits, a sign in front of them.
+    const qint64 betrag = nummer < 0 ? -nummer : nummer;
+    const QString text = (nummer < 0 ? QStringLiteral("-") : QString())
+                         + QString::number(betrag).rightJustified(10, QLatin1Char('0'));
+    return text.left(5) + QLatin1Char(' ') + text.mid(5);
+}
+
+QString rechnungsNummerText(const QVariant &stored)
+{
+    bool ok = false;
+    const qint64 n = stored.isNull() ? 0 : stored.toString().trimmed().toLongLong(&ok);
+    return rechnungsNummerText(ok ? n : 0);
+}
+
+QString htmlMitBreaks(const QString &text, const QString &crlf)
+{
+    QString html = text.toHtmlEscaped();
+    if (!crlf.isEmpty())
+        html.replace(crlf.toHtmlEscaped(), QStringLiteral("<br/>"), Qt::CaseInsensitive);
+    // Texts typed elsewhere may break lines with LF or CR alone; they are lines all the same.
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    html.replace(QLatin1Char('\r'), QStringLiteral("<br/>"));
+    return html;
+}
+
+namespace {
+
+QString dateColumnText(const DbQuery &q, const QString &column)
+{
+    if (q.isNull(column))
+        return QString();
+    const QDate d = q.asDate(column);
+    if (d.isValid())
+        return dateText(d);
+    return q.asString(column).left(10);
+}
+
+} // namespace
+
+generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, const QString &crlf,
+                            const QDate &heute)
+{
+    generateRec rec;
+    rec.auftragVon = dateColumnText(auftrag, QStringLiteral("auftragErstellt"));
+    rec.auftragsName = auftrag.asString(QStringLiteral("auftragName"));
+    rec.rechnungsDatum = displayDate(heute);
+    rec.erledigtDatum = dateColumnText(auftrag, QStringLiteral("auftragErledigtAm"));
+    rec.iban = mandant.asString(QStringLiteral("IBAN")).trimmed();
+    rec.qriban = mandant.asString(QStringLiteral("QRIBAN")).trimmed();
+    rec.bank = mandant.asString(QStringLiteral("bank"));
+    rec.konto = mandant.asString(QStringLiteral("konto"));
+    rec.kontoinhaber = htmlMitBreaks(mandant.asString(QStringLiteral("kontoInhaber")), crlf);
+    rec.rechnungNummerieren = myIsTrue(auftrag, QStringLiteral("rechnungNummerieren"));
+    rec.rechnungsNummerGespeichert = auftrag.asString(QStringLiteral("rechnungsNextNummer")).trimmed();
+    rec.rechnungsNextNummer = rechnungsNummerText(auftrag.value(QStringLiteral("rechnungsNextNummer")));
+    rec.mandantMitCRLF = mandant.asString(QStringLiteral("adresse"));
+    rec.Mandant = htmlMitBreaks(rec.mandantMitCRLF, crlf);
+    rec.anschriftOrt = mandant.asString(QStringLiteral("anschriftOrt"));
+    rec.kundeMitCRLF = auftrag.asString(QStringLiteral("kundenAdresse"));
+    rec.kunde = htmlMitBreaks(rec.kundeMitCRLF, crlf);
+    rec.refernzNummer = rec.rechnungsNextNummer;
+    rec.zahlInfo = QStringLiteral("IBAN: ") + rec.iban.toHtmlEscaped() + QStringLiteral(" , Konto: ")
+                   + rec.konto.toHtmlEscaped() + QStringLiteral(" , Bank: ") + rec.bank.toHtmlEscaped()
+                   + QStringLiteral(" , Kontoinhaber: ") + rec.kontoinhaber;
+    rec.anredeText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenAnredeText")), crlf);
+    rec.rechnungEndText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenEndText")), crlf);
+    rec.grussText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenGrussText")), crlf);
+    rec.totalBetrag = Money::fromVariant(auftrag.value(QStringLiteral("total")));
+    rec.total = rec.totalBetrag.display(0);
+    return rec;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "orders/generateRec.h"
+#include "orders/qrBillData.h"
+#include "orders/rechnungItem.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class Tlokal_settings;
+
+// Everything one invoice creation produced; what the order's invoice tab shows.
+struct RechnungDokumente
+{
+    generateRec rec;
+    QList<RechnungItem> items;
+    QrBillData bill;
+    QString payload; // stored in rechnungQRCodeText
+    QImage qrImage;  // the "JPG" document before encoding
+    QString html;    // the "HTML" document
+    QByteArray pdf;  // the "PDF" document
+};
+
+// The items of an order as the item query of the session delivers them (by kind, then date).
+QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID);
+
+// The bill of the payment part: the QR-IBAN when the company has one (reference "QRR" from
+// the invoice number), else the IBAN (reference "SCOR" for a numbered order, else "NON");
+// creditor and debtor parsed from the stored addresses; the invoice number as message.
+QrBillData generateQRCodeRechnung(const generateRec &rec);
+
+// The QR image of the "JPG" document: modules of whole pixels, as large as fits into
+// 200 x 200 pixels, with the quiet zone of four modules.
+QImage rechnungQrImage(const QString &payload);
+
+// Builds and stores the invoice of an order: validation first (AppError with a German text
+// naming "Firmenprofil" or "Auftrag"; nothing changes), then payload, QR image, HTML and PDF,
+// then in one transaction the order update (rechnungErstellt with date and user, the payload
+// in rechnungQRCodeText) and the replacement of the order's documents by "HTML", "PDF" and
+// "JPG". A failure leaves the order and its earlier documents as they were.
+// Answers false and changes nothing when the order already has an invoice and is no offer.
+bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente *dokumente = nullptr,
+                       const QDate &heute = QDate::currentDate());
+
+// Builds the documents without storing anything (validation included).
+RechnungDokumente rechnungDokumente(Tlokal_settings &ls, qint64 auftragID, const QDate &heute);
+
+// "Rechnung aufheben": clears the five lifecycle flags with their dates and users and
+// deletes the order's stored documents, in one transaction.
+void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID);

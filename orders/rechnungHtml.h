@@ -1,0 +1,15 @@
+#pragma once
+
+#include "orders/generateRec.h"
+#include "orders/rechnungItem.h"
+
+#include <QList>
+#include <QString>
+
+// The HTML invoice: the fixed template with the record's values (plain fields HTML-escaped,
+// markup fields as they are) and the item rows, staff block first, then material, then the
+// total row. Placeholders are replaced one after the other, every occurrence, ignoring case.
+QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &items);
+
+// The style sheet of the page that shows the HTML invoice (21 x 29 cm, absolute blocks).
+QString rechnungStyleSheet();

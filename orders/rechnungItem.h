@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/money.h"
+
+#include <QString>
+
+// One booked item as the invoice shows it, read from the order's item query.
+struct RechnungItem
+{
+    QString name;
+    QString einheit;
+    double menge = 0;
+    Money preisProEinheit;
+    Money total;
+    bool istMitarbeiter = false;
+
+    // The quantity as printed: "2.75", "1".
+    QString mengeText() const { return QString::number(menge, 'g', 12); }
+};

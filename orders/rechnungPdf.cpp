@@ -1,0 +1,364 @@
+#include "orders/rechnungPdf.h"
+
+#include "orders/paymentPart.h"
+#include "ui/appError.h"
+#include "ui/iban.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace {
+
+// Positions are in PDF points from the top-left corner of an A4 page (595 x 842).
+constexpr qreal kX0 = 56;
+constexpr qreal kNameX = kX0 + 20;
+constexpr qreal kMengeRight = kX0 + 340;
+constexpr qreal kPreisRight = kX0 + 410;
+constexpr qreal kBetragRight = kX0 + 487;
+constexpr qreal kTableRight = kX0 + 490;
+constexpr qreal kTextWidth = 490;
+constexpr qreal kRowPitch = 12;
+constexpr qreal kTablePt = 9;
+constexpr qreal kTextPt = 11;
+constexpr qreal kBankTop = 740;
+constexpr qreal kRowsBottom = kBankTop - 10; // rows and closing text stay above the bank line
+constexpr qreal kContinuationTop = 40;
+constexpr qreal kFooterTop = 805;
+constexpr int kResolution = 1200;
+
+// Text in point coordinates. Fonts are laid out at the writer's own resolution and scaled
+// down locally, so glyph positions stay precise.
+class PdfCanvas
+{
+public:
+    explicit PdfCanvas(QPainter &painter) : m_painter(painter), m_unit(72.0 / painter.device()->logicalDpiY()) {}
+
+    static QFont font(qreal pt, bool bold, bool italic = false)
+    {
+        QFont f;
+        f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                       QStringLiteral("DejaVu Sans")});
+        f.setStyleHint(QFont::SansSerif);
+        f.setPointSizeF(pt);
+        f.setBold(bold);
+        f.setItalic(italic);
+        return f;
+    }
+
+    qreal width(const QString &text, const QFont &f) const
+    {
+        return QFontMetricsF(f, m_painter.device()).horizontalAdvance(text) * m_unit;
+    }
+
+    QString elided(const QString &text, const QFont &f, qreal maxWidth) const
+    {
+        return QFontMetricsF(f, m_painter.device()).elidedText(text, Qt::ElideRight, maxWidth / m_unit);
+    }
+
+    // One line with its top at (x, top).
+    void text(qreal x, qreal top, const QString &text, const QFont &f)
+    {
+        const QFontMetricsF fm(f, m_painter.device());
+        m_painter.save();
+        m_painter.translate(x, top);
+        m_painter.scale(m_unit, m_unit);
+        m_painter.setFont(f);
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QPointF(0, fm.ascent()), text);
+        m_painter.restore();
+    }
+
+    void textRight(qreal right, qreal top, const QString &t, const QFont &f) { text(right - width(t, f), top, t, f); }
+
+    // Markup (<b>, <i>, <u>, <br/>) in a box of the given width; answers its height.
+    qreal html(qreal x, qreal top, qreal boxWidth, const QString &markup, qreal pt, bool draw = true)
+    {
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(m_painter.device());
+        doc.setDefaultFont(font(pt, false));
+        doc.setDocumentMargin(0);
+        doc.setTextWidth(boxWidth / m_unit);
+        doc.setHtml(markup);
+        if (draw) {
+            m_painter.save();
+            m_painter.translate(x, top);
+            m_painter.scale(m_unit, m_unit);
+            doc.drawContents(&m_painter);
+            m_painter.restore();
+        }
+        return doc.size().height() * m_unit;
+    }
+
+    qreal htmlHeight(qreal boxWidth, const QString &markup, qreal pt) { return html(0, 0, boxWidth, markup, pt, false); }
+
+    void line(qreal y)
+    {
+        QPen pen(Qt::black);
+        pen.setWidthF(0.6);
+        m_painter.setPen(pen);
+        m_painter.drawLine(QPointF(kNameX, y), QPointF(kTableRight, y));
+    }
+
+private:
+    QPainter &m_painter;
+    qreal m_unit; // points per device pixel
+};
+
+// One row of the item table: a group heading or an item.
+struct TableRow
+{
+    bool group = false;
+    QString text; // group heading or item name
+    const RechnungItem *item = nullptr;
+};
+
+QList<TableRow> tableRows(const QList<RechnungItem> &items)
+{
+    // Items come ordered by kind; a heading marks each change of kind, the first run of
+    // material/other items goes without one.
+    QList<TableRow> rows;
+    bool previousStaff = false;
+    for (const RechnungItem &item : items) {
+        if (item.istMitarbeiter != previousStaff) {
+            previousStaff = item.istMitarbeiter;
+            rows << TableRow{true, previousStaff ? QStringLiteral("Mitarbeiter") : QStringLiteral("Werkzeuge"),
+                             nullptr};
+        }
+        rows << TableRow{false, item.name, &item};
+    }
+    return rows;
+}
+
+QString titleMarkup(const generateRec &rec)
+{
+    if (rec.rechnungNummerieren)
+        return QStringLiteral("<u><b>Rechnung Nr:</b> ") + rec.rechnungsNummerGespeichert.toHtmlEscaped()
+               + QStringLiteral("</u>");
+    return QStringLiteral("<u><b>Rechnung</b></u>");
+}
+
+QString bankMarkup(const generateRec &rec)
+{
+    // Empty parts are left out rather than printed as bare captions.
+    QStringList parts;
+    if (!rec.bank.trimmed().isEmpty())
+        parts << rec.bank.toHtmlEscaped();
+    if (!rec.konto.trimmed().isEmpty())
+        parts << QStringLiteral("Konto-Nr : ") + rec.konto.toHtmlEscaped();
+    QString inhaber = rec.kontoinhaber;
+    inhaber.replace(QStringLiteral("<br/>"), QStringLiteral(", "));
+    if (!inhaber.trimmed().isEmpty())
+        parts << QStringLiteral("Inhaber : ") + inhaber;
+    if (!rec.iban.isEmpty())
+        parts << QStringLiteral("IBAN : ") + formatIban(rec.iban).toHtmlEscaped();
+    return QStringLiteral("<u>Bankverbindung</u><br>") + parts.join(QStringLiteral(" / "));
+}
+
+class InvoiceWriter
+{
+public:
+    InvoiceWriter(QPainter &painter, const generateRec &rec) : m_canvas(painter), m_rec(rec) {}
+
+    // Top of the header row on the first page: below the salutation.
+    qreal firstTableTop()
+    {
+        const int k = int(m_rec.anredeText.count(QStringLiteral("<br>")) + m_rec.anredeText.count(QStringLiteral("<br/>")));
+        const qreal byBreaks = 10.0 * k + 230;
+        const qreal anrede = m_rec.anredeText.isEmpty() ? 0 : m_canvas.htmlHeight(kTextWidth, m_rec.anredeText, kTextPt);
+        return qMax(byBreaks, 200 + anrede + 14);
+    }
+
+    void firstPageHead()
+    {
+        m_canvas.html(kX0, 28, 244, m_rec.Mandant, kTextPt);
+        m_canvas.html(326, 74, 174,
+                      m_rec.kunde + QStringLiteral("<br><br>") + m_rec.anschriftOrt.toHtmlEscaped() + QLatin1Char(' ')
+                          + m_rec.rechnungsDatum.toHtmlEscaped(),
+                      kTextPt);
+        m_canvas.html(kX0, 180, kTextWidth, titleMarkup(m_rec), kTextPt);
+        m_canvas.html(kX0, 200, kTextWidth, m_rec.anredeText, kTextPt);
+    }
+
+    void continuationHead()
+    {
+        QString head = m_rec.rechnungNummerieren
+                           ? QStringLiteral("Rechnung Nr: ") + m_rec.rechnungsNummerGespeichert
+                           : QStringLiteral("Rechnung");
+        if (!m_rec.auftragsName.trimmed().isEmpty())
+            head += QStringLiteral(" – ") + m_rec.auftragsName.trimmed();
+        m_canvas.text(kX0, kContinuationTop, head + QStringLiteral(" (Fortsetzung)"), PdfCanvas::font(kTablePt, false));
+    }
+
+    // The header row; answers the top of the first item row.
+    qreal headerRow(qreal y)
+    {
+        const QFont f = PdfCanvas::font(kTablePt, true, true);
+        m_canvas.text(kNameX, y, QStringLiteral("Wer/Was"), f);
+        m_canvas.textRight(kMengeRight, y, QStringLiteral("Menge"), f);
+        m_canvas.textRight(kPreisRight, y, QStringLiteral("CHF/Einheit"), f);
+        m_canvas.textRight(kBetragRight, y, QStringLiteral("Total"), f);
+        y += kRowPitch + 1;
+        m_canvas.line(y);
+        return y + 5;
+    }
+
+    void row(qreal y, const TableRow &r)
+    {
+        if (r.group) {
+            QFont f = PdfCanvas::font(kTablePt, true);
+            f.setUnderline(true);
+            m_canvas.text(kNameX, y, r.text, f);
+            return;
+        }
+        const QFont f = PdfCanvas::font(kTablePt, false);
+        const QString menge = r.item->mengeText();
+        m_canvas.text(kNameX, y, m_canvas.elided(r.text, f, kMengeRight - 40 - kNameX), f);
+        m_canvas.textRight(kMengeRight, y, menge, f);
+        m_canvas.textRight(kPreisRight, y, r.item->preisProEinheit.display(0), f);
+        m_canvas.textRight(kBetragRight, y, r.item->total.display(0), f);
+    }
+
+    // Line, total row and closing text from y; answers the height they take.
+    qreal tail(qreal y, bool draw)
+    {
+        const qreal start = y;
+        y += 3;
+        if (draw)
+            m_canvas.line(y);
+        y += 6;
+        if (draw) {
+            const QFont f = PdfCanvas::font(kTablePt + 1, true);
+            m_canvas.text(kNameX, y, QStringLiteral("TOTAL"), f);
+            m_canvas.text(kMengeRight + 20, y, QStringLiteral("CHF"), f);
+            m_canvas.textRight(kBetragRight, y, m_rec.total, f);
+        }
+        y += kRowPitch + 30;
+        if (!m_rec.rechnungEndText.isEmpty())
+            y += m_canvas.html(kX0, y, kTextWidth, m_rec.rechnungEndText, kTextPt, draw);
+        return y - start;
+    }
+
+    void bankLine() { m_canvas.html(kX0, kBankTop, kTextWidth, bankMarkup(m_rec), 8); }
+
+    void pageNumber(int page, int pages)
+    {
+        if (pages > 1)
+            m_canvas.textRight(kTableRight, kFooterTop, QStringLiteral("Seite %1 von %2").arg(page).arg(pages),
+                               PdfCanvas::font(8, false));
+    }
+
+private:
+    PdfCanvas m_canvas;
+    const generateRec &m_rec;
+};
+
+// Splits the rows into pages: the index of the first row of each page. When the total and
+// closing text do not fit below the last row, they open a page of their own.
+struct Pagination
+{
+    QList<int> pageStarts;
+    int pages = 1;
+};
+
+Pagination paginate(const QList<TableRow> &rows, qreal firstTop, qreal continuationTop, qreal tailHeight)
+{
+    Pagination p;
+    p.pageStarts << 0;
+    qreal y = firstTop;
+    for (int i = 0; i < rows.size(); ++i) {
+        // A heading moves on with its first item.
+        const qreal need = rows.at(i).group && i + 1 < rows.size() ? 2 * kRowPitch : kRowPitch;
+        if (y + need > kRowsBottom && i > p.pageStarts.last()) {
+            p.pageStarts << i;
+            y = continuationTop;
+        }
+        y += kRowPitch;
+    }
+    if (y + tailHeight > kRowsBottom)
+        p.pageStarts << int(rows.size()); // the total opens a page of its own
+    p.pages = int(p.pageStarts.size());
+    return p;
+}
+
+void drawInvoice(QPdfWriter &writer, QPainter &painter, const generateRec &rec, const QList<RechnungItem> &items,
+                 const QrBillData &bill)
+{
+    const qreal toPoints = painter.device()->logicalDpiY() / 72.0;
+    painter.save();
+    painter.scale(toPoints, toPoints);
+    InvoiceWriter w(painter, rec);
+    const QList<TableRow> rows = tableRows(items);
+    const qreal tailHeight = w.tail(0, false);
+
+    // Header row height as drawn: pitch + line + gap.
+    const qreal headerHeight = kRowPitch + 1 + 5;
+    const qreal firstTop = w.firstTableTop();
+    const qreal continuationTop = kContinuationTop + 30;
+    const Pagination p = paginate(rows, firstTop + headerHeight, continuationTop + headerHeight, tailHeight);
+
+    for (int page = 0; page < p.pages; ++page) {
+        qreal y;
+        if (page == 0) {
+            w.firstPageHead();
+            y = w.headerRow(firstTop);
+        } else {
+            if (!writer.newPage())
+                throw AppError(QStringLiteral("Die PDF-Rechnung kann nicht erstellt werden (neue Seite)."));
+            w.continuationHead();
+            y = w.headerRow(continuationTop);
+        }
+        const int end = page + 1 < p.pages ? p.pageStarts.at(page + 1) : int(rows.size());
+        for (int i = p.pageStarts.at(page); i < end; ++i) {
+            w.row(y, rows.at(i));
+            y += kRowPitch;
+        }
+        if (page + 1 == p.pages) {
+            w.tail(y, true);
+            w.bankLine();
+        }
+        w.pageNumber(page + 1, p.pages);
+    }
+    painter.restore();
+
+    if (!writer.newPage())
+        throw AppError(QStringLiteral("Die PDF-Rechnung kann nicht erstellt werden (neue Seite)."));
+    painter.save();
+    useMillimetres(painter);
+    paintPaymentPart(painter, bill);
+    painter.restore();
+}
+
+} // namespace
+
+QByteArray generatePDFRechnung(const generateRec &rec, const QList<RechnungItem> &items, const QrBillData &bill)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        writer.setResolution(kResolution);
+        writer.setTitle(QStringLiteral("Tallymo"));
+        writer.setCreator(QStringLiteral("fakturo"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw AppError(QStringLiteral("Die PDF-Rechnung kann nicht erstellt werden."));
+        try {
+            drawInvoice(writer, painter, rec, items, bill);
+        } catch (...) {
+            painter.end();
+            throw;
+        }
+        if (!painter.end())
+            throw AppError(QStringLiteral("Die PDF-Rechnung kann nicht erstellt werden."));
+    }
+    return buffer.data();
+}

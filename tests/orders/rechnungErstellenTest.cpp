@@ -1,0 +1,518 @@
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/orderFlags.h"
+#include "data/schema.h"
+#include "invoiceTestTools.h"
+#include "qrTestTools.h"
+#include "orders/rechnung.h"
+#include "tests/support/testDb.h"
+#include "ui/appError.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kIban = QStringLiteral("CH93 0076 2011 6238 5295 7");
+const QString kQrIban = QStringLiteral("CH44 3199 9123 0008 8901 2");
+
+struct Firma
+{
+    QString adresse = QStringLiteral("Müller & Söhne AG\r\nBahnhofstrasse 12\r\n8001 Zürich");
+    QString ort = QStringLiteral("Zürich,");
+    QString iban = kIban;
+    QString qriban;
+    QString bank = QStringLiteral("Zürcher Kantonalbank");
+    QString konto = QStringLiteral("80-151-4");
+    QString inhaber = QStringLiteral("Müller & Söhne AG");
+};
+
+struct Auftrag
+{
+    QString name = QStringLiteral("Badumbau");
+    QString adresse = QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern");
+    QString anrede = QStringLiteral("Sehr geehrter Herr D'Amico\r\n\r\nfür unsere Arbeiten erlauben wir uns zu verrechnen:");
+    QString endText = QStringLiteral("Zahlbar innert 30 Tagen.");
+    QString gruss = QStringLiteral("Freundliche Grüsse");
+    QString total = QStringLiteral("1505.00");
+    bool nummerieren = true;
+    QVariant nummer = 42;
+};
+
+// A database with the company of the session user and helpers to book orders.
+class InvoiceDb
+{
+public:
+    explicit InvoiceDb(TestDb::Dialect dialect) : db(dialect)
+    {
+        DB_Build(*db.ls->any_QY, db.ls->user, db.ls->gruppe);
+        setFirma(Firma());
+    }
+
+    void setFirma(const Firma &f)
+    {
+        db.exec(QStringLiteral("UPDATE mandant SET adresse = :A, anschriftOrt = :O, IBAN = :I, QRIBAN = :Q, bank = :B, "
+                               "konto = :K, kontoInhaber = :H WHERE user = :U"),
+                {QStringLiteral("A"), f.adresse, QStringLiteral("O"), f.ort, QStringLiteral("I"), f.iban,
+                 QStringLiteral("Q"), f.qriban, QStringLiteral("B"), f.bank, QStringLiteral("K"), f.konto,
+                 QStringLiteral("H"), f.inhaber, QStringLiteral("U"), db.ls->user});
+    }
+
+    qint64 addAuftrag(const Auftrag &a)
+    {
+        const QString lastId = db.isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
+                                            : QStringLiteral("; SELECT last_insert_rowid() as id");
+        const QVariant id = db.scalar(
+            QStringLiteral("INSERT INTO auftraege(auftragName, kundenName, kundenAdresse, kundenAnredeText, "
+                           "kundenEndText, kundenGrussText, total, adminOwner, adminGruppe, rechnungNummerieren, "
+                           "rechnungsNextNummer, auftragErledigt, auftragErledigtAm, auftragErledigtVon) "
+                           "VALUES(:N, :K, :A, :AN, :E, :G, :T, :U, :GR, :NU, :NR, 1, '2024-03-01', :U)")
+                + lastId,
+            {QStringLiteral("N"), a.name, QStringLiteral("K"), a.adresse.section(QLatin1Char('\r'), 0, 0),
+             QStringLiteral("A"), a.adresse, QStringLiteral("AN"), a.anrede, QStringLiteral("E"), a.endText,
+             QStringLiteral("G"), a.gruss, QStringLiteral("T"), a.total, QStringLiteral("U"), db.ls->user,
+             QStringLiteral("GR"), db.ls->gruppe, QStringLiteral("NU"), a.nummerieren ? 1 : 0, QStringLiteral("NR"),
+             a.nummer});
+        return id.toLongLong();
+    }
+
+    void addItem(qint64 auftragID, const QString &name, const QString &preis, double menge, const QString &total,
+                 bool staff)
+    {
+        db.exec(QStringLiteral("INSERT INTO auftragItems(auftragID, name, einheit, preisProEinheit, istMitarbeiter, "
+                               "menge, total) VALUES(:ID, :N, :E, :P, :S, :M, :T)"),
+                {QStringLiteral("ID"), auftragID, QStringLiteral("N"), name, QStringLiteral("E"),
+                 staff ? QStringLiteral("h") : QStringLiteral("Stk"), QStringLiteral("P"), preis, QStringLiteral("S"),
+                 staff ? 1 : 0, QStringLiteral("M"), menge, QStringLiteral("T"), total});
+    }
+
+    // A typical order: two staff items and one of material; total 1505.00.
+    qint64 typicalAuftrag(const Auftrag &a = Auftrag())
+    {
+        const qint64 id = addAuftrag(a);
+        addItem(id, QStringLiteral("Kupferrohr <15mm> & Fittings"), QStringLiteral("185.00"), 1,
+                QStringLiteral("185.00"), false);
+        addItem(id, QStringLiteral("Sanitärinstallateur"), QStringLiteral("110.00"), 10, QStringLiteral("1100.00"), true);
+        addItem(id, QStringLiteral("Lehrling"), QStringLiteral("55.00"), 4, QStringLiteral("220.00"), true);
+        return id;
+    }
+
+    // Everything an invoice creation may touch, as one comparable text.
+    QString snapshot(qint64 auftragID)
+    {
+        QString s;
+        DbQuery q(QStringLiteral("snapshot"), db.ls->any_QY->connection());
+        q.setSql(QStringLiteral("SELECT auftragErledigt, rechnungErstellt, rechnungErstelltAm, rechnungErstelltVon, "
+                                "rechnungQRCodeText, rechnungVerschickt, rechnungBezahlt, auftragAbgeschlossen "
+                                "FROM auftraege WHERE auftragID = :ID"));
+        q.setInteger(QStringLiteral("ID"), auftragID);
+        q.open();
+        for (const DbField &f : q.fields())
+            s += f.name + QLatin1Char('=') + q.asString(f.name) + QLatin1Char('\n');
+        q.setSql(QStringLiteral("SELECT artefactID, artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact "
+                                "FROM artefact ORDER BY artefactID"));
+        q.open();
+        for (bool row = !q.eof(); row; row = q.next())
+            s += q.asString(QStringLiteral("artefactID")) + QLatin1Char(' ') + q.asString(QStringLiteral("artefactTyp"))
+                 + QLatin1Char(' ') + q.asString(QStringLiteral("artefactTabOwnerID")) + QLatin1Char(' ')
+                 + QString::number(qHash(q.asBytes(QStringLiteral("artefact")))) + QLatin1Char('\n');
+        return s;
+    }
+
+    int documents(qint64 auftragID, const QString &typ)
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM artefact WHERE artefactTabOwnerID = :ID AND artefactTyp = :T "
+                                        "AND artefactTabOwner = 'AUFTRAG'"),
+                         {QStringLiteral("ID"), auftragID, QStringLiteral("T"), typ})
+            .toInt();
+    }
+
+    QByteArray document(qint64 auftragID, const QString &typ)
+    {
+        DbQuery &q = *db.ls->artefactTyp_QY;
+        q.clearParams();
+        q.setInteger(QStringLiteral("ID"), auftragID);
+        q.setString(QStringLiteral("TYP"), typ);
+        q.open();
+        const QByteArray bytes = q.eof() ? QByteArray() : q.asBytes(QStringLiteral("artefact"));
+        q.close();
+        return bytes;
+    }
+
+    void stepBack(qint64 auftragID)
+    {
+        updateOrder(*db.ls, flagClearClause(*db.ls, QStringLiteral("rechnungErstellt")), QString::number(auftragID));
+    }
+
+    // Runs a statement on the raw connection (trigger bodies hold semicolons).
+    void rawExec(const QString &sql)
+    {
+        QSqlQuery q(db.ls->any_QY->connection()->database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+
+    TestDb db;
+};
+
+class RechnungErstellenTest : public ::testing::TestWithParam<TestDb::Dialect>
+{
+protected:
+    void SetUp() override { t = std::make_unique<InvoiceDb>(GetParam()); }
+    Tlokal_settings &ls() { return *t->db.ls; }
+    std::unique_ptr<InvoiceDb> t;
+};
+
+TEST_P(RechnungErstellenTest, StoresFlagPayloadAndOneDocumentOfEachKind)
+{
+    const qint64 id = t->typicalAuftrag();
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(ls(), id, &d, QDate(2024, 3, 5)));
+
+    EXPECT_EQ(t->db.scalar(QStringLiteral("SELECT rechnungErstellt FROM auftraege WHERE auftragID = :ID"),
+                           {QStringLiteral("ID"), id})
+                  .toInt(),
+              1);
+    EXPECT_EQ(t->db.scalar(QStringLiteral("SELECT rechnungErstelltVon FROM auftraege WHERE auftragID = :ID"),
+                           {QStringLiteral("ID"), id})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("gast"));
+    EXPECT_FALSE(t->db.scalar(QStringLiteral("SELECT rechnungErstelltAm FROM auftraege WHERE auftragID = :ID"),
+                              {QStringLiteral("ID"), id})
+                     .isNull());
+    const QString stored =
+        t->db.scalar(QStringLiteral("SELECT rechnungQRCodeText FROM auftraege WHERE auftragID = :ID"), {QStringLiteral("ID"), id})
+            .toString();
+    EXPECT_EQ(stored, d.payload);
+    const QStringList e = stored.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(e.size(), 31);
+    EXPECT_EQ(e.at(3), QStringLiteral("CH9300762011623852957"));
+    EXPECT_EQ(e.at(5), QStringLiteral("Müller & Söhne AG"));
+    EXPECT_EQ(e.at(18), QStringLiteral("1505.00"));
+    EXPECT_EQ(e.at(21), QStringLiteral("Luca D'Amico"));
+    EXPECT_EQ(e.at(27), QStringLiteral("SCOR"));
+    EXPECT_EQ(e.at(29), QStringLiteral("00000 00042"));
+
+    for (const char *typ : {"HTML", "PDF", "JPG"})
+        EXPECT_EQ(t->documents(id, QLatin1String(typ)), 1) << typ;
+    EXPECT_EQ(QString::fromUtf8(t->document(id, QStringLiteral("HTML"))), d.html);
+    EXPECT_TRUE(d.html.contains(QStringLiteral("Kupferrohr &lt;15mm&gt; &amp; Fittings")));
+    EXPECT_TRUE(d.html.contains(QStringLiteral("Müller &amp; Söhne AG<br/>Bahnhofstrasse 12<br/>8001 Zürich")));
+    EXPECT_TRUE(d.html.contains(QStringLiteral("<u>Bankverbindung</u><br>IBAN: CH93 0076 2011 6238 5295 7 , Konto: "
+                                               "80-151-4 , Bank: Zürcher Kantonalbank , Kontoinhaber: Müller &amp; "
+                                               "Söhne AG</p>")))
+        << d.html.toStdString();
+    EXPECT_EQ(t->document(id, QStringLiteral("PDF")), d.pdf);
+    EXPECT_TRUE(d.pdf.startsWith("%PDF"));
+
+    // The JPG is the QR code as the Part keeps it: a JPEG of at most 200 pixels per side.
+    const QByteArray jpg = t->document(id, QStringLiteral("JPG"));
+    EXPECT_TRUE(jpg.startsWith("\xFF\xD8"));
+    const QImage image = QImage::fromData(jpg, "JPG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(image.width(), 200);
+    EXPECT_EQ(image.width(), image.height());
+    const DecodedQr qr = decodeQr(image.scaled(image.width() * 4, image.height() * 4));
+    EXPECT_TRUE(qr.found);
+    EXPECT_EQ(qr.text, d.payload) << qr.text.toStdString();
+    EXPECT_EQ(qr.ecLevel, QStringLiteral("M"));
+}
+
+TEST_P(RechnungErstellenTest, CreatingTwiceLeavesExactlyOneDocumentOfEachKind)
+{
+    const qint64 id = t->typicalAuftrag();
+    const qint64 other = t->typicalAuftrag();
+    ASSERT_TRUE(RechnungErstellen(ls(), other));
+    ASSERT_TRUE(RechnungErstellen(ls(), id));
+    // The order already has its invoice: nothing happens.
+    const QString before = t->snapshot(id);
+    EXPECT_FALSE(RechnungErstellen(ls(), id));
+    EXPECT_EQ(t->snapshot(id), before);
+
+    // Stepping back keeps the documents; the next creation replaces them.
+    t->stepBack(id);
+    t->db.exec(QStringLiteral("UPDATE auftraege SET total = '1999.95' WHERE auftragID = :ID"), {QStringLiteral("ID"), id});
+    ASSERT_TRUE(RechnungErstellen(ls(), id));
+    for (const char *typ : {"HTML", "PDF", "JPG"}) {
+        EXPECT_EQ(t->documents(id, QLatin1String(typ)), 1) << typ;
+        EXPECT_EQ(t->documents(other, QLatin1String(typ)), 1) << typ;
+    }
+    EXPECT_TRUE(QString::fromUtf8(t->document(id, QStringLiteral("HTML"))).contains(QStringLiteral("1'999.95")));
+    EXPECT_TRUE(t->db.scalar(QStringLiteral("SELECT rechnungQRCodeText FROM auftraege WHERE auftragID = :ID"),
+                             {QStringLiteral("ID"), id})
+                    .toString()
+                    .contains(QStringLiteral("\r\n1999.95\r\n")));
+}
+
+TEST_P(RechnungErstellenTest, RechnungAufhebenClearsAllFlagsAndDeletesTheDocuments)
+{
+    const qint64 id = t->typicalAuftrag();
+    const qint64 other = t->typicalAuftrag();
+    ASSERT_TRUE(RechnungErstellen(ls(), id));
+    ASSERT_TRUE(RechnungErstellen(ls(), other));
+    t->db.exec(QStringLiteral("UPDATE auftraege SET ") + flagSetClause(ls(), QStringLiteral("rechnungBezahlt")) +
+                   QStringLiteral(" WHERE auftragID = :ID"),
+               {QStringLiteral("ID"), id});
+
+    rechnungAufheben(ls(), id);
+
+    EXPECT_EQ(t->db.scalar(QStringLiteral("SELECT count(*) FROM artefact WHERE artefactTabOwnerID = :ID"),
+                           {QStringLiteral("ID"), id})
+                  .toInt(),
+              0);
+    EXPECT_EQ(t->db.scalar(QStringLiteral("SELECT count(*) FROM artefact WHERE artefactTabOwnerID = :ID"),
+                           {QStringLiteral("ID"), other})
+                  .toInt(),
+              3);
+    EXPECT_EQ(t->db.scalar(QStringLiteral("SELECT auftragErledigt + rechnungErstellt + rechnungVerschickt + "
+                                          "rechnungBezahlt + auftragAbgeschlossen FROM auftraege WHERE auftragID = :ID"),
+                           {QStringLiteral("ID"), id})
+                  .toInt(),
+              0);
+    EXPECT_TRUE(t->db.scalar(QStringLiteral("SELECT rechnungBezahltAm FROM auftraege WHERE auftragID = :ID"),
+                             {QStringLiteral("ID"), id})
+                    .isNull());
+    // Afterwards a new invoice can be created again.
+    EXPECT_TRUE(RechnungErstellen(ls(), id));
+}
+
+TEST_P(RechnungErstellenTest, FailingStoreLeavesOrderAndEarlierDocumentsAsTheyWere)
+{
+    const qint64 id = t->typicalAuftrag();
+    ASSERT_TRUE(RechnungErstellen(ls(), id));
+    t->stepBack(id);
+    const QString before = t->snapshot(id);
+
+    // The last of the three documents can't be written.
+    if (t->db.isMySql())
+        t->rawExec(QStringLiteral("CREATE TRIGGER keinJpg BEFORE INSERT ON artefact FOR EACH ROW "
+                                  "IF NEW.artefactTyp = 'JPG' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kein JPG'; "
+                                  "END IF"));
+    else
+        t->rawExec(QStringLiteral("CREATE TRIGGER keinJpg BEFORE INSERT ON artefact WHEN NEW.artefactTyp = 'JPG' "
+                                  "BEGIN SELECT RAISE(ABORT, 'kein JPG'); END"));
+    try {
+        RechnungErstellen(ls(), id);
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("kein JPG"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(t->snapshot(id), before);
+    EXPECT_FALSE(ls().any_QY->connection()->inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, RechnungErstellenTest,
+                         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         [](const auto &info) { return std::string(dialectName(info.param)); });
+
+// Data that can't form a valid bill stops the creation before anything is written.
+struct FehlerCase
+{
+    const char *name;
+    std::function<void(Firma &, Auftrag &)> breakIt;
+    const char *where;   // "Firmenprofil" or "Auftrag"
+    const char *mention; // a word of the message that says what to correct
+};
+
+class RechnungFehler : public ::testing::TestWithParam<std::tuple<TestDb::Dialect, FehlerCase>>
+{
+};
+
+TEST_P(RechnungFehler, StopsWithAGermanMessageAndChangesNothing)
+{
+    const auto &[dialect, c] = GetParam();
+    InvoiceDb t(dialect);
+    // An earlier invoice exists and the order is back at "work done".
+    const qint64 id = t.typicalAuftrag();
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id));
+    t.stepBack(id);
+
+    Firma firma;
+    Auftrag auftrag;
+    c.breakIt(firma, auftrag);
+    t.setFirma(firma);
+    t.db.exec(QStringLiteral("UPDATE auftraege SET kundenAdresse = :A, total = :T, rechnungNummerieren = :N "
+                             "WHERE auftragID = :ID"),
+              {QStringLiteral("A"), auftrag.adresse, QStringLiteral("T"), auftrag.total, QStringLiteral("N"),
+               auftrag.nummerieren ? 1 : 0, QStringLiteral("ID"), id});
+    const QString before = t.snapshot(id);
+
+    try {
+        RechnungErstellen(*t.db.ls, id);
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String(c.where))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mention))) << e.message().toStdString();
+    }
+    EXPECT_EQ(t.snapshot(id), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RechnungFehler,
+    ::testing::Combine(
+        ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+        ::testing::Values(
+            FehlerCase{"KeineIban", [](Firma &f, Auftrag &) { f.iban.clear(); }, "Firmenprofil", "keine IBAN"},
+            FehlerCase{"FalschePruefziffern", [](Firma &f, Auftrag &) { f.iban = QStringLiteral("CH94 0076 2011 6238 5295 7"); },
+                       "Firmenprofil", "ungültig"},
+            FehlerCase{"FalscheQrIban", [](Firma &f, Auftrag &) { f.qriban = QStringLiteral("CH45 3199 9123 0008 8901 2"); },
+                       "Firmenprofil", "ungültig"},
+            FehlerCase{"FirmaOhnePlzOrt",
+                       [](Firma &f, Auftrag &) { f.adresse = QStringLiteral("Müller & Söhne AG\r\nBahnhofstrasse 12"); },
+                       "Firmenprofil", "Postleitzahl und Ort"},
+            FehlerCase{"KundenadresseLeer", [](Firma &, Auftrag &a) { a.adresse.clear(); }, "Auftrag", "Kundenadresse"},
+            FehlerCase{"BetragNull", [](Firma &, Auftrag &a) { a.total = QStringLiteral("0"); }, "Auftrag", "Rechnungsbetrag"},
+            FehlerCase{"BetragNegativ", [](Firma &, Auftrag &a) { a.total = QStringLiteral("-12.50"); }, "Auftrag",
+                       "Rechnungsbetrag"})),
+    [](const auto &info) {
+        return std::string(std::get<1>(info.param).name) + dialectName(std::get<0>(info.param));
+    });
+
+// The PDF as the customer gets it, read back with poppler and zbar.
+struct PdfCase
+{
+    const char *name;
+    QString qriban;
+    bool nummerieren;
+    QString total;
+    const char *slipAmount;
+    const char *invoiceAmount;
+    const char *referenceType;
+    const char *printedReference; // empty: no "Referenz" block
+    QString kundenAdresse;
+};
+
+class RechnungPdfTest : public ::testing::TestWithParam<PdfCase>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString write(const QByteArray &pdf)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("rechnung.pdf"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        return file;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_P(RechnungPdfTest, InvoicePageAndPaymentPageWithReadableQrCode)
+{
+    const PdfCase &c = GetParam();
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Firma firma;
+    firma.qriban = c.qriban;
+    t.setFirma(firma);
+    Auftrag a;
+    a.nummerieren = c.nummerieren;
+    a.total = c.total;
+    a.adresse = c.kundenAdresse;
+    const qint64 id = t.typicalAuftrag(a);
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id));
+    const QString pdf = write(t.document(id, QStringLiteral("PDF")));
+    const QString payload =
+        t.db.scalar(QStringLiteral("SELECT rechnungQRCodeText FROM auftraege WHERE auftragID = :ID"), {QStringLiteral("ID"), id})
+            .toString();
+    EXPECT_EQ(payload.split(QStringLiteral("\r\n")).value(27), QLatin1String(c.referenceType));
+
+    const PdfInfo info = pdfInfo(pdf);
+    EXPECT_EQ(info.pages, 2);
+    EXPECT_NEAR(info.width, 595.0, 1.0);
+    EXPECT_NEAR(info.height, 842.0, 1.0);
+
+    const QString invoice = pdfText(pdf, 1);
+    for (const QString &expected :
+         {QStringLiteral("Müller & Söhne AG"), QStringLiteral("8001 Zürich"), QStringLiteral("Zürich, ") +
+              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+          c.nummerieren ? QStringLiteral("Rechnung Nr: 42") : QStringLiteral("Rechnung"),
+          QStringLiteral("Sehr geehrter Herr D'Amico"), QStringLiteral("Wer/Was"), QStringLiteral("CHF/Einheit"),
+          QStringLiteral("Kupferrohr <15mm> & Fittings"), QStringLiteral("Mitarbeiter"), QStringLiteral("1'100.00"),
+          QStringLiteral("TOTAL"), QString::fromUtf8(c.invoiceAmount), QStringLiteral("Zahlbar innert 30 Tagen."),
+          QStringLiteral("Bankverbindung"), QStringLiteral("IBAN : CH93 0076 2011 6238 5295 7")})
+        EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
+    EXPECT_FALSE(invoice.contains(QStringLiteral("Empfangsschein")));
+
+    const QString slip = pdfText(pdf, 2);
+    for (const char *expected : {"Empfangsschein", "Zahlteil", "Konto / Zahlbar an", "Zahlbar durch", "Währung", "Betrag",
+                                 "Annahmestelle", "Zusätzliche Informationen", "00000 00042"})
+        EXPECT_TRUE(slip.contains(QString::fromUtf8(expected))) << expected << "\n" << slip.toStdString();
+    EXPECT_EQ(slip.count(QString::fromUtf8(c.slipAmount)), 2) << slip.toStdString();
+    if (*c.printedReference) {
+        EXPECT_EQ(slip.count(QStringLiteral("Referenz")), 2);
+        EXPECT_EQ(slip.count(QString::fromUtf8(c.printedReference)), 2) << slip.toStdString();
+    } else {
+        EXPECT_FALSE(slip.contains(QStringLiteral("Referenz")));
+    }
+    const QString account = c.qriban.isEmpty() ? kIban : c.qriban;
+    EXPECT_EQ(slip.count(account), 2) << slip.toStdString();
+
+    const QString decoded = decodeQrOnPage(pdf, 2);
+    EXPECT_EQ(decoded, payload) << decoded.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RechnungPdfTest,
+    ::testing::Values(
+        PdfCase{"QrIbanMitQrReferenz", kQrIban, true, QStringLiteral("1234567.85"), "1 234 567.85", "1'234'567.85", "QRR",
+                "00 00000 00000 00000 00000 00420", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
+        PdfCase{"IbanMitGlaeubigerreferenz", QString(), true, QStringLiteral("1505.00"), "1 505.00", "1'505.00", "SCOR",
+                "RF", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
+        PdfCase{"IbanOhneNummer", QString(), false, QStringLiteral("0.05"), "0.05", "0.05", "NON", "",
+                QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
+        PdfCase{"SiebenZeiligeAdresseMitUmlauten", kQrIban, true, QStringLiteral("1505.00"), "1 505.00", "1'505.00", "QRR",
+                "00 00000 00000 00000 00000 00420",
+                QStringLiteral("Luca D'Amico\r\nc/o Bäckerei Zürcher\r\nz.H. Frau Schütz\r\n2. Stock\r\nHinterhaus\r\n"
+                               "Seeweg 3\r\n6003 Luzern")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RechnungPdfSeiten, FortyItemsContinueOnAPageWithTheHeaderRowRepeated)
+{
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Auftrag a;
+    a.total = QStringLiteral("4000.00");
+    const qint64 id = t.addAuftrag(a);
+    for (int i = 1; i <= 40; ++i)
+        t.addItem(id, QStringLiteral("Position %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("100.00"), 1,
+                  QStringLiteral("100.00"), i > 30);
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lang.pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d.pdf);
+    f.close();
+
+    const PdfInfo info = pdfInfo(file);
+    ASSERT_GE(info.pages, 3);
+    const int invoicePages = info.pages - 1;
+    QString all;
+    for (int page = 1; page <= invoicePages; ++page) {
+        const QString text = pdfText(file, page);
+        EXPECT_EQ(text.count(QStringLiteral("Wer/Was")), 1) << "page " << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("CHF/Einheit"))) << "page " << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(invoicePages))) << "page " << page;
+        // The total and the bank line come after the last item only.
+        EXPECT_EQ(text.contains(QStringLiteral("TOTAL")), page == invoicePages) << "page " << page;
+        EXPECT_EQ(text.contains(QStringLiteral("Bankverbindung")), page == invoicePages) << "page " << page;
+        all += text;
+    }
+    // Every item once, in order, none lost at a page break.
+    qsizetype at = 0;
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QStringLiteral("Position %1").arg(i, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(all.count(name), 1) << name.toStdString();
+        const qsizetype found = all.indexOf(name, at);
+        EXPECT_GE(found, at) << name.toStdString();
+        at = qMax(at, found);
+    }
+    EXPECT_TRUE(pdfText(file, info.pages).contains(QStringLiteral("Zahlteil")));
+}
+
+} // namespace

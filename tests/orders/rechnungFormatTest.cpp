@@ -1,0 +1,160 @@
+#include "orders/generateRec.h"
+#include "orders/rechnungHtml.h"
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NummerCase
+{
+    const char *name;
+    QVariant stored;
+    const char *expected;
+};
+
+class RechnungsNummer : public ::testing::TestWithParam<NummerCase>
+{
+};
+
+TEST_P(RechnungsNummer, TenDigitsSplitAfterFive)
+{
+    EXPECT_EQ(rechnungsNummerText(GetParam().stored), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RechnungsNummer,
+    ::testing::Values(NummerCase{"Zweiundvierzig", QVariant(42), "00000 00042"},
+                      NummerCase{"SiebenStellen", QVariant(1234567), "00012 34567"},
+                      NummerCase{"Leer", QVariant(), "00000 00000"},
+                      NummerCase{"LeererText", QVariant(QString()), "00000 00000"},
+                      NummerCase{"AlsText", QVariant(QStringLiteral(" 42 ")), "00000 00042"},
+                      NummerCase{"ElfStellen", QVariant(qint64(12345678901)), "12345 678901"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+generateRec rec()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    generateRec r;
+    r.mandantMitCRLF = QStringLiteral("Müller & Söhne <AG>\r\nBahnhofstrasse 1\r\n8000 Zürich");
+    r.Mandant = htmlMitBreaks(r.mandantMitCRLF, crlf);
+    r.kundeMitCRLF = QStringLiteral("Luca D'Amico\r\n<b>Seeweg</b> 3\r\n6000 Luzern");
+    r.kunde = htmlMitBreaks(r.kundeMitCRLF, crlf);
+    r.anschriftOrt = QStringLiteral("Zürich & Umgebung,");
+    r.rechnungsDatum = QStringLiteral("05.03.2024");
+    r.erledigtDatum = QStringLiteral("2024-03-01");
+    r.anredeText = htmlMitBreaks(QStringLiteral("Sehr geehrter Herr D'Amico"), crlf);
+    r.rechnungEndText = htmlMitBreaks(QStringLiteral("Zahlbar in 30 Tagen"), crlf);
+    r.grussText = htmlMitBreaks(QStringLiteral("Freundliche Grüsse"), crlf);
+    r.totalBetrag = Money(123456785);
+    r.total = r.totalBetrag.display(0);
+    return r;
+}
+
+RechnungItem item(const char *name, bool staff, qint64 preis, double menge)
+{
+    RechnungItem i;
+    i.name = QString::fromUtf8(name);
+    i.istMitarbeiter = staff;
+    i.preisProEinheit = Money(preis);
+    i.menge = menge;
+    i.total = Money(preis).times(menge);
+    return i;
+}
+
+TEST(RechnungHtml, ValuesAreEscapedAndLineBreaksBecomeBr)
+{
+    const QString html = generateHTMLRechnung(rec(), {item("Kabel <5m> & Stecker", false, 1250, 2)});
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "<p class=\"adr\">Müller &amp; Söhne &lt;AG&gt;<br/>Bahnhofstrasse 1<br/>8000 Zürich</p>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(
+        "Luca D'Amico<br/>&lt;b&gt;Seeweg&lt;/b&gt; 3<br/>6000 Luzern<br><br><br><br>Zürich &amp; Umgebung, 05.03.2024")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"tarbWer\">Kabel &lt;5m&gt; &amp; Stecker</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Auftrag vom 2024-03-01")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<AG>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>Seeweg")));
+    EXPECT_FALSE(html.contains(QLatin1Char('\r')));
+    // A million francs keep their Rappen.
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>1'234'567.85<b>")));
+    for (const char *placeholder : {":MANDANTADRESSE:", ":DATUM:", ":KUNDENADRESSE:", ":BETREF:", ":ANREDETEXT:",
+                                    ":ENDTEXT:", ":GRUSSTEXT:", ":ORT:", ":BANK:", ":TOOLS:", ":TOTAL:"})
+        EXPECT_FALSE(html.contains(QLatin1String(placeholder))) << placeholder;
+}
+
+TEST(RechnungHtml, PlaceholderOfALaterStepInsideAValueIsReplacedToo)
+{
+    generateRec r = rec();
+    r.kunde = htmlMitBreaks(QStringLiteral("Firma :ort:\r\n8000 Zürich"), QStringLiteral("\r\n"));
+    const QString html = generateHTMLRechnung(r, {});
+    EXPECT_TRUE(html.contains(QStringLiteral("Firma Zürich &amp; Umgebung,<br/>8000 Zürich")));
+}
+
+struct BlockCase
+{
+    const char *name;
+    QList<RechnungItem> items;
+    QStringList expectedOrder; // fragments in this order
+    QStringList absent;
+};
+
+class RechnungHtmlBlocks : public ::testing::TestWithParam<BlockCase>
+{
+};
+
+TEST_P(RechnungHtmlBlocks, StaffBlockThenMaterialBlockThenTotal)
+{
+    const QString html = generateHTMLRechnung(rec(), GetParam().items);
+    qsizetype at = 0;
+    for (const QString &fragment : GetParam().expectedOrder) {
+        const qsizetype found = html.indexOf(fragment, at);
+        ASSERT_GE(found, at) << fragment.toStdString() << "\n" << html.toStdString();
+        at = found + fragment.size();
+    }
+    for (const QString &fragment : GetParam().absent)
+        EXPECT_FALSE(html.contains(fragment)) << fragment.toStdString();
+}
+
+const QString kStaffHead = QStringLiteral("<u>Mitarbeiter</u>");
+const QString kMaterialHead = QStringLiteral("<u>Material/Anderes</u>");
+const QString kTotalRow = QStringLiteral("<b>Rechnungstotal<b>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RechnungHtmlBlocks,
+    ::testing::Values(
+        BlockCase{"NurMitarbeiter",
+                  {item("Montage", true, 9500, 2.5), item("Beratung", true, 12000, 1)},
+                  {kStaffHead, QStringLiteral(">Montage</td><td class=\"tarbHh\">2.5</td><td class=\"tarbCHFHh\">95.00</td>"
+                                              "<td class=\"tarbCHF\">237.50</td>"),
+                   QStringLiteral(">Beratung<"),
+                   // the total follows the last staff row directly
+                   QStringLiteral("<td class=\"tarbCHF\">120.00</td></tr><tr><td colspane=\"4\" "
+                                  "class=\"tarbWer\"><br/><br/><br/></td></tr>"),
+                   kTotalRow},
+                  {kMaterialHead}},
+        BlockCase{"NurMaterial",
+                  {item("Schrauben", false, 5, 100)},
+                  {kMaterialHead, QStringLiteral(">Schrauben<"), kTotalRow},
+                  {kStaffHead}},
+        BlockCase{"BeideInAbfragereihenfolge",
+                  // The query delivers material first; the invoice shows staff first.
+                  {item("Rohr", false, 4200, 3), item("Kleinmaterial", false, 1000, 1), item("Monteur", true, 9000, 4)},
+                  {kStaffHead, QStringLiteral(">Monteur<"), kMaterialHead, QStringLiteral(">Rohr<"),
+                   QStringLiteral(">Kleinmaterial<"), kTotalRow},
+                  {}},
+        BlockCase{"OhneItems", {}, {QStringLiteral("<td><hr></td/</tr>") + QStringLiteral("<tr><td colspane"), kTotalRow},
+                  {kStaffHead, kMaterialHead}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RechnungHtml, StyleSheetHasThePageAndTheClassesOfTheTemplate)
+{
+    const QString css = rechnungStyleSheet();
+    for (const char *rule : {".adr {", ".adr1 {", ".rech {", ".txt {", ".bank {", "table {", ".tarbWer {", ".tarbHh {",
+                             ".tarbCHFHh {", ".tarbCHF {", "width: 21cm", "height: 29cm",
+                             "font-family: Arial, Helvetica, sans-serif", "top: 25cm", "top: 11cm"})
+        EXPECT_TRUE(css.contains(QLatin1String(rule))) << rule;
+}
+
+} // namespace
