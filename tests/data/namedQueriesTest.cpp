@@ -82,6 +82,9 @@ QStringList rowsOf(DbQuery &q)
             QString v;
             switch (f.type) {
             case FieldType::Float:
+            case FieldType::Integer:
+            case FieldType::LargeInt:
+                // Numbers compare by value: a rate may be an integer column on one side only.
                 v = q.isNull(f.name) ? QString() : QString::number(q.asFloat(f.name), 'f', 2);
                 break;
             case FieldType::Date:
@@ -232,10 +235,9 @@ TEST(NamedQueriesMysql, SameRowsAsSqlite)
     seed(cloud);
     for (const Named &n : namedQueries) {
         const QString handle = QString::fromUtf8(n.handle);
-        const QStringList a = rowsOf(run(lite, handle));
-        const QStringList b = rowsOf(run(cloud, handle));
-        EXPECT_EQ(a, b) << n.handle << "\nSQLite: " << a.join(QLatin1Char('\n')).toStdString()
-                        << "\nMySQL:  " << b.join(QLatin1Char('\n')).toStdString();
+        const std::string a = rowsOf(run(lite, handle)).join(QLatin1Char('\n')).toStdString();
+        const std::string b = rowsOf(run(cloud, handle)).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(a, b) << n.handle;
     }
 }
 

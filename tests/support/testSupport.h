@@ -33,15 +33,3 @@ private:
 // True when the MariaDB test server is available to this run.
 bool haveTestMysql();
 
-#include <QStringList>
-#include <ostream>
-
-// Readable QString output in test failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
