@@ -16,6 +16,7 @@
 #include "ui/confirmDialog.h"
 #include "ui/icons.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -418,8 +419,24 @@ void Tfakturo::passwortAnzeigen_BTClick(QObject *sender)
 
 void Tfakturo::showTab(QWidget *tab)
 {
-    if (tab && main_TC)
-        main_TC->setCurrentWidget(tab);
+    if (!tab || !main_TC)
+        return;
+    main_TC->setCurrentWidget(tab);
+    // Keyboard users land on the page they see: the menu list, else the page's first input
+    // (unless the screen already put the focus somewhere on it).
+    if (tab == funktions_TI) {
+        mainMenu->auswahl_LBX->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && tab->isAncestorOf(focus) && focus->isVisible())
+        return;
+    for (QWidget *w = tab->nextInFocusChain(); w && w != tab; w = w->nextInFocusChain()) {
+        if (tab->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void Tfakturo::showMenuEntry(int tag)

@@ -13,6 +13,8 @@ FK_PACKAGES=(
     python3 python3-aiosmtpd python3-pyftpdlib openssl
     # running without a display, and the fonts the invoices use
     xvfb xauth fonts-liberation fonts-dejavu-core
+    # what a screen reader sees, checked over AT-SPI
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )
 
 ensure_packages() {
