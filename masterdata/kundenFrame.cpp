@@ -1,1 +1,654 @@
 #include "masterdata/kundenFrame.h"
+
+#include "data/dbQuery.h"
+#include "masterdata/kundenToolsWidgets.h"
+#include "ui/appError.h"
+#include "ui/confirmDialog.h"
+#include "ui/dbBinding.h"
+#include "ui/fkHtmlPanel.h"
+#include "ui/fkSwitch.h"
+#include "ui/htmlHelper.h"
+#include "ui/listHelpers.h"
+#include "ui/textUtils.h"
+#include "ui/widgetTexts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace kundenToolsWidgets;
+
+namespace {
+
+const QList<int> kundeFelder = {1, 2, 3, 4, 8, 9, 12};
+const QList<int> rechnungFelder = {5, 6, 7, 10, 11};
+
+QString kundenHelpHtml()
+{
+    return QStringLiteral(
+        "<body><p class=\"sectionText\"><b><u>Kunde/Sachbearbeiter Information</u></b></p><hr>"
+        "<ul>"
+        "<li><b>Kunden Name</b>: die Firma oder die Person, an die Aufträge, Offerten und Rechnungen gehen; "
+        "das kann auch ein Sachbearbeiter sein. Der Name muss angegeben werden. Die Aufträge finden ihren "
+        "Kunden über den Namen, darum kann er nach dem Speichern nicht mehr geändert werden.</li>"
+        "<li><b>Kunden Adresse</b>: die Anschrift, wie sie auf der Rechnung oder Offerte steht.</li>"
+        "<li><b>Telefonnummer</b>: für Rückfragen.</li>"
+        "<li><b>EMail</b>: ohne E-Mail-Adresse können dem Kunden keine Rechnungen oder Offerten gemailt "
+        "werden.</li>"
+        "<li><b>Admin Benutzer</b> und <b>Admin Gruppe</b>: wem der Kunde gehört und welche Gruppe ihn sieht; "
+        "sie können hier nicht geändert werden.</li>"
+        "<li><b>Zusatz Informationen</b>: werden auf der Rechnung oder Offerte gedruckt.</li>"
+        "</ul></body>");
+}
+
+QString rechnungHelpHtml()
+{
+    return QStringLiteral(
+        "<body><p class=\"sectionText\"><b><u>Rechnung Information</u></b></p><hr>"
+        "<ul>"
+        "<li><b>Rechnungs Anrede Text</b>: die Anrede über den Positionen der Rechnung.</li>"
+        "<li><b>Rechnungs end Text</b>: der Text, der dem Rechnungstotal folgt, zum Beispiel die "
+        "Zahlungsfrist.</li>"
+        "<li><b>Rechnungs gruss Text</b>: der Gruss am Schluss der Rechnung.</li>"
+        "<li><b>Rechnungsnummer Verwenden</b>: eingeschaltet erhalten die Rechnungen dieses Kunden eine eigene "
+        "fortlaufende Nummer.</li>"
+        "<li><b>Nächste Rechnungsnummer</b>: die Nummer der nächsten Rechnung; sie wird mit jedem Auftrag für "
+        "diesen Kunden um eins erhöht. Bleibt sie bei eingeschalteter Nummerierung leer, beginnt sie mit 1.</li>"
+        "</ul></body>");
+}
+
+FkHtmlPanel *htmlPanel(QWidget *parent, const QString &name, const QString &accessibleName, const QString &css)
+{
+    auto *p = new FkHtmlPanel(parent);
+    p->setObjectName(name);
+    p->setAccessibleName(accessibleName);
+    p->setPanelStyleSheet(css);
+    return p;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const QString &name, int lines)
+{
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(name);
+    m->setTabChangesFocus(true);
+    m->setFixedHeight(16 + lines * m->fontMetrics().lineSpacing());
+    return m;
+}
+
+QLineEdit *edit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QComboBox *combo(QWidget *parent, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    return c;
+}
+
+} // namespace
+
+Tkunden_Frame::Tkunden_Frame(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("kunden_Frame"));
+    setStyleSheet(screenStyleSheet());
+
+    main_TC = new QStackedWidget(this);
+    main_TC->setObjectName(QStringLiteral("main_TC"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(main_TC);
+
+    buildListPage();
+    buildEditPage();
+    main_TC->setCurrentWidget(auswahl_TI);
+}
+
+void Tkunden_Frame::buildListPage()
+{
+    auswahl_TI = new QWidget(main_TC);
+    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
+    main_TC->addWidget(auswahl_TI);
+
+    select_LV = new QListView(auswahl_TI);
+    select_LV->setObjectName(QStringLiteral("select_LV"));
+    styleList(select_LV, QStringLiteral("Kunden"), 2);
+    suche_ED = searchBox(auswahl_TI, QStringLiteral("suche_ED"), select_LV);
+    add_BT = iconButton(auswahl_TI, QStringLiteral("add_BT"), 6, QStringLiteral("Neuer Kunde"));
+    main_status_LB = statusLabel(auswahl_TI, QStringLiteral("main_status_LB"));
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(suche_ED, 1);
+    top->addWidget(add_BT);
+    auto *bar = bottomBar(auswahl_TI, QStringLiteral("auswahlBar_PNL"));
+    bar->layout()->addWidget(main_status_LB);
+
+    auto *page = new QVBoxLayout(auswahl_TI);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 10);
+    body->setSpacing(8);
+    body->addLayout(top);
+    body->addWidget(select_LV, 1);
+    page->addLayout(body, 1);
+    page->addWidget(bar);
+
+    setTabOrder(suche_ED, select_LV);
+    setTabOrder(select_LV, add_BT);
+
+    connect(select_LV, &QListView::clicked, this,
+            [this](const QModelIndex &index) { guarded([this, index]() { select_LVItemClick(index.row()); }); });
+    connect(add_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { add_BTClick(); }); });
+}
+
+QWidget *Tkunden_Frame::buildFormPanel(QWidget *parent, const QString &name, QLabel *title,
+                                       const QList<QWidget *> &controls, const QList<int> &felder,
+                                       const QStringList &titles, QWidget **fieldArea)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The controls' own parent must not be named like a panel: in HTML mode this area
+    // is hidden, and the rows of its controls must still be generated.
+    auto *area = new QWidget;
+    area->setObjectName(name + QStringLiteral("_felder"));
+    auto *v = new QVBoxLayout(area);
+    v->setContentsMargins(16, 8, 16, 16);
+    v->setSpacing(2);
+    title->setParent(area);
+    v->addWidget(title);
+    QWidget *previous = nullptr;
+    for (int i = 0; i < controls.size(); ++i) {
+        QWidget *c = controls[i];
+        c->setParent(area);
+        v->addWidget(fieldCaption(area, c, felder[i], titles[i]));
+        v->addWidget(c);
+        // Never shown controls count as hidden for the binding.
+        c->show();
+        if (previous)
+            setTabOrder(previous, c);
+        previous = c;
+    }
+    v->addStretch();
+    scroll->setWidget(area);
+    *fieldArea = area;
+    return scroll;
+}
+
+void Tkunden_Frame::buildEditPage()
+{
+    editData_TI = new QWidget(main_TC);
+    editData_TI->setObjectName(QStringLiteral("editData_TI"));
+    main_TC->addWidget(editData_TI);
+
+    kundenName_LB = pageHeading(editData_TI, QStringLiteral("kundenName_LB"));
+    edit_TC = new QTabWidget(editData_TI);
+    edit_TC->setObjectName(QStringLiteral("edit_TC"));
+    edit_TC->setDocumentMode(true);
+
+    DBN_name_Kunde = edit(nullptr, QStringLiteral("DBN_name_Kunde"));
+    DBN_adresse_Kunde = memo(nullptr, QStringLiteral("DBN_adresse_Kunde"), 4);
+    DBN_telefon_Kunde = edit(nullptr, QStringLiteral("DBN_telefon_Kunde"));
+    DBN_telefon_Kunde->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    DBN_email_Kunde = edit(nullptr, QStringLiteral("DBN_email_Kunde"));
+    DBN_email_Kunde->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    DBN_adminOwner_Kunde = combo(nullptr, QStringLiteral("DBN_adminOwner_Kunde"));
+    DBN_adminGruppe_Kunde = combo(nullptr, QStringLiteral("DBN_adminGruppe_Kunde"));
+    DBN_info_Kunde = memo(nullptr, QStringLiteral("DBN_info_Kunde"), 3);
+    DBN_anredeText_Kunde = memo(nullptr, QStringLiteral("DBN_anredeText_Kunde"), 3);
+    DBN_endText_Kunde = memo(nullptr, QStringLiteral("DBN_endText_Kunde"), 3);
+    DBN_grussText_kunde = memo(nullptr, QStringLiteral("DBN_grussText_kunde"), 3);
+    DBN_rechnungNummerieren_Kunde = new FkSwitch;
+    DBN_rechnungNummerieren_Kunde->setObjectName(QStringLiteral("DBN_rechnungNummerieren_Kunde"));
+    DBN_rechnungNummerieren_Kunde->setChecked(false);
+    DBN_rechnungsNextNummer_Kunde = edit(nullptr, QStringLiteral("DBN_rechnungsNextNummer_Kunde"));
+    DBN_rechnungsNextNummer_Kunde->setInputMethodHints(Qt::ImhDigitsOnly);
+    DBN_rechnungsNextNummer_Kunde->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBN_rechnungsNextNummer_Kunde));
+
+    // Tab "Kunde".
+    kunden_TI = new QWidget;
+    kunden_TI->setObjectName(QStringLiteral("kunden_TI"));
+    Kunden_PNL = new QWidget(kunden_TI);
+    Kunden_PNL->setObjectName(QStringLiteral("Kunden_PNL"));
+    kundenInfo_TI = sectionTitle(nullptr, QStringLiteral("kundenInfo_TI"), QStringLiteral("Kunden Information"));
+    QWidget *kundenFelder = nullptr;
+    kunden_EDIT_PNL = buildFormPanel(
+        Kunden_PNL, QStringLiteral("kunden_EDIT_PNL"), kundenInfo_TI,
+        {DBN_name_Kunde, DBN_adresse_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_adminOwner_Kunde,
+         DBN_adminGruppe_Kunde, DBN_info_Kunde},
+        kundeFelder,
+        {QStringLiteral("Kunden Name"), QStringLiteral("Kunden Adresse"), QStringLiteral("Telefonnummer"),
+         QStringLiteral("EMail"), QStringLiteral("Admin Benutzer"), QStringLiteral("Admin Gruppe"),
+         QStringLiteral("Zusatz Informationen")},
+        &kundenFelder);
+    kunden_EDIT_HTML = htmlPanel(Kunden_PNL, QStringLiteral("kunden_EDIT_HTML"), QStringLiteral("Kunden Information"),
+                                 htmlRecordStyleSheet());
+    kunden_HELP_HTML = htmlPanel(kunden_TI, QStringLiteral("kunden_HELP_HTML"), QStringLiteral("Hilfe Kunde"),
+                                 htmlHelpStyleSheet(20));
+    kunden_HELP_HTML->setPanelHtml(kundenHelpHtml());
+
+    // Tab "Rechnungsinfo".
+    Rechnungsinfo1_TI = new QWidget;
+    Rechnungsinfo1_TI->setObjectName(QStringLiteral("Rechnungsinfo1_TI"));
+    RechnungsInfo_PNL = new QWidget(Rechnungsinfo1_TI);
+    RechnungsInfo_PNL->setObjectName(QStringLiteral("RechnungsInfo_PNL"));
+    rechnungsInfo_TI =
+        sectionTitle(nullptr, QStringLiteral("rechnungsInfo_TI"), QStringLiteral("Rechnungs Information"));
+    QWidget *rechnungFelderArea = nullptr;
+    RechnungsInfo_EDIT_PNL = buildFormPanel(
+        RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_PNL"), rechnungsInfo_TI,
+        {DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde,
+         DBN_rechnungsNextNummer_Kunde},
+        rechnungFelder,
+        {QStringLiteral("Rechnungs Anrede Text"), QStringLiteral("Rechnungs end Text"),
+         QStringLiteral("Rechnungs gruss Text"), QStringLiteral("Rechnungsnummer Verwenden"),
+         QStringLiteral("Nächste Rechnungsnummer")},
+        &rechnungFelderArea);
+    RechnungsInfo_EDIT_HTML = htmlPanel(RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_HTML"),
+                                        QStringLiteral("Rechnungs Information"), htmlRecordStyleSheet());
+    RechnungsInfo_HELP_HTML = htmlPanel(Rechnungsinfo1_TI, QStringLiteral("RechnungsInfo_HELP_HTML"),
+                                        QStringLiteral("Hilfe Rechnung"), htmlHelpStyleSheet(20));
+    RechnungsInfo_HELP_HTML->setPanelHtml(rechnungHelpHtml());
+
+    for (auto [tab, pnl, form, html, help] :
+         {std::tuple{kunden_TI, Kunden_PNL, kunden_EDIT_PNL, kunden_EDIT_HTML, kunden_HELP_HTML},
+          std::tuple{Rechnungsinfo1_TI, RechnungsInfo_PNL, RechnungsInfo_EDIT_PNL, RechnungsInfo_EDIT_HTML,
+                     RechnungsInfo_HELP_HTML}}) {
+        auto *inner = new QVBoxLayout(pnl);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(form);
+        inner->addWidget(html);
+        auto *outer = new QVBoxLayout(tab);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(4);
+        outer->addWidget(pnl, 1);
+        outer->addWidget(help, 1);
+        help->hide();
+    }
+    edit_TC->addTab(kunden_TI, QStringLiteral("Kunde"));
+    edit_TC->addTab(Rechnungsinfo1_TI, QStringLiteral("Rechnungsinfo"));
+
+    status_LB = statusLabel(editData_TI, QStringLiteral("status_LB"));
+    delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Kunde löschen"));
+    item_hilfe_BT = iconButton(editData_TI, QStringLiteral("item_hilfe_BT"), 2, QStringLiteral("Hilfe"));
+    update_BT = iconButton(editData_TI, QStringLiteral("update_BT"), 5, QStringLiteral("Speichern"));
+    auto *bar = bottomBar(editData_TI, QStringLiteral("editBar_PNL"));
+    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
+    barLayout->addWidget(status_LB, 1);
+    barLayout->addWidget(delete_BT);
+    barLayout->addWidget(item_hilfe_BT);
+    barLayout->addWidget(update_BT);
+
+    auto *page = new QVBoxLayout(editData_TI);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(kundenName_LB);
+    page->addWidget(edit_TC, 1);
+    page->addWidget(bar);
+
+    setTabOrder(edit_TC, DBN_name_Kunde);
+    setTabOrder(DBN_info_Kunde, kunden_EDIT_HTML);
+    setTabOrder(kunden_EDIT_HTML, DBN_anredeText_Kunde);
+    setTabOrder(DBN_rechnungsNextNummer_Kunde, RechnungsInfo_EDIT_HTML);
+    setTabOrder(RechnungsInfo_EDIT_HTML, delete_BT);
+    setTabOrder(delete_BT, item_hilfe_BT);
+    setTabOrder(item_hilfe_BT, update_BT);
+
+    // Every bound control marks a change, and (form mode with easyEnter) opens the
+    // single-field editor on a click.
+    for (QLineEdit *e : {DBN_name_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_rechnungsNextNummer_Kunde})
+        connect(e, &QLineEdit::textChanged, this, [this]() { DBN_name_KundeChange(); });
+    for (QPlainTextEdit *m :
+         {DBN_adresse_Kunde, DBN_info_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde})
+        connect(m, &QPlainTextEdit::textChanged, this, [this]() { DBN_name_KundeChange(); });
+    for (QComboBox *c : {DBN_adminOwner_Kunde, DBN_adminGruppe_Kunde})
+        connect(c, &QComboBox::currentIndexChanged, this, [this]() { DBN_name_KundeChange(); });
+    connect(DBN_rechnungNummerieren_Kunde, &FkSwitch::toggled, this, [this]() { DBN_name_KundeChange(); });
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             DBN_name_Kunde, DBN_adresse_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_adminOwner_Kunde,
+             DBN_adminGruppe_Kunde, DBN_info_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde,
+             DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde})
+        onClick(c, [this, c]() { guarded([this, c]() { DBN_name_KundeClick(c); }); });
+
+    for (FkHtmlPanel *p : {kunden_EDIT_HTML, RechnungsInfo_EDIT_HTML})
+        connect(p, &FkHtmlPanel::feldClicked, this,
+                [this](int feld) { guarded([this, feld]() { kunden_EDIT_HTMLElementClick(feld); }); });
+    connect(update_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { update_BTClick(); }); });
+    connect(delete_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { delete_BTClick(); }); });
+    connect(item_hilfe_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { item_hilfe_BTClick(); }); });
+}
+
+void Tkunden_Frame::guarded(const std::function<void()> &fn)
+{
+    ConfirmDialog::guard(this, fn);
+}
+
+TeditPartCallBack Tkunden_Frame::answer()
+{
+    return [this](QObject *obj, int feldID, TCallTyp kind) { partEditCallBack(obj, feldID, kind); };
+}
+
+void Tkunden_Frame::frame_Init(Tlokal_settings *s)
+{
+    ls = s;
+    // The tab headers of main_TC: a stacked widget has none.
+    returnPressed();
+}
+
+void Tkunden_Frame::run(Tlokal_settings *s)
+{
+    ls = s;
+    DbQuery &users = *ls->user_QY;
+    users.close();
+    users.setString(QStringLiteral("user"), ls->user);
+    users.setString(QStringLiteral("gruppe"), ls->gruppe);
+    users.open();
+    fillCombo(DBN_adminOwner_Kunde, users, QStringLiteral("user"), 0);
+
+    DbQuery &gruppen = *ls->user2Gruppen_QY;
+    gruppen.close();
+    gruppen.setString(QStringLiteral("user"), ls->user);
+    gruppen.open();
+    fillCombo(DBN_adminGruppe_Kunde, gruppen, QStringLiteral("gruppe"), 0);
+
+    DbQuery &kunden = *ls->kunden_QY;
+    kunden.close();
+    kunden.setString(QStringLiteral("user"), ls->user);
+    kunden.open();
+
+    for (auto [pnl, help] : {std::pair{Kunden_PNL, kunden_HELP_HTML}, std::pair{RechnungsInfo_PNL, RechnungsInfo_HELP_HTML}})
+        layoutHelpPanel(pnl, true, help, false);
+    switchHelpPanel(kunden_EDIT_PNL, kunden_EDIT_HTML, ls->nonHtmlUser);
+    switchHelpPanel(RechnungsInfo_EDIT_PNL, RechnungsInfo_EDIT_HTML, ls->nonHtmlUser);
+
+    select_LV->clearSelection();
+    m_kundenID = -1;
+    kundenRefresh();
+    showListPage();
+    main_status_LB->clear();
+    status_LB->clear();
+}
+
+void Tkunden_Frame::kundenRefresh()
+{
+    DbQuery &q = *ls->kunden_QY;
+    const bool keep = selectedListIndex(select_LV) >= 0 && m_kundenID >= 0;
+    q.refresh();
+    fillListView(select_LV, q, QStringLiteral("anzeige"), QStringLiteral("detail"), -1);
+    // The refill drops the text filter; the search box still shows it.
+    if (!suche_ED->text().isEmpty())
+        setListFilterText(select_LV, suche_ED->text());
+    if (!keep)
+        return;
+    // The saved customer is found again by its key, not by its old position: the text
+    // filter or a new row may have moved it.
+    auto findRow = [&]() {
+        for (int row = 0; row < listItemCount(select_LV); ++row)
+            if (q.seek(listItemTag(select_LV, row) - 1) && q.asInteger(QStringLiteral("kundenID")) == m_kundenID)
+                return row;
+        return -1;
+    };
+    int row = findRow();
+    if (row < 0 && !suche_ED->text().isEmpty()) {
+        suche_ED->clear();
+        row = findRow();
+    }
+    if (row >= 0)
+        selectListItem(select_LV, row, true);
+}
+
+void Tkunden_Frame::select_LVItemClick(int row)
+{
+    isNew = false;
+    isAfterSelect = true;
+    DbQuery &q = *ls->kunden_QY;
+    const int tag = listItemTag(select_LV, row);
+    if (tag < 1 || !q.seek(tag - 1))
+        return;
+    bool ok = false;
+    m_kundenID = q.value(QStringLiteral("kundenID")).toLongLong(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("Kunde ohne gültige Nummer"));
+    const qint64 menge = q.asInteger(QStringLiteral("mengeAuftraege"));
+    kundenName_LB->setText(q.asString(QStringLiteral("name")) + QStringLiteral(", Items = ") + QString::number(menge));
+    main_status_LB->clear();
+    DBN_name_Kunde->setEnabled(false);
+    fillBoundControls(edit_TC, &q);
+    // An owner or group outside the session's lists must survive the next save.
+    const QString owner = q.asString(QStringLiteral("adminOwner"));
+    if (DBN_adminOwner_Kunde->currentIndex() < 0 && !owner.isEmpty())
+        selectOrAddComboText(DBN_adminOwner_Kunde, owner);
+    const QString gruppe = q.asString(QStringLiteral("adminGruppe"));
+    if (DBN_adminGruppe_Kunde->currentIndex() < 0 && !gruppe.isEmpty())
+        selectOrAddComboText(DBN_adminGruppe_Kunde, gruppe);
+    delete_BT->setVisible(menge == 0);
+    update_BT->setEnabled(false);
+    if (ls->nonHtmlUser)
+        DBN_adresse_Kunde->setFocus();
+    generateHTML();
+    showEditPage();
+    edit_TC->setCurrentIndex(0);
+    update_BT->setEnabled(false);
+}
+
+void Tkunden_Frame::add_BTClick()
+{
+    DBN_name_Kunde->setEnabled(true);
+    DBN_name_Kunde->clear();
+    isNew = true;
+    isAfterSelect = true;
+    m_kundenID = -1;
+    kundenName_LB->setText(QStringLiteral("Neuer Kunde Erstellen"));
+    main_status_LB->clear();
+    status_LB->clear();
+    delete_BT->hide();
+    update_BT->setEnabled(false);
+    selectOrAddComboText(DBN_adminOwner_Kunde, ls->user);
+    if (ls->nonHtmlUser)
+        DBN_name_Kunde->setFocus();
+    showEditPage();
+    generateHTML();
+}
+
+void Tkunden_Frame::update_BTClick()
+{
+    const QString name = DBN_name_Kunde->text();
+    if (name.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Kundenname darf nicht leer sein"));
+    if (DBN_rechnungNummerieren_Kunde->isChecked() && DBN_rechnungsNextNummer_Kunde->text().trimmed().isEmpty())
+        DBN_rechnungsNextNummer_Kunde->setText(QStringLiteral("1"));
+
+    QStringList columns;
+    QStringList values;
+    collectBoundValues(edit_TC, columns, values);
+    DbQuery &any = *ls->any_QY;
+    any.clearParams();
+    QString message;
+    if (isNew) {
+        insertFromValues(any, QStringLiteral("INSERT INTO ") + ls->KundenTabName, columns, values);
+        any.close();
+        message = name + QStringLiteral(" eingefügt");
+        select_LV->clearSelection();
+    } else {
+        DbQuery &q = *ls->kunden_QY;
+        if (m_kundenID < 0 || q.eof() || q.asInteger(QStringLiteral("kundenID")) != m_kundenID)
+            throw AppError(QStringLiteral("Kunde ") + name + QStringLiteral(" ist nicht mehr in der Liste"));
+        updateFromValues(any, QStringLiteral("UPDATE ") + ls->KundenTabName + QStringLiteral(" set "), QString(),
+                         columns, values, &q, QStringLiteral("kundenID"));
+        any.close();
+        message = name + QStringLiteral(" geändern");
+    }
+    kundenRefresh();
+    if (isNew) {
+        showListPage();
+        main_status_LB->setText(message);
+    } else {
+        status_LB->setText(message);
+    }
+}
+
+int Tkunden_Frame::ordersUsing(qint64 kundenID, const QString &name)
+{
+    DbQuery &any = *ls->any_QY;
+    any.setSql(QStringLiteral("SELECT COUNT(*) AS menge FROM ") + ls->auftragTabName +
+               QStringLiteral(" WHERE kundenName = :name OR kundenID = :id"));
+    any.clearParams();
+    any.setString(QStringLiteral("name"), name);
+    any.setInteger(QStringLiteral("id"), kundenID);
+    any.execute();
+    const int n = any.eof() ? 0 : static_cast<int>(any.asInteger(QStringLiteral("menge")));
+    any.close();
+    return n;
+}
+
+void Tkunden_Frame::delete_BTClick()
+{
+    if (isNew || m_kundenID < 0)
+        return;
+    const QString name = DBN_name_Kunde->text();
+    const qint64 id = m_kundenID;
+    QString content = QStringLiteral("Soll Kunde ") + name + QStringLiteral(" gelöscht werden?");
+    // The list may be older than the orders: count again before deleting.
+    const int used = ordersUsing(id, name);
+    if (used > 0)
+        content = (used == 1 ? QStringLiteral("1 Auftrag verwendet diesen Kunden")
+                             : QString::number(used) + QStringLiteral(" Aufträge verwenden diesen Kunden")) +
+                  QStringLiteral("; sie behalten ihre Kopie von Name und Adresse.\n") + content;
+    auto onYes = [this, id, name]() { guarded([this, id, name]() { deleteOK(id, name); }); };
+    if (ls->TMSFMXTaskDialog1)
+        ls->TMSFMXTaskDialog1(QStringLiteral("Lösch bestätigen"), content, onYes);
+    else
+        ConfirmDialog::ask(this, QStringLiteral("Lösch bestätigen"), content, onYes);
+}
+
+void Tkunden_Frame::deleteOK(qint64 kundenID, const QString &name)
+{
+    if (kundenID < 0)
+        throw AppError(QStringLiteral("Ungültige Kundennummer"));
+    DbQuery &any = *ls->any_QY;
+    any.setSql(QStringLiteral("DELETE FROM ") + ls->KundenTabName + QStringLiteral(" where kundenID = :K1;"));
+    any.clearParams();
+    any.setInteger(QStringLiteral("K1"), kundenID);
+    any.execute();
+    any.close();
+    select_LV->clearSelection();
+    m_kundenID = -1;
+    kundenRefresh();
+    returnPressed();
+    main_status_LB->setText(QStringLiteral("Kunde ") + name + QStringLiteral(" gelöscht"));
+}
+
+void Tkunden_Frame::item_hilfe_BTClick()
+{
+    const bool split = ls && ls->helpSplitScreen;
+    if (edit_TC->currentIndex() == 0)
+        layoutHelpPanel(Kunden_PNL, false, kunden_HELP_HTML, split);
+    else
+        layoutHelpPanel(RechnungsInfo_PNL, false, RechnungsInfo_HELP_HTML, split);
+}
+
+bool Tkunden_Frame::helpShown() const
+{
+    return !kunden_HELP_HTML->isHidden() || !RechnungsInfo_HELP_HTML->isHidden();
+}
+
+bool Tkunden_Frame::returnPressed()
+{
+    if (helpShown()) {
+        const bool split = ls && ls->helpSplitScreen;
+        for (auto [pnl, help] :
+             {std::pair{Kunden_PNL, kunden_HELP_HTML}, std::pair{RechnungsInfo_PNL, RechnungsInfo_HELP_HTML}}) {
+            layoutHelpPanel(pnl, true, help, split);
+            // A split layout fixed the help's height; the next help starts afresh.
+            help->setMinimumHeight(0);
+            help->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        return true;
+    }
+    if (main_TC->currentWidget() == auswahl_TI)
+        return false;
+    showListPage();
+    return true;
+}
+
+void Tkunden_Frame::DBN_name_KundeChange()
+{
+    update_BT->setEnabled(true);
+}
+
+void Tkunden_Frame::DBN_name_KundeClick(QWidget *control)
+{
+    if (!ls || !ls->nonHtmlUser || !ls->easyEnter || !control->isEnabled())
+        return;
+    const int feld = fkTag(control) - 1000;
+    requestFeldEdit(*ls, this, feld, answer(), kundenName_LB->text(), QString());
+}
+
+void Tkunden_Frame::kunden_EDIT_HTMLElementClick(int feld)
+{
+    if (!ls)
+        return;
+    requestFeldEdit(*ls, this, feld, answer(), kundenName_LB->text(), QString());
+}
+
+void Tkunden_Frame::partEditCallBack(QObject *obj, int feldID, TCallTyp)
+{
+    applyFeldAnswer(this, obj, feldID);
+    generateHTML();
+}
+
+QString Tkunden_Frame::createdStamp() const
+{
+    if (isNew || !ls)
+        return QString();
+    const DbQuery &q = *ls->kunden_QY;
+    if (!q.isActive() || q.eof())
+        return QString();
+    return dateTimeText(q.asDateTime(QStringLiteral("kundeErstellt")));
+}
+
+void Tkunden_Frame::generateHTML()
+{
+    if (!ls || ls->nonHtmlUser)
+        return;
+    const QString stamp = createdStamp();
+    QList<int> readOnly = {8, 9};
+    if (!DBN_name_Kunde->isEnabled())
+        readOnly << 1;
+    kunden_EDIT_HTML->setPanelHtml(withCellWidths(
+        recordPanelHtml(this, kundenInfo_TI->text(), kundeFelder, readOnly, stamp, ls->crlfC)));
+    RechnungsInfo_EDIT_HTML->setPanelHtml(withCellWidths(
+        recordPanelHtml(this, rechnungsInfo_TI->text(), rechnungFelder, {}, stamp, ls->crlfC)));
+    const bool openName = isAfterSelect && DBN_name_Kunde->text().isEmpty();
+    isAfterSelect = false;
+    if (openName)
+        requestFeldEdit(*ls, this, 1, answer(), kundenName_LB->text(), QString());
+}
+
+void Tkunden_Frame::showListPage()
+{
+    main_TC->setCurrentWidget(auswahl_TI);
+    if (isVisible())
+        select_LV->setFocus();
+}
+
+void Tkunden_Frame::showEditPage()
+{
+    main_TC->setCurrentWidget(editData_TI);
+}

@@ -1,1 +1,885 @@
 #include "masterdata/toolsFrame.h"
+
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "masterdata/kundenToolsListDelegate.h"
+#include "masterdata/kundenToolsWidgets.h"
+#include "masterdata/toolsPreis.h"
+#include "ui/appError.h"
+#include "ui/confirmDialog.h"
+#include "ui/dbBinding.h"
+#include "ui/fkHtmlPanel.h"
+#include "ui/fkSwitch.h"
+#include "ui/htmlHelper.h"
+#include "ui/listHelpers.h"
+#include "ui/textUtils.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace kundenToolsWidgets;
+
+namespace {
+
+// Sets a flag for the lifetime of the guard, also when the code inside raises.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard &) = delete;
+    FlagGuard &operator=(const FlagGuard &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+class UpdatesHeld
+{
+public:
+    explicit UpdatesHeld(QWidget *w) : m_w(w) { m_w->setUpdatesEnabled(false); }
+    ~UpdatesHeld() { m_w->setUpdatesEnabled(true); }
+    UpdatesHeld(const UpdatesHeld &) = delete;
+    UpdatesHeld &operator=(const UpdatesHeld &) = delete;
+
+private:
+    QWidget *m_w;
+};
+
+QLineEdit *edit(const QString &name, const QString &text = QString())
+{
+    auto *e = new QLineEdit(text);
+    e->setObjectName(name);
+    return e;
+}
+
+QComboBox *combo(const QString &name)
+{
+    auto *c = new QComboBox;
+    c->setObjectName(name);
+    return c;
+}
+
+// Units typed twice (in any case: the cloud database compares them so) or empty would
+// break the key of the units table.
+void checkUnit(const QListWidget *list, const QString &text, const QListWidgetItem *replaced)
+{
+    if (text.isEmpty())
+        throw AppError(QStringLiteral("Einheit darf nicht leer sein"));
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem *item = list->item(i);
+        if (item != replaced && item->text().compare(text, Qt::CaseInsensitive) == 0)
+            throw AppError(QStringLiteral("Einheit ") + text + QStringLiteral(" ist schon vorhanden"));
+    }
+}
+
+// The units list sorts as a reader expects: "h", "Kilometer", "Liter", "Std".
+class UnitItem : public QListWidgetItem
+{
+public:
+    explicit UnitItem(const QString &text, QListWidget *list = nullptr) : QListWidgetItem(text, list)
+    {
+        setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    bool operator<(const QListWidgetItem &other) const override
+    {
+        const int c = text().compare(other.text(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : text() < other.text();
+    }
+};
+
+} // namespace
+
+Ttools_Frame::Ttools_Frame(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("tools_Frame"));
+    setStyleSheet(screenStyleSheet());
+
+    main_TC = new QStackedWidget(this);
+    main_TC->setObjectName(QStringLiteral("main_TC"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(main_TC);
+
+    buildListPage();
+    buildUnitsPage();
+    buildEditPage();
+    main_TC->setCurrentWidget(auswahl_TI);
+    connect(main_TC, &QStackedWidget::currentChanged, this, [this]() { main_TCChange(); });
+}
+
+void Ttools_Frame::buildListPage()
+{
+    auswahl_TI = new QWidget(main_TC);
+    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
+    main_TC->addWidget(auswahl_TI);
+
+    select_LV = new QListView(auswahl_TI);
+    select_LV->setObjectName(QStringLiteral("select_LV"));
+    styleList(select_LV, QStringLiteral("Tools"), 1);
+    if (auto *d = qobject_cast<KundenToolsListDelegate *>(select_LV->itemDelegate()))
+        d->setAmountDetail(true);
+    suche_ED = searchBox(auswahl_TI, QStringLiteral("suche_ED"), select_LV);
+    einheiten_BT = iconButton(auswahl_TI, QStringLiteral("einheiten_BT"), 8, QStringLiteral("Einheiten bearbeiten"));
+    add_1_BT = iconButton(auswahl_TI, QStringLiteral("add_1_BT"), 6, QStringLiteral("Neues Tool"));
+    status_Auswahl_LB = statusLabel(auswahl_TI, QStringLiteral("status_Auswahl_LB"));
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(suche_ED, 1);
+    top->addWidget(einheiten_BT);
+    top->addWidget(add_1_BT);
+    auto *bar = bottomBar(auswahl_TI, QStringLiteral("auswahlBar_PNL"));
+    bar->layout()->addWidget(status_Auswahl_LB);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 10);
+    body->setSpacing(8);
+    body->addLayout(top);
+    body->addWidget(select_LV, 1);
+    auto *page = new QVBoxLayout(auswahl_TI);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addLayout(body, 1);
+    page->addWidget(bar);
+
+    setTabOrder(suche_ED, select_LV);
+    setTabOrder(select_LV, einheiten_BT);
+    setTabOrder(einheiten_BT, add_1_BT);
+
+    connect(select_LV, &QListView::clicked, this,
+            [this](const QModelIndex &index) { guarded([this, index]() { select_LVItemClick(index.row()); }); });
+    connect(add_1_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { add_1_BTClick(); }); });
+    connect(einheiten_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { einheiten_BTClick(); }); });
+}
+
+void Ttools_Frame::buildUnitsPage()
+{
+    einheiten_TI = new QWidget(main_TC);
+    einheiten_TI->setObjectName(QStringLiteral("einheiten_TI"));
+    main_TC->addWidget(einheiten_TI);
+    einheiten_TC = new QStackedWidget(einheiten_TI);
+    einheiten_TC->setObjectName(QStringLiteral("einheiten_TC"));
+    auto *page = new QVBoxLayout(einheiten_TI);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(einheiten_TC);
+
+    einheiten_Auswahl_TI = new QWidget(einheiten_TC);
+    einheiten_Auswahl_TI->setObjectName(QStringLiteral("einheiten_Auswahl_TI"));
+    einheiten_TC->addWidget(einheiten_Auswahl_TI);
+    einheiten_LBX = new QListWidget(einheiten_Auswahl_TI);
+    einheiten_LBX->setObjectName(QStringLiteral("einheiten_LBX"));
+    einheiten_LBX->setAccessibleName(QStringLiteral("Einheiten"));
+    einheiten_LBX->setProperty("recordList", true);
+    einheitenNeu_BT = textButton(einheiten_Auswahl_TI, QStringLiteral("einheitenNeu_BT"), 6, QStringLiteral("Neue Einheit"));
+    setFkTag(einheitenNeu_BT, 2);
+    einheitenSave_BT = textButton(einheiten_Auswahl_TI, QStringLiteral("einheitenSave_BT"), 5,
+                                  QStringLiteral("Einheiten speichern"));
+    auto *hint = new QLabel(QStringLiteral("Einheit wählen zum Ändern oder Löschen"), einheiten_Auswahl_TI);
+    hint->setProperty("fieldCaption", true);
+    auto *listBar = bottomBar(einheiten_Auswahl_TI, QStringLiteral("einheitenBar_PNL"));
+    listBar->layout()->addWidget(einheitenNeu_BT);
+    static_cast<QHBoxLayout *>(listBar->layout())->addStretch();
+    listBar->layout()->addWidget(einheitenSave_BT);
+    auto *a = new QVBoxLayout(einheiten_Auswahl_TI);
+    a->setContentsMargins(0, 0, 0, 0);
+    auto *aBody = new QVBoxLayout;
+    aBody->setContentsMargins(12, 10, 12, 10);
+    aBody->addWidget(hint);
+    aBody->addWidget(einheiten_LBX, 1);
+    a->addLayout(aBody, 1);
+    a->addWidget(listBar);
+
+    einheitenEdit_TI = new QWidget(einheiten_TC);
+    einheitenEdit_TI->setObjectName(QStringLiteral("einheitenEdit_TI"));
+    einheiten_TC->addWidget(einheitenEdit_TI);
+    auto *caption = new QLabel(QStringLiteral("Einheiten ändern oder löschen"), einheitenEdit_TI);
+    caption->setObjectName(QStringLiteral("einheitenEdit_LB"));
+    caption->setProperty("sectionTitle", true);
+    auto *editCaption = new QLabel(QStringLiteral("Einheit"), einheitenEdit_TI);
+    editCaption->setProperty("fieldCaption", true);
+    einheitenEdit_ED = new QLineEdit(einheitenEdit_TI);
+    einheitenEdit_ED->setObjectName(QStringLiteral("einheitenEdit_ED"));
+    einheitenEdit_ED->setMaxLength(16);
+    einheitenEdit_ED->setAccessibleName(QStringLiteral("Einheit"));
+    editCaption->setBuddy(einheitenEdit_ED);
+    einheit_Loeschen_BT = textButton(einheitenEdit_TI, QStringLiteral("einheit_Loeschen_BT"), 7,
+                                     QStringLiteral("Einheit löschen"));
+    setFkTag(einheit_Loeschen_BT, 4);
+    einheitSichern_BT = textButton(einheitenEdit_TI, QStringLiteral("einheitSichern_BT"), 0,
+                                   QStringLiteral("Übernehmen"));
+    setFkTag(einheitSichern_BT, 3);
+    auto *editBar = bottomBar(einheitenEdit_TI, QStringLiteral("einheitEditBar_PNL"));
+    editBar->layout()->addWidget(einheit_Loeschen_BT);
+    static_cast<QHBoxLayout *>(editBar->layout())->addStretch();
+    editBar->layout()->addWidget(einheitSichern_BT);
+    auto *e = new QVBoxLayout(einheitenEdit_TI);
+    e->setContentsMargins(0, 0, 0, 0);
+    auto *eBody = new QVBoxLayout;
+    eBody->setContentsMargins(16, 12, 16, 12);
+    eBody->addWidget(caption);
+    eBody->addWidget(editCaption);
+    eBody->addWidget(einheitenEdit_ED);
+    eBody->addStretch();
+    e->addLayout(eBody, 1);
+    e->addWidget(editBar);
+    setTabOrder(einheitenEdit_ED, einheit_Loeschen_BT);
+    setTabOrder(einheit_Loeschen_BT, einheitSichern_BT);
+    setTabOrder(einheiten_LBX, einheitenNeu_BT);
+    setTabOrder(einheitenNeu_BT, einheitenSave_BT);
+
+    auto pickUnit = [this]() { guarded([this]() { einheitSichern_BTClick(einheiten_LBX); }); };
+    connect(einheiten_LBX, &QListWidget::itemClicked, this, pickUnit);
+    connect(einheiten_LBX, &QListWidget::itemActivated, this, pickUnit);
+    for (QPushButton *b : {einheitenNeu_BT, einheitSichern_BT, einheit_Loeschen_BT})
+        connect(b, &QPushButton::clicked, this, [this, b]() { guarded([this, b]() { einheitSichern_BTClick(b); }); });
+    connect(einheitenEdit_ED, &QLineEdit::returnPressed, this,
+            [this]() { guarded([this]() { einheitSichern_BTClick(einheitSichern_BT); }); });
+    connect(einheitenSave_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { einheitenSave_BTClick(); }); });
+}
+
+void Ttools_Frame::buildEditPage()
+{
+    editData_TI = new QWidget(main_TC);
+    editData_TI->setObjectName(QStringLiteral("editData_TI"));
+    main_TC->addWidget(editData_TI);
+
+    edit_TC = new QStackedWidget(editData_TI);
+    edit_TC->setObjectName(QStringLiteral("edit_TC"));
+    edit_TI = new QWidget(edit_TC);
+    edit_TI->setObjectName(QStringLiteral("edit_TI"));
+    edit_TC->addWidget(edit_TI);
+    edit_TIH = new QWidget(edit_TC);
+    edit_TIH->setObjectName(QStringLiteral("edit_TIH"));
+    edit_TC->addWidget(edit_TIH);
+
+    DBN_name_Tools = edit(QStringLiteral("DBN_name_Tools"));
+    DBN_einheit_Tools = combo(QStringLiteral("DBN_einheit_Tools"));
+    DBN_einheit_Tools->addItems({QStringLiteral("h"), QStringLiteral("km"), QStringLiteral("kg")});
+    DBN_preisProEinheit_Tools = edit(QStringLiteral("DBN_preisProEinheit_Tools"), QStringLiteral("100.00"));
+    DBN_preisProEinheit_Tools->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    DBN_preisProEinheitNetto_Tools = edit(QStringLiteral("DBN_preisProEinheitNetto_Tools"), QStringLiteral("92.10"));
+    DBN_preisProEinheitNetto_Tools->setEnabled(false);
+    DBN_mwstSatz_Tools = edit(QStringLiteral("DBN_mwstSatz_Tools"), QStringLiteral("7.9"));
+    DBN_mwstSatz_Tools->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    DBN_istMitarbeiter_Tools = new FkSwitch;
+    DBN_istMitarbeiter_Tools->setObjectName(QStringLiteral("DBN_istMitarbeiter_Tools"));
+    DBN_user_Tools = combo(QStringLiteral("DBN_user_Tools"));
+    DBN_gruppe_Tools = combo(QStringLiteral("DBN_gruppe_Tools"));
+    DBN_info_Tools = new QPlainTextEdit;
+    DBN_info_Tools->setObjectName(QStringLiteral("DBN_info_Tools"));
+    DBN_info_Tools->setTabChangesFocus(true);
+    DBN_info_Tools->setFixedHeight(16 + 3 * DBN_info_Tools->fontMetrics().lineSpacing());
+
+    auto *scroll = new QScrollArea(edit_TI);
+    scroll->setObjectName(QStringLiteral("tools_SCR"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tools_LBX = new QWidget;
+    tools_LBX->setObjectName(QStringLiteral("tools_LBX"));
+    auto *form = new QVBoxLayout(tools_LBX);
+    form->setContentsMargins(16, 8, 16, 16);
+    form->setSpacing(2);
+    mwstSatz_PNL = new QWidget(tools_LBX);
+    mwstSatz_PNL->setObjectName(QStringLiteral("mwstSatz_PNL"));
+    auto *mwst = new QVBoxLayout(mwstSatz_PNL);
+    mwst->setContentsMargins(0, 0, 0, 0);
+    mwst->setSpacing(2);
+
+    struct Field
+    {
+        QWidget *control;
+        int feld;
+        const char *title;
+    };
+    const Field fields[] = {
+        {DBN_name_Tools, 1, "Toolname"},
+        {DBN_einheit_Tools, 2, "Einheit"},
+        {DBN_preisProEinheit_Tools, 3, "Preis pro Einheit"},
+        {DBN_preisProEinheitNetto_Tools, 4, "Preis Netto"},
+        {DBN_mwstSatz_Tools, 5, "Mwst Satz"},
+        {DBN_istMitarbeiter_Tools, 6, "Es ist ein Mitarbeiter"},
+        {DBN_user_Tools, 7, "Admin Benutzer"},
+        {DBN_gruppe_Tools, 8, "Admin Gruppe"},
+        {DBN_info_Tools, 9, "Zusatz Informationen"},
+    };
+    QWidget *previous = nullptr;
+    for (const Field &f : fields) {
+        const bool onMwst = f.feld == 4 || f.feld == 5;
+        QWidget *parent = onMwst ? mwstSatz_PNL : tools_LBX;
+        QVBoxLayout *layout = onMwst ? mwst : form;
+        f.control->setParent(parent);
+        layout->addWidget(fieldCaption(parent, f.control, f.feld, QString::fromUtf8(f.title)));
+        layout->addWidget(f.control);
+        // Never shown controls count as hidden for the binding.
+        f.control->show();
+        if (f.feld == 3)
+            form->addWidget(mwstSatz_PNL);
+        if (previous)
+            setTabOrder(previous, f.control);
+        previous = f.control;
+    }
+    form->addStretch();
+    mwstSatz_PNL->show();
+    scroll->setWidget(tools_LBX);
+    auto *ti = new QVBoxLayout(edit_TI);
+    ti->setContentsMargins(0, 0, 0, 0);
+    ti->addWidget(scroll);
+
+    edit_HTML = new FkHtmlPanel(edit_TIH);
+    edit_HTML->setObjectName(QStringLiteral("edit_HTML"));
+    edit_HTML->setAccessibleName(QStringLiteral("Tooldaten"));
+    edit_HTML->setPanelStyleSheet(htmlRecordStyleSheet());
+    auto *tih = new QVBoxLayout(edit_TIH);
+    tih->setContentsMargins(0, 0, 0, 0);
+    tih->addWidget(edit_HTML);
+
+    status_Tool_LB = statusLabel(editData_TI, QStringLiteral("status_Tool_LB"));
+    delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Tool löschen"));
+    update_BT = iconButton(editData_TI, QStringLiteral("update_BT"), 5, QStringLiteral("Speichern"));
+    auto *bar = bottomBar(editData_TI, QStringLiteral("toolBar_PNL"));
+    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
+    barLayout->addWidget(status_Tool_LB, 1);
+    barLayout->addWidget(delete_BT);
+    barLayout->addWidget(update_BT);
+    auto *page = new QVBoxLayout(editData_TI);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(edit_TC, 1);
+    page->addWidget(bar);
+    setTabOrder(DBN_info_Tools, edit_HTML);
+    setTabOrder(edit_HTML, delete_BT);
+    setTabOrder(delete_BT, update_BT);
+
+    connect(DBN_name_Tools, &QLineEdit::textChanged, this, [this]() { DBN_name_ToolsChange(); });
+    for (QComboBox *c : {DBN_einheit_Tools, DBN_user_Tools, DBN_gruppe_Tools})
+        connect(c, &QComboBox::currentIndexChanged, this, [this]() { DBN_name_ToolsChange(); });
+    connect(DBN_info_Tools, &QPlainTextEdit::textChanged, this, [this]() { DBN_name_ToolsChange(); });
+    connect(DBN_istMitarbeiter_Tools, &FkSwitch::toggled, this, [this]() { DBN_name_ToolsChange(); });
+    for (QLineEdit *e : {DBN_preisProEinheit_Tools, DBN_mwstSatz_Tools})
+        connect(e, &QLineEdit::textChanged, this, [this, e]() { DBN_preisProEinheit_ToolsChange(e); });
+    for (QWidget *c : std::initializer_list<QWidget *>{DBN_name_Tools, DBN_einheit_Tools, DBN_preisProEinheit_Tools,
+                                                       DBN_mwstSatz_Tools, DBN_user_Tools, DBN_gruppe_Tools,
+                                                       DBN_info_Tools})
+        onClick(c, [this, c]() { guarded([this, c]() { DBN_name_ToolsClick(c); }); });
+    connect(edit_HTML, &FkHtmlPanel::feldClicked, this,
+            [this](int feld) { guarded([this, feld]() { edit_HTMLElementClick(feld); }); });
+    connect(update_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { update_BTClick(); }); });
+    connect(delete_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { delete_1_BTClick(); }); });
+}
+
+void Ttools_Frame::guarded(const std::function<void()> &fn)
+{
+    ConfirmDialog::guard(this, fn);
+}
+
+TeditPartCallBack Ttools_Frame::answer()
+{
+    return [this](QObject *obj, int feldID, TCallTyp kind) { partEditCallBack(obj, feldID, kind); };
+}
+
+void Ttools_Frame::showPage(QWidget *page)
+{
+    main_TC->setCurrentWidget(page);
+}
+
+bool Ttools_Frame::mwstPflicht()
+{
+    DbQuery &any = *ls->any_QY;
+    any.setSql(QStringLiteral("SELECT mwstPflicht FROM ") + ls->mandantTabName + QStringLiteral(" WHERE user = :user"));
+    any.clearParams();
+    any.setString(QStringLiteral("user"), ls->user);
+    bool liable = false;
+    try {
+        any.execute();
+        liable = !any.eof() && !any.isNull(QStringLiteral("mwstPflicht")) &&
+                 any.asInteger(QStringLiteral("mwstPflicht")) != 0;
+    } catch (const AppError &) {
+        liable = false;
+    }
+    any.close();
+    return liable;
+}
+
+void Ttools_Frame::init(Tlokal_settings *s)
+{
+    ls = s;
+    isOnEinheiten = false;
+    status_Auswahl_LB->clear();
+
+    DbQuery &users = *ls->user_QY;
+    users.close();
+    users.setString(QStringLiteral("user"), ls->user);
+    users.setString(QStringLiteral("gruppe"), ls->gruppe);
+    users.open();
+    fillCombo(DBN_user_Tools, users, QStringLiteral("user"), 0);
+    DbQuery &gruppen = *ls->user2Gruppen_QY;
+    gruppen.close();
+    gruppen.setString(QStringLiteral("user"), ls->user);
+    gruppen.open();
+    fillCombo(DBN_gruppe_Tools, gruppen, QStringLiteral("gruppe"), 0);
+
+    initEinheiten();
+
+    DbQuery &tools = *ls->tools_QY;
+    tools.close();
+    tools.setString(QStringLiteral("user"), ls->user);
+    tools.open();
+
+    mwstSatz_PNL->setVisible(mwstPflicht());
+
+    select_LV->clearSelection();
+    m_toolID = -1;
+    toolsRefresh();
+
+    edit_TC->setCurrentWidget(ls->nonHtmlUser ? edit_TI : edit_TIH);
+    showPage(auswahl_TI);
+    einheiten_TC->setCurrentWidget(einheiten_Auswahl_TI);
+}
+
+void Ttools_Frame::main_TCChange()
+{
+    if (!ls || !ls->fakturoHeader)
+        return;
+    const QWidget *page = main_TC->currentWidget();
+    if (page == auswahl_TI)
+        ls->fakturoHeader(QStringLiteral("Tool auswählen zum bearbeiten"));
+    else if (page == einheiten_TI)
+        ls->fakturoHeader(QStringLiteral("Einheiten bearbeiten"));
+    else
+        ls->fakturoHeader(QStringLiteral("Tooldaten ändern"));
+}
+
+void Ttools_Frame::toolsRefresh()
+{
+    DbQuery &q = *ls->tools_QY;
+    const bool keep = selectedListIndex(select_LV) >= 0 && m_toolID >= 0;
+    q.refresh();
+    fillListView(select_LV, q, QStringLiteral("name"), QStringLiteral("anzeige2"), -1);
+    if (!suche_ED->text().isEmpty())
+        setListFilterText(select_LV, suche_ED->text());
+    if (!keep)
+        return;
+    // Found again by its key: the list is ordered by name, and a rename moves the tool.
+    auto findRow = [&]() {
+        for (int row = 0; row < listItemCount(select_LV); ++row)
+            if (q.seek(listItemTag(select_LV, row) - 1) && q.asInteger(QStringLiteral("toolID")) == m_toolID)
+                return row;
+        return -1;
+    };
+    int row = findRow();
+    if (row < 0 && !suche_ED->text().isEmpty()) {
+        suche_ED->clear();
+        row = findRow();
+    }
+    if (row >= 0)
+        selectListItem(select_LV, row, true);
+}
+
+void Ttools_Frame::makeStatusLine(const QString &text)
+{
+    status_Auswahl_LB->setText(text);
+    status_Tool_LB->setText(text);
+}
+
+void Ttools_Frame::makeButtonDelete(bool on)
+{
+    delete_BT->setEnabled(on);
+}
+
+void Ttools_Frame::makeButtonSave(bool on)
+{
+    update_BT->setEnabled(on);
+}
+
+void Ttools_Frame::initEinheiten()
+{
+    const QString shown = comboText(DBN_einheit_Tools);
+    QStringList units;
+    {
+        UpdatesHeld held(einheiten_LBX);
+        einheiten_LBX->setSortingEnabled(false);
+        einheiten_LBX->clear();
+        DbQuery &q = *ls->einheiten_QY;
+        q.close();
+        q.open();
+        for (bool ok = q.first(); ok && !q.eof(); ok = q.next()) {
+            const QString unit = q.asString(QStringLiteral("einheit"));
+            new UnitItem(unit, einheiten_LBX);
+            units << unit;
+        }
+        q.close();
+        einheiten_LBX->setSortingEnabled(true);
+        einheiten_LBX->sortItems();
+    }
+    FlagGuard quiet(isOnEdit);
+    DBN_einheit_Tools->clear();
+    DBN_einheit_Tools->addItems(units);
+    DBN_einheit_Tools->setCurrentIndex(DBN_einheit_Tools->findText(shown));
+}
+
+void Ttools_Frame::select_LVItemClick(int row)
+{
+    isNew = false;
+    isAfterSelect = true;
+    DbQuery &q = *ls->tools_QY;
+    const int tag = listItemTag(select_LV, row);
+    if (tag < 1 || !q.seek(tag - 1))
+        return;
+    bool ok = false;
+    m_toolID = q.value(QStringLiteral("toolID")).toLongLong(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("Tool ohne gültige Nummer"));
+    makeStatusLine(q.asString(QStringLiteral("name")) + QStringLiteral(" ändern"));
+    {
+        FlagGuard quiet(isOnEdit);
+        fillBoundControls(tools_LBX, &q);
+        // An owner or group outside the session's lists must survive the next save.
+        for (auto [c, column] : {std::pair{DBN_user_Tools, "user"}, std::pair{DBN_gruppe_Tools, "gruppe"}}) {
+            const QString value = q.asString(QString::fromLatin1(column));
+            if (c->currentIndex() < 0 && !value.isEmpty())
+                selectOrAddComboText(c, value);
+        }
+    }
+    makeButtonDelete(true);
+    makeButtonSave(false);
+    if (ls->nonHtmlUser)
+        DBN_einheit_Tools->setFocus();
+    else
+        generateEditHTML();
+    showPage(editData_TI);
+}
+
+void Ttools_Frame::add_1_BTClick()
+{
+    DBN_name_Tools->clear();
+    isNew = true;
+    isAfterSelect = true;
+    m_toolID = -1;
+    makeStatusLine(QStringLiteral("Neues Tool erstellen"));
+    makeButtonDelete(false);
+    makeButtonSave(false);
+    selectOrAddComboText(DBN_user_Tools, ls->user);
+    showPage(editData_TI);
+    if (ls->nonHtmlUser)
+        DBN_name_Tools->setFocus();
+    else
+        generateEditHTML();
+}
+
+void Ttools_Frame::DBN_name_ToolsChange()
+{
+    if (!isOnEdit)
+        makeButtonSave(true);
+}
+
+void Ttools_Frame::DBN_preisProEinheit_ToolsChange(QObject *sender)
+{
+    if (isOnEdit)
+        return;
+    {
+        FlagGuard quiet(isOnEdit);
+        UpdatesHeld held(tools_LBX);
+        if (DBN_mwstSatz_Tools->text().isEmpty())
+            DBN_mwstSatz_Tools->setText(QStringLiteral("0"));
+        const QString rate = DBN_mwstSatz_Tools->text();
+        const QString price = DBN_preisProEinheit_Tools->text();
+        if (rate == QLatin1String("0") && DBN_preisProEinheitNetto_Tools->text() != price)
+            DBN_preisProEinheitNetto_Tools->setText(price);
+        if ((sender == DBN_preisProEinheit_Tools || sender == DBN_mwstSatz_Tools) && rate != QLatin1String("0")) {
+            QString net;
+            // While a number is being typed it may not be one yet: say so without a box.
+            if (toolsPreis::netPriceText(price, rate, &net))
+                DBN_preisProEinheitNetto_Tools->setText(net);
+            else
+                makeStatusLine(QStringLiteral("Preis oder Mwst Satz ist keine Zahl"));
+        }
+    }
+    DBN_name_ToolsChange();
+}
+
+void Ttools_Frame::saveTool()
+{
+    QStringList columns;
+    QStringList values;
+    collectBoundValues(tools_LBX, columns, values);
+    DbQuery &any = *ls->any_QY;
+    const QString table = ls->toolsTabName;
+    QVariantList params;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(QLatin1String("mwstSatz"), Qt::CaseInsensitive) == 0) {
+            // The local table declares the rate INTEGER; 8.1 % must not be refused or cut.
+            qint64 rate = 0;
+            if (!values[i].trimmed().isEmpty() && !toolsPreis::rateFromText(values[i], &rate))
+                throw AppError(QStringLiteral("Ungültige Zahl im Feld mwstSatz: '") + values[i] + QStringLiteral("'"));
+            params << toolsPreis::rateSql(rate);
+        } else {
+            params << columnParamValue(any, table, columns[i], values[i]);
+        }
+    }
+    QStringList markers;
+    QStringList sets;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        markers << QStringLiteral(":F") + QString::number(i);
+        sets << columns[i] + QStringLiteral(" = :F") + QString::number(i);
+    }
+    any.clearParams();
+    if (isNew) {
+        any.setSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(") + columns.join(QLatin1Char(',')) +
+                   QStringLiteral(") values(") + markers.join(QLatin1Char(',')) + QStringLiteral(")"));
+    } else {
+        if (m_toolID < 0)
+            throw AppError(QStringLiteral("Ungültige Toolnummer"));
+        any.setSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
+                   QStringLiteral(" WHERE toolID = :K1"));
+        any.setInteger(QStringLiteral("K1"), m_toolID);
+    }
+    execWithValues(any, params);
+    any.close();
+}
+
+void Ttools_Frame::update_BTClick()
+{
+    const QString name = DBN_name_Tools->text();
+    if (name.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Toolname darf nicht leer sein"));
+    if (mwstSatz_PNL->isHidden()) {
+        // Not VAT-liable: the net price is the price, whatever the controls held.
+        FlagGuard quiet(isOnEdit);
+        DBN_preisProEinheitNetto_Tools->setText(DBN_preisProEinheit_Tools->text());
+        DBN_mwstSatz_Tools->setText(QStringLiteral("0"));
+    }
+    saveTool();
+    QString message;
+    if (isNew) {
+        message = name + QStringLiteral(" eingefügt");
+        select_LV->clearSelection();
+    } else {
+        message = name + QStringLiteral(" geändern");
+    }
+    toolsRefresh();
+    returnPressed();
+    makeStatusLine(message);
+}
+
+int Ttools_Frame::itemsUsing(const QString &name)
+{
+    DbQuery &any = *ls->any_QY;
+    any.setSql(QStringLiteral("SELECT COUNT(*) AS menge FROM ") + ls->auftragItemTabName +
+               QStringLiteral(" WHERE name = :name"));
+    any.clearParams();
+    any.setString(QStringLiteral("name"), name);
+    any.execute();
+    const int n = any.eof() ? 0 : static_cast<int>(any.asInteger(QStringLiteral("menge")));
+    any.close();
+    return n;
+}
+
+void Ttools_Frame::delete_1_BTClick()
+{
+    if (isNew || m_toolID < 0)
+        return;
+    DbQuery &q = *ls->tools_QY;
+    // The stored name: the edit may hold a rename that was not saved.
+    const QString name = (!q.eof() && q.asInteger(QStringLiteral("toolID")) == m_toolID)
+                             ? q.asString(QStringLiteral("name"))
+                             : DBN_name_Tools->text();
+    const qint64 id = m_toolID;
+    QString content = QStringLiteral("Soll Tool ") + name + QStringLiteral(" wirklich gelöscht werden?");
+    const int used = itemsUsing(name);
+    if (used > 0)
+        content = (used == 1 ? QStringLiteral("1 Auftragseintrag verwendet dieses Tool")
+                             : QString::number(used) + QStringLiteral(" Auftragseinträge verwenden dieses Tool")) +
+                  QStringLiteral("; sie behalten ihre Kopie von Name, Einheit und Preis.\n") + content;
+    auto onYes = [this, id, name]() { guarded([this, id, name]() { deleteOK(id, name); }); };
+    if (ls->TMSFMXTaskDialog1)
+        ls->TMSFMXTaskDialog1(QStringLiteral("Lösch bestätigen"), content, onYes);
+    else
+        ConfirmDialog::ask(this, QStringLiteral("Lösch bestätigen"), content, onYes);
+}
+
+void Ttools_Frame::deleteOK(qint64 toolID, const QString &name)
+{
+    if (toolID < 0)
+        throw AppError(QStringLiteral("Ungültige Toolnummer"));
+    DbQuery &any = *ls->any_QY;
+    any.setSql(QStringLiteral("DELETE FROM ") + ls->toolsTabName + QStringLiteral(" where toolID = :K1;"));
+    any.clearParams();
+    any.setInteger(QStringLiteral("K1"), toolID);
+    any.execute();
+    any.close();
+    select_LV->clearSelection();
+    m_toolID = -1;
+    toolsRefresh();
+    returnPressed();
+    makeStatusLine(QStringLiteral("Tool ") + name + QStringLiteral(" gelöscht"));
+}
+
+void Ttools_Frame::DBN_name_ToolsClick(QWidget *control)
+{
+    if (!ls || !ls->nonHtmlUser || ls->easyEnter || !control->isEnabled())
+        return;
+    const int feld = fkTag(control) - 1000;
+    const QString titel1 = isNew ? QStringLiteral("Neu") : DBN_name_Tools->text();
+    requestFeldEdit(*ls, this, feld, answer(), titel1, QString());
+    makeStatusLine(QString());
+}
+
+void Ttools_Frame::edit_HTMLElementClick(int feld)
+{
+    if (!ls)
+        return;
+    const QString titel1 = isNew ? QStringLiteral("Neu") : DBN_name_Tools->text();
+    requestFeldEdit(*ls, this, feld, answer(), titel1, QString());
+    makeStatusLine(QString());
+}
+
+void Ttools_Frame::partEditCallBack(QObject *obj, int feldID, TCallTyp)
+{
+    applyFeldAnswer(this, obj, feldID);
+    generateEditHTML();
+    makeStatusLine(QStringLiteral("Wert geändert"));
+}
+
+QString Ttools_Frame::createdStamp() const
+{
+    if (isNew || !ls)
+        return QString();
+    const DbQuery &q = *ls->tools_QY;
+    if (!q.isActive() || q.eof())
+        return QString();
+    return dateTimeText(q.asDateTime(QStringLiteral("toolErstellt")));
+}
+
+void Ttools_Frame::generateEditHTML()
+{
+    if (!ls || ls->nonHtmlUser)
+        return;
+    QString rows;
+    for (int n = 1; n <= 9; ++n) {
+        QObject *control = FMX_ObjectByTag(this, 1000 + n);
+        const QString caption = FMX_TextByTag(this, n);
+        // The net price is computed from price and rate; a disabled control has no edit link.
+        const bool readOnly = !static_cast<QWidget *>(control)->isEnabled();
+        if (readOnly)
+            rows += htmlFromControl(htmlReadOnlyRowTemplate(), control, ls->crlfC, caption);
+        else
+            rows += htmlFromControl(htmlEditRowTemplate(), control, ls->crlfC, caption, QString::number(n),
+                                    htmlEditIcon());
+    }
+    edit_HTML->setPanelHtml(withCellWidths(fillTemplate(htmlPanelPageTemplate(), htmlEscape(createdStamp()), rows)));
+    const bool openName = isAfterSelect && DBN_name_Tools->text().isEmpty();
+    isAfterSelect = false;
+    if (openName)
+        requestFeldEdit(*ls, this, 1, answer(), QStringLiteral("Neu"), QString());
+}
+
+void Ttools_Frame::einheiten_BTClick()
+{
+    initEinheiten();
+    einheiten_TC->setCurrentWidget(einheiten_Auswahl_TI);
+    showPage(einheiten_TI);
+    einheiten_LBX->setFocus();
+}
+
+void Ttools_Frame::einheitSichern_BTClick(QObject *sender)
+{
+    if (isOnEinheiten)
+        return;
+    if (sender == einheiten_LBX) {
+        QListWidgetItem *item = einheiten_LBX->currentItem();
+        if (item && item->isSelected()) {
+            einheitenEdit_ED->setText(item->text());
+            einheit_Loeschen_BT->setEnabled(true);
+            einheiten_TC->setCurrentWidget(einheitenEdit_TI);
+            einheitenEdit_ED->setFocus();
+        }
+        return;
+    }
+    FlagGuard busy(isOnEinheiten);
+    QListWidgetItem *selected = einheiten_LBX->selectedItems().value(0);
+    switch (fkTag(sender)) {
+    case 2:
+        einheiten_TC->setCurrentWidget(einheitenEdit_TI);
+        einheit_Loeschen_BT->setEnabled(false);
+        einheitenEdit_ED->setFocus();
+        break;
+    case 3: {
+        const QString text = einheitenEdit_ED->text().trimmed();
+        checkUnit(einheiten_LBX, text, selected);
+        if (selected) {
+            selected->setText(text);
+        } else {
+            einheiten_LBX->addItem(new UnitItem(text));
+        }
+        einheiten_LBX->sortItems();
+        einheiten_TC->setCurrentWidget(einheiten_Auswahl_TI);
+        einheiten_LBX->setFocus();
+        break;
+    }
+    case 4:
+        delete selected;
+        einheiten_TC->setCurrentWidget(einheiten_Auswahl_TI);
+        einheiten_LBX->setFocus();
+        break;
+    default:
+        break;
+    }
+    einheiten_LBX->clearSelection();
+}
+
+void Ttools_Frame::einheitenSave_BTClick()
+{
+    QStringList units;
+    for (int i = 0; i < einheiten_LBX->count(); ++i)
+        units << einheiten_LBX->item(i)->text();
+    QSet<QString> seen;
+    for (const QString &u : units) {
+        if (u.trimmed().isEmpty())
+            throw AppError(QStringLiteral("Einheit darf nicht leer sein"));
+        if (seen.contains(u.toLower()))
+            throw AppError(QStringLiteral("Einheit ") + u + QStringLiteral(" ist schon vorhanden"));
+        seen.insert(u.toLower());
+    }
+    DbQuery &any = *ls->any_QY;
+    {
+        // All or nothing: a failing insert must not leave the units table half filled.
+        DbTransaction tx(*any.connection());
+        any.setSql(QStringLiteral("DELETE FROM ") + ls->einheitenTabName);
+        any.clearParams();
+        any.execute();
+        any.setSql(QStringLiteral("INSERT into ") + ls->einheitenTabName + QStringLiteral("(einheit) VALUES(:V1)"));
+        for (const QString &u : units) {
+            any.setString(QStringLiteral("V1"), u);
+            any.execute();
+        }
+        tx.commit();
+    }
+    any.close();
+    ls->einheiten_QY->close();
+    initEinheiten();
+    returnPressed();
+    makeStatusLine(QStringLiteral("Einheiten gespeichert"));
+}
+
+bool Ttools_Frame::returnPressed()
+{
+    makeStatusLine(QString());
+    if (main_TC->currentWidget() == einheiten_TI && einheiten_TC->currentWidget() == einheitenEdit_TI) {
+        einheiten_TC->setCurrentWidget(einheiten_Auswahl_TI);
+        return true;
+    }
+    if (main_TC->currentWidget() == auswahl_TI)
+        return false;
+    showPage(auswahl_TI);
+    return true;
+}

@@ -1,0 +1,60 @@
+#include "masterdata/toolsPreis.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NetCase
+{
+    const char *name;
+    const char *price;
+    const char *rate;
+    const char *net; // as the net price edit shows it; nullptr: no number
+};
+
+class ToolsNetPrice : public ::testing::TestWithParam<NetCase>
+{
+};
+
+TEST_P(ToolsNetPrice, ShareOfTheGrossPrice)
+{
+    const NetCase &c = GetParam();
+    QString net = QStringLiteral("unchanged");
+    const bool ok = toolsPreis::netPriceText(QString::fromUtf8(c.price), QString::fromUtf8(c.rate), &net);
+    if (!c.net) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(net, QStringLiteral("unchanged"));
+    } else {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(net, QString::fromUtf8(c.net));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolsNetPrice,
+    ::testing::Values(NetCase{"Default", "100.00", "7.9", " 92.10"},   // not 100 / 1.079
+                      NetCase{"Grouped", "1'505.00", "8.1", "1'383.10"}, // 1383.095 rounds up
+                      NetCase{"Comma", "97,50", "8.1", " 89.60"},
+                      NetCase{"CommaRate", "200", "7,7", "184.60"},
+                      NetCase{"RateWrittenZeroPointZero", "12.5", "0.0", " 12.50"},
+                      NetCase{"ExactHalfRoundsUp", "0.10", "5", "  0.10"}, // 0.095
+                      NetCase{"Million", "1000000", "8.1", "919'000.00"},
+                      NetCase{"PriceNoNumber", "abc", "8.1", nullptr},
+                      NetCase{"RateNoNumber", "100", "x", nullptr},
+                      NetCase{"EmptyPrice", "", "8.1", nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ToolsRate, StoredWithoutTrailingZeros)
+{
+    qint64 h = 0;
+    ASSERT_TRUE(toolsPreis::rateFromText(QStringLiteral(" 8.10 "), &h));
+    EXPECT_EQ(h, 810);
+    EXPECT_EQ(toolsPreis::rateSql(h), QStringLiteral("8.1"));
+    EXPECT_EQ(toolsPreis::rateSql(770), QStringLiteral("7.7"));
+    EXPECT_EQ(toolsPreis::rateSql(250), QStringLiteral("2.5"));
+    EXPECT_EQ(toolsPreis::rateSql(0), QStringLiteral("0"));
+    EXPECT_EQ(toolsPreis::rateSql(805), QStringLiteral("8.05"));
+    EXPECT_FALSE(toolsPreis::rateFromText(QString(), &h));
+}
+
+} // namespace
