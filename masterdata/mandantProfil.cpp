@@ -1,0 +1,215 @@
+#include "masterdata/mandantProfil.h"
+
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
+#include "ui/appError.h"
+#include "ui/dbBinding.h"
+#include "ui/iban.h"
+
+namespace {
+
+MandantFeld feld(int n, const char *titel, const char *control, MandantFeld::Art art, int maxLaenge)
+{
+    return MandantFeld{n, QString::fromUtf8(titel), QString::fromLatin1(control), art, maxLaenge};
+}
+
+const MandantFeld *feldOfColumn(const QString &column)
+{
+    for (const MandantFeld &f : MandantProfil::felder())
+        if (columnOfControl(f.control).compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+MandantProfil::MandantProfil(Tlokal_settings &ls) : m_ls(ls) {}
+
+const QList<MandantFeld> &MandantProfil::felder()
+{
+    using A = MandantFeld;
+    static const QList<MandantFeld> list = {
+        // "Sie"
+        feld(1, "Benutzer Name", "DBN_user_SELF", A::NurLesen, 64),
+        feld(2, "Ihr Name", "DBN_name_SELF", A::Text, 64),
+        feld(3, "Firma", "DBN_firma_SELF", A::Text, 64),
+        feld(9, "Firmen Code", "DBN_firmencode_SELF", A::Text, 32),
+        feld(10, "Firmen Init File", "DBN_firmainitfile_self", A::Text, 32),
+        feld(4, "Adresse", "DBN_adresse_SELF", A::Mehrzeilig, 128),
+        feld(5, "MWST Pflichtig", "DBN_mwstPflicht_Mandant", A::Schalter, 0),
+        feld(6, "Telefon", "DBN_telefon_SELF", A::Telefon, 16),
+        feld(7, "Briefdatumgstext", "DBN_anschriftOrt_Mandant", A::Text, 64),
+        feld(8, "Sicherungs Code", "DBN_sicherungsCode_Mandant", A::Text, 64),
+        // "EMail"
+        feld(21, "EMail Adresse", "DBN_email_Mandant", A::Email, 64),
+        feld(22, "Benutzername", "DBN_postfachBenutzername_SELF", A::Text, 64),
+        feld(23, "Passwort", "DBN_postfachPasswort_SELF", A::Passwort, 64),
+        feld(24, "SMTP Host", "DBN_smtpHost_SELF", A::Text, 64),
+        feld(25, "SMTP Port", "DBN_smtpPort_SELF", A::Zahl, 0),
+        feld(26, "SMTP Transporttyp", "DBN_smtpTransport_SELF", A::Text, 16),
+        feld(27, "EMail Verifiziert", "DBN_emailGetested_Mandant", A::Schalter, 0),
+        feld(28, "EMail Kopie erwünscht", "DBN_emailKopie_MANDANT", A::Schalter, 0),
+        feld(29, "Rechnungdaten zusenden", "DBN_emailRechnungsDaten_MANDANT", A::Schalter, 0),
+        // "Bank"
+        feld(40, "Konto IBAN", "DBN_IBAN_SELF", A::Text, 32),
+        feld(41, "Konto Nummer", "DBN_konto_SELF", A::Text, 16),
+        feld(42, "Konto Inhaber Name", "DBN_kontoInhaber_SELF", A::Text, 64),
+        feld(43, "Bankname", "DBN_bank_SELF", A::Text, 64),
+        feld(44, "QR IBAN vorhanden", "DBN_qrcode_Mandant", A::Schalter, 0),
+        feld(45, "QR IBAN", "DBN_QRIBAN_SELF", A::Text, 32),
+        // "HTTP"
+        feld(61, "HTTP Server", "DBN_HTTPHost_Mandant", A::Text, 64),
+        feld(62, "Hersteller Default wählen", "saveDefault_SW", A::Schalter, 0),
+        // "FTP"
+        feld(71, "FTP Server (Host)", "DBN_FTPHost_Mandant", A::Text, 64),
+        feld(72, "FTP User", "DBN_FTPUser_MANDANT", A::Text, 64),
+        feld(73, "FTP Passwort", "DBN_FTPPasswort_MANDANT", A::Passwort, 64),
+        feld(74, "FTP Directory", "DBN_FTPDirectory_MANDANT", A::Text, 64),
+        // "DB": the port belongs to the cloud account too; without it start-up never
+        // takes the cloud.
+        feld(81, "DB Server (Host)", "DBN_DBHost_Mandant", A::Text, 64),
+        feld(85, "DB Port", "DBN_DBPort_Mandant", A::Zahl, 0),
+        feld(82, "DB Name", "DBN_DBName_Mandant", A::Text, 64),
+        feld(83, "DB User", "DBN_DBUser_Mandant", A::Text, 64),
+        feld(84, "DB Passwort", "DBN_DBPasswort_Mandant", A::Passwort, 64),
+    };
+    return list;
+}
+
+int MandantProfil::tabOfFeld(int n)
+{
+    if (n >= 1 && n <= 20)
+        return 0;
+    if (n >= 21 && n <= 39)
+        return 1;
+    if (n >= 40 && n <= 59)
+        return 2;
+    if (n >= 60 && n <= 69)
+        return 3;
+    if (n >= 70 && n <= 79)
+        return 4;
+    if (n >= 80 && n <= 89)
+        return 5;
+    return -1;
+}
+
+bool MandantProfil::selectMandant()
+{
+    DbQuery *q = m_ls.mandant_QY;
+    q->close();
+    q->setSql(QStringLiteral("SELECT * FROM ") + m_ls.mandantTabName + QStringLiteral(" where user = :user ;"));
+    q->clearParams();
+    q->setString(QStringLiteral("user"), m_ls.user);
+    q->execute();
+    return q->first();
+}
+
+bool MandantProfil::hasRow() const
+{
+    DbQuery *q = m_ls.mandant_QY;
+    try {
+        return q && q->isActive() && q->recordCount() > 0 && !q->eof();
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+QString MandantProfil::erstelltText() const
+{
+    if (!hasRow())
+        return QString();
+    const DbQuery *q = m_ls.mandant_QY;
+    const QString column = QStringLiteral("mandantErstellt");
+    if (q->isNull(column))
+        return QString();
+    const QDateTime stamp = q->asDateTime(column);
+    return stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : q->asString(column);
+}
+
+void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &values)
+{
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
+        const MandantFeld *f = feldOfColumn(columns[i]);
+        if (!f)
+            continue;
+        const QString &value = values[i];
+        const QString column = columns[i].toUpper();
+        if (column == QLatin1String("IBAN"))
+            checkIbanField(value, f->titel, false);
+        else if (column == QLatin1String("QRIBAN"))
+            checkIbanField(value, f->titel, true);
+        if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            const int port = value.trimmed().toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                throw AppError(f->titel + QStringLiteral(": Bitte eine Portnummer von 1 bis 65535 eingeben."));
+        }
+        if (f->maxLaenge > 0 && value.size() > f->maxLaenge)
+            throw AppError(f->titel + QStringLiteral(": Der Text ist zu lang (höchstens %1 Zeichen, jetzt %2).")
+                                          .arg(f->maxLaenge)
+                                          .arg(value.size()));
+    }
+}
+
+QString MandantProfil::mitZeilenumbruch(const QString &text, const QString &lineBreak)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    t.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return lineBreak.isEmpty() ? t : t.replace(QLatin1Char('\n'), lineBreak);
+}
+
+QString MandantProfil::speichern(QStringList columns, QStringList values)
+{
+    if (columns.size() != values.size())
+        throw AppError(QStringLiteral("Spalten- und Werteliste sind nicht gleich lang"));
+    // The row always belongs to the logged-in user, whatever the control showed.
+    qsizetype userAt = -1;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(QLatin1String("user"), Qt::CaseInsensitive) == 0)
+            userAt = i;
+        else if (columns[i].compare(QLatin1String("adresse"), Qt::CaseInsensitive) == 0)
+            values[i] = mitZeilenumbruch(values[i], m_ls.crlfC);
+    }
+    if (userAt < 0) {
+        columns << QStringLiteral("user");
+        values << m_ls.user;
+    } else {
+        values[userAt] = m_ls.user;
+    }
+    pruefeWerte(columns, values);
+
+    DbQuery &q = *m_ls.any_QY;
+    q.close();
+    q.clearParams();
+    QString status;
+    // The key is the user (the table's primary key), not the creation stamp: two rows
+    // made within one second must not both change.
+    if (selectMandant()) {
+        updateFromValues(q, QStringLiteral("UPDATE ") + m_ls.mandantTabName + QStringLiteral(" set "),
+                         QStringLiteral(" WHERE user = :K1"), columns, values, m_ls.mandant_QY,
+                         QStringLiteral("user"));
+        status = QStringLiteral("Mandant Daten geändert");
+    } else {
+        insertFromValues(q, QStringLiteral("INSERT INTO ") + m_ls.mandantTabName, columns, values);
+        status = QStringLiteral("Mandant Daten erstellt");
+    }
+    q.close();
+    q.clearParams();
+    if (!selectMandant())
+        throw AppError(QStringLiteral("Die Mandant Daten von '") + m_ls.user +
+                       QStringLiteral("' wurden nicht gefunden, nachdem sie gespeichert wurden."));
+    return status;
+}
+
+QString MandantProfil::herstellerHttpHost()
+{
+    return QStringLiteral("https://download.fakturo.example/fakturo/");
+}
+
+QString MandantProfil::verifikationsCode()
+{
+    return QStringLiteral("KWPLMZRA417");
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Tlokal_settings;
+
+// One field of the company profile: its number (caption tag n, control tag 1000 + n),
+// title, control name (column by the "DBN_" rule), kind and the width of its column.
+struct MandantFeld
+{
+    enum Art { Text, NurLesen, Mehrzeilig, Schalter, Passwort, Zahl, Email, Telefon };
+    int feld;
+    QString titel;
+    QString control;
+    Art art;
+    int maxLaenge; // characters the column holds; 0 for numbers and switches
+};
+
+// What the company profile screen does with the data, without a window: the check of the
+// values, the one INSERT or UPDATE of the user's row and the re-reading of the session's
+// company query.
+class MandantProfil
+{
+public:
+    explicit MandantProfil(Tlokal_settings &ls);
+
+    // Every field in the order of its tab's rows.
+    static const QList<MandantFeld> &felder();
+    // The tab (0 "Sie" .. 5 "DB") that holds field n; -1 outside the ranges.
+    static int tabOfFeld(int feld);
+
+    // Re-runs the session's company query on the logged-in user's row and moves to it;
+    // true when the user has a row.
+    bool selectMandant();
+    bool hasRow() const;
+    // The row's creation stamp as "YYYY-MM-DD hh:nn:ss"; empty without a row.
+    QString erstelltText() const;
+
+    // Refuses values the row cannot take, naming the field: a wrong IBAN or QR-IBAN,
+    // a text longer than its column. Throws AppError; nothing is changed.
+    static void pruefeWerte(const QStringList &columns, const QStringList &values);
+    // The lines of a multi-line text joined by the session's line break, whatever
+    // break the control gave.
+    static QString mitZeilenumbruch(const QString &text, const QString &lineBreak);
+
+    // Checks, then updates the user's row (or inserts it when there is none) and re-reads
+    // the company query. Answers the status text ("Mandant Daten geändert" / "erstellt").
+    QString speichern(QStringList columns, QStringList values);
+
+    // The maker's download address for the initial data.
+    static QString herstellerHttpHost();
+    // The code a verification mail carries (eight letters, three digits).
+    static QString verifikationsCode();
+
+private:
+    Tlokal_settings &m_ls;
+};

@@ -1,0 +1,582 @@
+#include "app/editPartFrame.h"
+#include "data/controlDB.h"
+#include "data/dbQuery.h"
+#include "data/uniHelper.h"
+#include "masterdata/mandantProfil.h"
+#include "masterdata/myselfFrame.h"
+#include "orders/auftragItemLogic.h"
+#include "orders/generateRec.h"
+#include "orders/qrBillData.h"
+#include "orders/rechnung.h"
+#include "ui/money.h"
+#include "tests/masterdata/myselfFixture.h"
+#include "ui/fkHtmlPanel.h"
+#include "ui/fkSwitch.h"
+#include "ui/iban.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Mode
+{
+    TestDb::Dialect dialect;
+    bool form;
+};
+
+std::string modeName(const Mode &m)
+{
+    return std::string(dialectName(m.dialect)) + (m.form ? "_Form" : "_Html");
+}
+
+const Mode allModes[] = {{TestDb::Dialect::SQLite, false},
+                         {TestDb::Dialect::SQLite, true},
+                         {TestDb::Dialect::MySQL, false},
+                         {TestDb::Dialect::MySQL, true}};
+
+QString lineEditText(Tmyself_Frame *s, int feld)
+{
+    return static_cast<QLineEdit *>(s->feldControl(feld))->text();
+}
+
+bool switchOn(Tmyself_Frame *s, int feld)
+{
+    return static_cast<FkSwitch *>(s->feldControl(feld))->isChecked();
+}
+
+class MyselfScreen : public ::testing::TestWithParam<Mode>
+{
+protected:
+    void SetUp() override
+    {
+        shell = std::make_unique<MyselfShell>(GetParam().dialect, GetParam().form);
+        s = shell->open();
+        ASSERT_NE(s, nullptr);
+    }
+    void TearDown() override { shell.reset(); }
+
+    std::unique_ptr<MyselfShell> shell;
+    Tmyself_Frame *s = nullptr;
+};
+
+// Texts with quotes, umlauts and HTML characters for every text field.
+const QList<std::pair<int, QString>> &textWerte()
+{
+    static const QList<std::pair<int, QString>> werte = {
+        {2, QStringLiteral("Anna D'Amico")},
+        {3, QStringLiteral("Müller & Söhne \"Bau\" AG")},
+        {9, QStringLiteral("FIRMA'1")},
+        {10, QStringLiteral("init_ä.txt")},
+        {6, QStringLiteral("+41 44 123 45 67")},
+        {7, QStringLiteral("Zürich, den")}, // MySQL CHAR columns drop trailing blanks
+        {8, QStringLiteral("Sïcher'<123>")},
+        {21, QStringLiteral("anna@mueller-bau.ch")},
+        {22, QStringLiteral("anna.d'amico")},
+        {23, QStringLiteral("Ge'heim\"<&>ö")},
+        {24, QStringLiteral("smtp.mueller-bau.ch")},
+        {25, QStringLiteral("587")},
+        {26, QStringLiteral("STARTTLS")},
+        {40, QStringLiteral("CH93 0076 2011 6238 5295 7")},
+        {41, QStringLiteral("80-2-2")},
+        {42, QStringLiteral("Müller & Söhne")},
+        {43, QStringLiteral("Zürcher Kantonalbank")},
+        {45, QStringLiteral("CH44 3199 9123 0008 8901 2")},
+        {61, QStringLiteral("http://daten.mueller-bau.ch/")},
+        {71, QStringLiteral("ftp.mueller-bau.ch")},
+        {72, QStringLiteral("ftp'user")},
+        {73, QStringLiteral("Ftp\"Pass'ö")},
+        {74, QStringLiteral("/sicherung/ä")},
+        {81, QStringLiteral("db.mueller-bau.ch")},
+        {85, QStringLiteral("3307")},
+        {82, QStringLiteral("fakturo_db")},
+        {83, QStringLiteral("db'user")},
+        {84, QStringLiteral("Db\"Pass'ü")},
+    };
+    return werte;
+}
+
+const QString adresseGetippt = QStringLiteral("Müller & Söhne \"Bau\" AG\nBahnhofstrasse 12\n8001 Zürich");
+const QString adresseGespeichert =
+    QStringLiteral("Müller & Söhne \"Bau\" AG\r\nBahnhofstrasse 12\r\n8001 Zürich");
+
+QString columnOfFeld(int feld)
+{
+    for (const MandantFeld &f : MandantProfil::felder())
+        if (f.feld == feld)
+            return f.control.section(QLatin1Char('_'), 1, 1);
+    return QString();
+}
+
+TEST_P(MyselfScreen, SavedProfileIsWhatInvoiceMailFtpAndCloudRead)
+{
+    for (const auto &[feld, wert] : textWerte())
+        shell->setFeld(feld, wert);
+    shell->setFeld(4, adresseGetippt);
+    for (int feld : {5, 28, 29, 44})
+        shell->setFeld(feld, true);
+    shell->save();
+    ASSERT_TRUE(shell->messages.isEmpty()) << shell->messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s->status_LB->text(), QStringLiteral("Mandant Daten geändert"));
+
+    // The stored row.
+    for (const auto &[feld, wert] : textWerte())
+        EXPECT_EQ(shell->column(columnOfFeld(feld)).toString(), wert) << feld;
+    EXPECT_EQ(shell->column(QStringLiteral("adresse")).toString(), adresseGespeichert);
+    for (const char *c : {"mwstPflicht", "emailKopie", "emailRechnungsDaten", "qrcode"})
+        EXPECT_EQ(shell->column(QString::fromLatin1(c)).toInt(), 1) << c;
+    EXPECT_EQ(shell->column(QStringLiteral("emailGetested")).toInt(), 0);
+    EXPECT_EQ(shell->rowCount(), 1);
+
+    // The session's company query shows the new row (mail, FTP and cloud read it there).
+    DbQuery &m = *shell->ls().mandant_QY;
+    ASSERT_FALSE(m.eof());
+    EXPECT_EQ(m.asString(QStringLiteral("postfachPasswort")), QStringLiteral("Ge'heim\"<&>ö"));
+    EXPECT_EQ(m.asString(QStringLiteral("FTPPasswort")), QStringLiteral("Ftp\"Pass'ö"));
+    EXPECT_EQ(m.asInteger(QStringLiteral("smtpPort")), 587);
+    EXPECT_TRUE(myIsTrue(m, QStringLiteral("emailKopie")));
+    for (const char *c : {"DBHost", "DBPort", "DBName", "DBUser", "DBPasswort"})
+        EXPECT_FALSE(myIsEmpty(m, QString::fromLatin1(c))) << c;
+    EXPECT_EQ(m.asInteger(QStringLiteral("DBPort")), 3307);
+    EXPECT_EQ(m.asString(QStringLiteral("DBPasswort")), QStringLiteral("Db\"Pass'ü"));
+
+    // VAT liability as the items screen reads it.
+    EXPECT_TRUE(AuftragItemLogic(shell->ls()).mwstPflicht());
+
+    // The invoice of an order: address, place text and bank data of the profile.
+    shell->exec(QStringLiteral("INSERT INTO auftraege (auftragName, kundenName, kundenAdresse, adminOwner, "
+                               "adminGruppe) VALUES (:n, :k, :a, :o, :g)"),
+                {QStringLiteral("n"), QStringLiteral("Umbau"), QStringLiteral("k"), QStringLiteral("Hans Kunde"),
+                 QStringLiteral("a"), QStringLiteral("Hans Kunde\r\nWeg 2\r\n3000 Bern"), QStringLiteral("o"),
+                 shell->ls().user, QStringLiteral("g"), shell->ls().gruppe});
+    DbQuery auftrag(QStringLiteral("auftrag"), shell->ls().any_QY->connection());
+    auftrag.setSql(QStringLiteral("SELECT * FROM auftraege"));
+    auftrag.execute();
+    ASSERT_FALSE(auftrag.eof());
+    struct
+    {
+        generateRec rec;
+        QrBillData bill;
+        QString payload;
+    } d;
+    d.rec = fillGenerateRec(m, auftrag, shell->ls().crlfC, QDate(2024, 5, 31));
+    d.rec.totalBetrag = Money::fromText(QStringLiteral("1505.50"));
+    d.bill = generateQRCodeRechnung(d.rec);
+    validateForBill(d.bill);
+    d.payload = buildPayload(d.bill);
+    EXPECT_EQ(d.rec.mandantMitCRLF, adresseGespeichert);
+    EXPECT_EQ(d.rec.Mandant,
+              QStringLiteral("Müller &amp; Söhne &quot;Bau&quot; AG<br/>Bahnhofstrasse 12<br/>8001 Zürich"));
+    EXPECT_EQ(d.rec.anschriftOrt, QStringLiteral("Zürich, den"));
+    EXPECT_EQ(d.rec.iban, QStringLiteral("CH93 0076 2011 6238 5295 7"));
+    EXPECT_EQ(d.rec.qriban, QStringLiteral("CH44 3199 9123 0008 8901 2"));
+    EXPECT_EQ(d.rec.bank, QStringLiteral("Zürcher Kantonalbank"));
+    EXPECT_EQ(d.bill.creditor.name, QStringLiteral("Müller & Söhne \"Bau\" AG"));
+    EXPECT_EQ(d.bill.creditor.street, QStringLiteral("Bahnhofstrasse"));
+    EXPECT_EQ(d.bill.creditor.buildingNumber, QStringLiteral("12"));
+    EXPECT_EQ(d.bill.creditor.postalCode, QStringLiteral("8001"));
+    EXPECT_EQ(d.bill.creditor.town, QStringLiteral("Zürich"));
+    EXPECT_TRUE(d.payload.contains(QStringLiteral("CH4431999123000889012")));
+
+    // Opened again, the screen shows what was stored.
+    shell->w->zurueck_BT->click();
+    s = shell->open();
+    for (const auto &[feld, wert] : textWerte())
+        EXPECT_EQ(lineEditText(s, feld), wert) << feld;
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(s->feldControl(4))->toPlainText(), adresseGetippt);
+    EXPECT_EQ(lineEditText(s, 1), shell->ls().user);
+    EXPECT_TRUE(switchOn(s, 5));
+    EXPECT_TRUE(switchOn(s, 44));
+    EXPECT_FALSE(switchOn(s, 27));
+
+    if (!GetParam().form) {
+        const QString sie = s->tab(0).edit->toPlainText();
+        EXPECT_TRUE(sie.contains(QStringLiteral("Müller & Söhne \"Bau\" AG"))) << sie.toStdString();
+        EXPECT_TRUE(sie.contains(QStringLiteral("Erstellt am 20")));
+        EXPECT_TRUE(s->tab(0).edit->toHtml().contains(QStringLiteral("Bahnhofstrasse 12")));
+    }
+}
+
+TEST_P(MyselfScreen, PasswordsAreMaskedAndNeverShown)
+{
+    const QList<std::pair<int, QString>> passwoerter = {
+        {23, QStringLiteral("MailGeheim1")}, {73, QStringLiteral("FtpGeheim2")}, {84, QStringLiteral("DbGeheim3")}};
+    for (const auto &[feld, wert] : passwoerter) {
+        shell->setFeld(feld, wert);
+        EXPECT_EQ(static_cast<QLineEdit *>(s->feldControl(feld))->echoMode(), QLineEdit::Password) << feld;
+    }
+    shell->save();
+    for (const auto &[feld, wert] : passwoerter) {
+        EXPECT_EQ(shell->column(columnOfFeld(feld)).toString(), wert);
+        EXPECT_FALSE(s->status_LB->text().contains(wert));
+        EXPECT_FALSE(shell->w->status_LB->text().contains(wert));
+        EXPECT_FALSE(shell->messages.join(QLatin1Char(' ')).contains(wert));
+        if (!GetParam().form) {
+            for (int tab : {1, 4, 5}) {
+                EXPECT_FALSE(s->tab(tab).edit->toHtml().contains(wert)) << feld;
+                EXPECT_FALSE(s->tab(tab).edit->toPlainText().contains(wert)) << feld;
+            }
+        }
+    }
+    if (!GetParam().form) {
+        for (int tab : {1, 4, 5})
+            EXPECT_TRUE(s->tab(tab).edit->toPlainText().contains(QStringLiteral("******"))) << tab;
+    }
+}
+
+TEST_P(MyselfScreen, UserWithoutRowInsertsFirstThenUpdates)
+{
+    shell->deleteRow();
+    shell->w->zurueck_BT->click();
+    s = shell->open();
+    EXPECT_FALSE(s->update_BT->isEnabled());
+    EXPECT_EQ(lineEditText(s, 1), shell->ls().user);
+    EXPECT_EQ(lineEditText(s, 3), QString());
+
+    // The VAT switch alone re-evaluates the verification panel but does not enable saving.
+    shell->setFeld(5, true);
+    EXPECT_FALSE(s->update_BT->isEnabled());
+    shell->setFeld(3, QStringLiteral("D'Amico & Co"));
+    EXPECT_TRUE(s->update_BT->isEnabled());
+
+    shell->save();
+    EXPECT_EQ(s->status_LB->text(), QStringLiteral("Mandant Daten erstellt"));
+    EXPECT_EQ(shell->column(QStringLiteral("user")).toString(), shell->ls().user);
+    EXPECT_EQ(shell->column(QStringLiteral("firma")).toString(), QStringLiteral("D'Amico & Co"));
+    EXPECT_EQ(shell->column(QStringLiteral("mwstPflicht")).toInt(), 1);
+    EXPECT_FALSE(shell->ls().mandant_QY->eof());
+    EXPECT_EQ(shell->ls().mandant_QY->asString(QStringLiteral("firma")), QStringLiteral("D'Amico & Co"));
+    EXPECT_FALSE(shell->column(QStringLiteral("mandantErstellt")).isNull());
+
+    shell->setFeld(2, QStringLiteral("Zweite Speicherung"));
+    shell->save();
+    EXPECT_EQ(s->status_LB->text(), QStringLiteral("Mandant Daten geändert"));
+    EXPECT_EQ(shell->rowCount(), 1);
+    EXPECT_EQ(shell->column(QStringLiteral("name")).toString(), QStringLiteral("Zweite Speicherung"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MyselfScreen, ::testing::ValuesIn(allModes),
+                         [](const auto &info) { return modeName(info.param); });
+
+// --- display-only behaviour, local database -------------------------------------------
+
+class MyselfLocal : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        shell = std::make_unique<MyselfShell>(TestDb::Dialect::SQLite, GetParam());
+        s = shell->open();
+    }
+    void TearDown() override { shell.reset(); }
+    std::unique_ptr<MyselfShell> shell;
+    Tmyself_Frame *s = nullptr;
+};
+
+TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
+{
+    const QStringList titles = {QStringLiteral("Sie"),  QStringLiteral("EMail"), QStringLiteral("Bank"),
+                                QStringLiteral("HTTP"), QStringLiteral("FTP"),   QStringLiteral("DB"),
+                                QStringLiteral("Hilfe")};
+    const QStringList headers = {QStringLiteral("Personalien"),
+                                 QStringLiteral("EMail Informationen"),
+                                 QStringLiteral("Bank Informationen"),
+                                 QStringLiteral("HTTP Empfangs Informationen"),
+                                 QStringLiteral("FTP Informationen"),
+                                 QStringLiteral("Datenbank Informationen"),
+                                 QStringLiteral("Mandant Hilfe")};
+    ASSERT_EQ(s->main_TC->count(), 7);
+    EXPECT_EQ(s->main_TC->currentIndex(), 0);
+    EXPECT_EQ(shell->w->status_LB->text(), QStringLiteral("Sie als Mandant"));
+    for (int i : {1, 2, 3, 4, 5, 6, 0}) {
+        EXPECT_EQ(s->main_TC->tabText(i), titles[i]);
+        EXPECT_FALSE(s->main_TC->tabIcon(i).isNull()) << i;
+        s->main_TC->setCurrentIndex(i);
+        EXPECT_EQ(shell->w->status_LB->text(), headers[i]);
+        if (i < Tmyself_Frame::tabCount) {
+            EXPECT_EQ(s->tab(i).form->isVisibleTo(s), GetParam()) << i;
+            EXPECT_EQ(s->tab(i).edit->isVisibleTo(s), !GetParam()) << i;
+            EXPECT_FALSE(s->tab(i).help->isVisibleTo(s)) << i;
+        }
+    }
+    // Every field of a tab in its list, captioned by its title, reachable by name.
+    for (const MandantFeld &f : MandantProfil::felder()) {
+        QWidget *c = s->feldControl(f.feld);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->parentWidget(), s->tab(MandantProfil::tabOfFeld(f.feld)).lbx) << f.feld;
+        EXPECT_EQ(c->accessibleName(), f.titel);
+        EXPECT_EQ(c->objectName(), f.control);
+    }
+    if (!GetParam()) {
+        // The rows of each panel in order, the user without an edit link.
+        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(s->tab(1).edit->feldLinks(), (QList<int>{21, 22, 23, 24, 25, 26, 27, 28, 29}));
+        EXPECT_EQ(s->tab(2).edit->feldLinks(), (QList<int>{40, 41, 42, 43, 44, 45}));
+        EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
+        EXPECT_EQ(s->tab(4).edit->feldLinks(), (QList<int>{71, 72, 73, 74}));
+        EXPECT_EQ(s->tab(5).edit->feldLinks(), (QList<int>{81, 85, 82, 83, 84}));
+        EXPECT_TRUE(s->tab(0).edit->toPlainText().contains(QStringLiteral("Benutzer Name")));
+    }
+}
+
+TEST_P(MyselfLocal, HelpOnEveryTabAndBackClosesItThenLeaves)
+{
+    for (bool split : {false, true}) {
+        shell->ls().helpSplitScreen = split;
+        for (int i = 0; i < Tmyself_Frame::tabCount; ++i) {
+            s->main_TC->setCurrentIndex(i);
+            s->manadant_hilfe_BT->click();
+            EXPECT_TRUE(s->tab(i).help->isVisibleTo(s)) << i;
+            EXPECT_EQ(s->tab(i).content->isVisibleTo(s), split) << i;
+            EXPECT_FALSE(s->tab(i).help->toPlainText().isEmpty());
+            shell->w->zurueck_BT->click();
+            EXPECT_EQ(shell->currentTab(), QStringLiteral("mandant_TI")) << i;
+            EXPECT_FALSE(s->tab(i).help->isVisibleTo(s)) << i;
+            EXPECT_TRUE(s->tab(i).content->isVisibleTo(s)) << i;
+        }
+    }
+    // The tab "Hilfe" has its document and no help of its own.
+    s->main_TC->setCurrentIndex(6);
+    EXPECT_FALSE(s->hilfe_HTML->toPlainText().isEmpty());
+    s->manadant_hilfe_BT->click();
+    for (int i = 0; i < Tmyself_Frame::tabCount; ++i)
+        EXPECT_TRUE(s->tab(i).help->isHidden());
+    shell->w->zurueck_BT->click();
+    EXPECT_EQ(shell->currentTab(), shell->w->funktions_TI->objectName());
+    EXPECT_EQ(shell->w->status_LB->text(), QStringLiteral("fakturo"));
+}
+
+TEST_P(MyselfLocal, VerificationMailIsNotConfiguredAndSendsNothing)
+{
+    // An unverified address shows the verification panel.
+    EXPECT_FALSE(switchOn(s, 27));
+    EXPECT_TRUE(s->emailCheck_PNL->isVisibleTo(s));
+    EXPECT_FALSE(s->emailTestText_LB->isVisibleTo(s));
+    shell->setFeld(21, QStringLiteral("anna@mueller-bau.ch"));
+    shell->setFeld(24, QStringLiteral("smtp.mueller-bau.ch"));
+
+    s->emailCheck_BT->click();
+    EXPECT_EQ(shell->messages, QStringList{QStringLiteral("Der Mailversand ist noch nicht eingerichtet.")});
+    EXPECT_TRUE(s->emailCode.isEmpty());
+    EXPECT_FALSE(s->emailTestText_LB->isVisibleTo(s));
+    EXPECT_FALSE(switchOn(s, 27));
+
+    // Without a request every code is wrong, also an empty one and the right one.
+    const QString wrong = QStringLiteral("Verifikationscode ist falsch. Fordern Sie bei Bedarf den Code neu an");
+    for (const QString &code : {QString(), MandantProfil::verifikationsCode()}) {
+        shell->messages.clear();
+        s->emailCode_ED->setText(code);
+        s->emailCheckCode_BT->click();
+        EXPECT_EQ(shell->messages, QStringList{wrong});
+        EXPECT_FALSE(switchOn(s, 27));
+    }
+    shell->save();
+    EXPECT_EQ(shell->column(QStringLiteral("emailGetested")).toInt(), 0);
+    EXPECT_EQ(shell->column(QStringLiteral("email")).toString(), QStringLiteral("anna@mueller-bau.ch"));
+
+    // Once a mail has carried the code: only the exact code verifies, and only saving stores it.
+    s->emailCode = MandantProfil::verifikationsCode();
+    shell->messages.clear();
+    s->emailCode_ED->setText(MandantProfil::verifikationsCode().toLower());
+    s->emailCheckCode_BT->click();
+    EXPECT_EQ(shell->messages, QStringList{wrong});
+    QTest::keyClick(s->emailCode_ED, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s->emailCode_ED, MandantProfil::verifikationsCode());
+    QTest::keyClick(s->emailCode_ED, Qt::Key_Return);
+    EXPECT_TRUE(switchOn(s, 27));
+    EXPECT_EQ(s->status_LB->text(), QStringLiteral("EMail Anmeldung war erfolgreich"));
+    EXPECT_FALSE(s->emailCheck_PNL->isVisibleTo(s));
+    EXPECT_EQ(shell->column(QStringLiteral("emailGetested")).toInt(), 0);
+    shell->save();
+    EXPECT_EQ(shell->column(QStringLiteral("emailGetested")).toInt(), 1);
+    shell->w->zurueck_BT->click();
+    s = shell->open();
+    EXPECT_FALSE(s->emailCheck_PNL->isVisibleTo(s));
+}
+
+TEST_P(MyselfLocal, ManufacturerDefaultSetsTheHttpServerOnEveryChange)
+{
+    for (bool on : {true, false}) {
+        shell->setFeld(61, QStringLiteral("http://eigener.server.ch/"));
+        shell->setFeld(62, on);
+        EXPECT_EQ(lineEditText(s, 61), MandantProfil::herstellerHttpHost()) << on;
+        // Through the editor the answer's own status follows.
+        EXPECT_EQ(s->status_LB->text(), GetParam() ? QStringLiteral("Hersteller Download Info")
+                                                   : QStringLiteral("Wert geändert"));
+    }
+    EXPECT_TRUE(MandantProfil::herstellerHttpHost().endsWith(QStringLiteral("/fakturo/")));
+    shell->setFeld(62, true);
+    shell->setFeld(61, QStringLiteral("http://eigener.server.ch/"));
+    shell->save();
+    // Opening the screen turns the switch off without asking for the default.
+    shell->w->zurueck_BT->click();
+    s = shell->open();
+    EXPECT_FALSE(switchOn(s, 62));
+    EXPECT_EQ(lineEditText(s, 61), QStringLiteral("http://eigener.server.ch/"));
+    EXPECT_EQ(shell->column(QStringLiteral("HTTPHost")).toString(), QStringLiteral("http://eigener.server.ch/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MyselfLocal, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "Form" : "Html"); });
+
+// --- checks on saving: nothing is written when one value is refused -------------------
+
+struct WertFall
+{
+    const char *name;
+    int feld;
+    const char *wert;
+    const char *fehlerAnfang; // nullptr: accepted
+};
+
+class MyselfWerte : public ::testing::TestWithParam<std::tuple<WertFall, bool>>
+{
+};
+
+TEST_P(MyselfWerte, RefusedValueSavesNothing)
+{
+    const WertFall &fall = std::get<0>(GetParam());
+    MyselfShell shell(TestDb::Dialect::SQLite, std::get<1>(GetParam()));
+    Tmyself_Frame *s = shell.open();
+    shell.setFeld(3, QStringLiteral("Alt AG"));
+    shell.save();
+    ASSERT_TRUE(shell.messages.isEmpty());
+    const QString column = columnOfFeld(fall.feld);
+    const QVariant vorher = shell.column(column);
+    s->status_LB->clear();
+
+    const QString wert = QString::fromUtf8(fall.wert);
+    shell.setFeld(3, QStringLiteral("Neu AG"));
+    shell.setFeld(fall.feld, wert);
+    shell.save();
+    if (!fall.fehlerAnfang) {
+        EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shell.column(column).toString(), wert);
+        EXPECT_EQ(shell.column(QStringLiteral("firma")).toString(), QStringLiteral("Neu AG"));
+        return;
+    }
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_TRUE(shell.messages.first().startsWith(QString::fromUtf8(fall.fehlerAnfang) + QStringLiteral(": ")))
+        << shell.messages.first().toStdString();
+    EXPECT_EQ(shell.column(column), vorher);
+    EXPECT_EQ(shell.column(QStringLiteral("firma")).toString(), QStringLiteral("Alt AG"));
+    EXPECT_NE(s->status_LB->text(), QStringLiteral("Mandant Daten geändert"));
+    // The typed values stay on the screen to be corrected.
+    EXPECT_EQ(lineEditText(s, fall.feld), wert);
+}
+
+const WertFall wertFaelle[] = {
+    {"IbanMitLeerzeichen", 40, "CH93 0076 2011 6238 5295 7", nullptr},
+    {"IbanOhneLeerzeichen", 40, "CH9300762011623852957", nullptr},
+    {"IbanFalschePruefziffern", 40, "CH94 0076 2011 6238 5295 7", "Konto IBAN"},
+    {"IbanFalscheLaenge", 40, "CH93 0076 2011 6238 5295", "Konto IBAN"},
+    {"IbanUnbekanntesLand", 40, "XX93 0076 2011 6238 5295 7", "Konto IBAN"},
+    {"QrIbanImIbanFeld", 40, "CH44 3199 9123 0008 8901 2", "Konto IBAN"},
+    {"QrIbanGueltig", 45, "CH44 3199 9123 0008 8901 2", nullptr},
+    {"IbanImQrIbanFeld", 45, "CH93 0076 2011 6238 5295 7", "QR IBAN"},
+    {"QrIbanFalschePruefziffern", 45, "CH45 3199 9123 0008 8901 2", "QR IBAN"},
+    {"TelefonZuLang", 6, "+41 44 123 45 67 8", "Telefon"},
+    {"DbPortAusserhalb", 85, "70000", "DB Port"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faelle, MyselfWerte, ::testing::Combine(::testing::ValuesIn(wertFaelle), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Form" : "_Html");
+                         });
+
+// --- keyboard and form-mode clicks -------------------------------------------------------
+
+TEST(MyselfKeyboard, EditWithEnterAbandonWithEscapeSaveWithSpace)
+{
+    MyselfShell shell(TestDb::Dialect::SQLite, false);
+    Tmyself_Frame *s = shell.open();
+    FkHtmlPanel *panel = s->tab(0).edit;
+    TeditPart_Frame *editor = shell.w->editPart_Frame;
+
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Tab);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_EQ(shell.currentTab(), QStringLiteral("edit_TI"));
+    EXPECT_TRUE(editor->editPart_LB->text().startsWith(QStringLiteral("Ihr Name")));
+    EXPECT_EQ(shell.w->anzeige1_LB->text(), QStringLiteral("Mandanendaten"));
+    QTest::keyClick(editor->edit_ED, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->edit_ED, QStringLiteral("Anna Keller"));
+    QTest::keyClick(editor->edit_ED, Qt::Key_Return);
+    ASSERT_EQ(shell.currentTab(), QStringLiteral("mandant_TI"));
+    EXPECT_EQ(lineEditText(s, 2), QStringLiteral("Anna Keller"));
+    EXPECT_EQ(s->status_LB->text(), QStringLiteral("Wert geändert"));
+    EXPECT_TRUE(panel->toPlainText().contains(QStringLiteral("Anna Keller")));
+
+    const QString firma = lineEditText(s, 3);
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Tab);
+    QTest::keyClick(panel, Qt::Key_Tab);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_EQ(shell.currentTab(), QStringLiteral("edit_TI"));
+    EXPECT_TRUE(editor->editPart_LB->text().startsWith(QStringLiteral("Firma")));
+    QTest::keyClicks(editor->edit_ED, QStringLiteral("verworfen"));
+    QTest::keyClick(editor->edit_ED, Qt::Key_Escape);
+    EXPECT_EQ(shell.currentTab(), QStringLiteral("mandant_TI"));
+    EXPECT_EQ(lineEditText(s, 3), firma);
+
+    s->update_BT->setFocus();
+    QTest::keyClick(s->update_BT, Qt::Key_Space);
+    EXPECT_EQ(shell.column(QStringLiteral("name")).toString(), QStringLiteral("Anna Keller"));
+    EXPECT_EQ(s->status_LB->text(), QStringLiteral("Mandant Daten geändert"));
+}
+
+TEST(MyselfKeyboard, FormModeTypesDirectlyAndClickOpensEditorOnlyWithoutEasyEnter)
+{
+    for (bool easyEnter : {false, true}) {
+        MyselfShell shell(TestDb::Dialect::SQLite, true, easyEnter);
+        Tmyself_Frame *s = shell.open();
+        auto *firma = static_cast<QLineEdit *>(s->feldControl(3));
+        QTest::keyClicks(firma, QStringLiteral("Tippen AG"));
+        EXPECT_EQ(firma->text(), QStringLiteral("Tippen AG"));
+        QTest::mouseClick(firma, Qt::LeftButton);
+        EXPECT_EQ(shell.currentTab(), easyEnter ? QStringLiteral("mandant_TI") : QStringLiteral("edit_TI"));
+        if (!easyEnter) {
+            EXPECT_EQ(shell.w->editPart_Frame->edit_ED->text(), QStringLiteral("Tippen AG"));
+            QTest::keyClick(shell.w->editPart_Frame->edit_ED, Qt::Key_Escape);
+            EXPECT_EQ(shell.currentTab(), QStringLiteral("mandant_TI"));
+        }
+    }
+}
+
+// --- the cloud account typed here is what start-up connects with ---------------------
+
+TEST(MyselfCloud, AccountSavedOnTheScreenOpensTheCloudMysql)
+{
+    MyselfShell shell(TestDb::Dialect::SQLite, false);
+    shell.open();
+    TestMysqlDatabase db;
+    shell.setFeld(81, db.host);
+    shell.setFeld(85, QString::number(db.port));
+    shell.setFeld(82, db.database);
+    shell.setFeld(83, db.user);
+    shell.setFeld(84, db.password);
+    shell.save();
+    ASSERT_TRUE(shell.messages.isEmpty()) << shell.messages.join(QLatin1Char('\n')).toStdString();
+    shell.w->controlDB().put(QStringLiteral("cloudDB"), true);
+    shell.w->set_DBClout_Lokal();
+    EXPECT_TRUE(shell.ls().weAreInCloud);
+    EXPECT_EQ(shell.w->databaseImageIndex(), 13);
+}
+
+TEST(MandantProfilText, AddressLinesAreStoredWithTheSessionBreak)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    for (const QString &t : {QStringLiteral("A\nB\nC"), QStringLiteral("A\r\nB\r\nC"), QStringLiteral("A\rB\nC")})
+        EXPECT_EQ(MandantProfil::mitZeilenumbruch(t, crlf), QStringLiteral("A\r\nB\r\nC"));
+    EXPECT_EQ(MandantProfil::mitZeilenumbruch(QStringLiteral("A\r\nB"), QStringLiteral("\n")), QStringLiteral("A\nB"));
+}
+
+} // namespace
