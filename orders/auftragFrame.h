@@ -1,1 +1,187 @@
 #pragma once
+
+#include "app/fkScreen.h"
+#include "data/lokalSettings.h"
+#include "orders/auftragListen.h"
+#include "orders/auftragLogic.h"
+
+#include <QFrame>
+#include <QList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class AuftragFrameRechnung;
+class DbQuery;
+class FkHtmlPanel;
+class FkSwitch;
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+// The orders screen: the five order lists, the order record in form or HTML mode, the
+// lifecycle buttons, copy, delete, offer to order, and the invoice tab. What is saved and
+// which status an order has come from AuftragLogic / AuftragStatus; the screen collects,
+// shows and asks.
+class TAuftrag_Frame : public QFrame, public FkScreen
+{
+    Q_OBJECT
+public:
+    explicit TAuftrag_Frame(QWidget *parent = nullptr);
+    ~TAuftrag_Frame() override;
+
+    void frame_Init(Tlokal_settings *session) override;
+    // frame_Run: each time the menu opens the screen.
+    void run(Tlokal_settings *session) override;
+    bool returnPressed() override;
+    void frame_Exit() override {}
+
+    // The handlers, by the control they belong to.
+    void auswertenAlle_BTClick(QObject *button);
+    void select_LVItemClick(const QModelIndex &index);
+    void add_BTClick();
+    void update_BTClick();
+    void delete_BTClick();
+    void copyAuftrag_BTClick();
+    void abschliessenZ_BTClick(QObject *button);
+    void pdfAnzeigen_BTClick();
+    void DBN_auftragName_AuftragChange(QObject *sender);
+    void DBN_auftragName_AuftragClick(QObject *sender);
+    void auftragKundeAnzeige_HTMLElementClick(int feld);
+
+    void offerte2Auftrag();
+    void offerte2AuftragOK(qint64 auftragID);
+    void rollBack(qint64 auftragID);
+    void rollBackOK(qint64 auftragID);
+    void DeleteOK(qint64 auftragID);
+    void auftragRefresh();
+    void generateHTML();
+    void partEditCallBack(QObject *obj, int feldID, TCallTyp kind);
+    void RechnungErstellen();
+    void emailRechnung();
+    // The list box that holds the controls of field n: 1..10 customer, 11..20 invoice
+    // info, above 20 status.
+    QWidget *htmlSuchOBJ(int feld) const;
+
+    int auftragStatus() const { return m_auftragStatus; }
+    qint64 auftragID() const { return m_auftragID; }
+    // The list shown (or last chosen).
+    AuftragListe liste() const { return m_liste; }
+
+    QStackedWidget *main_TC;
+    QWidget *sqlAuswahl_TI;
+    QWidget *button_LBX;
+    QList<QPushButton *> auswerten_BTs; // tags 1..5
+    QLabel *main_status_LB;
+    QPushButton *add_BT;
+
+    QWidget *auswahl_TI;
+    QLineEdit *suchen_ED;
+    QListView *select_LV;
+
+    QWidget *editData_TI;
+    QLabel *auftragName_Edit_LB;
+    QTabWidget *edit_TC;
+    QWidget *auftragsKundenInfo_TI;
+    QWidget *auftragsRechnungsInfo_TI;
+    QWidget *auftragsStatus_TI;
+    QWidget *rechnung_TI;
+    QWidget *auftragKundeAnzeige_LBX;
+    QWidget *auftragRechnugnsInfoAnzeige_LBX;
+    QWidget *auftragStatusAnzeige_LBX;
+    FkHtmlPanel *auftragKundeAnzeige_HTML;
+    FkHtmlPanel *auftragRechnugnsInfoAnzeige_HTML;
+    FkHtmlPanel *auftragStatusAnzeige_HTML;
+    AuftragFrameRechnung *rechnungs_TC;
+
+    QPushButton *abschliessen_BT;
+    QPushButton *stepBack_BT;
+    QPushButton *update_BT;
+    QPushButton *delete_BT;
+    QPushButton *copyAuftrag_BT;
+
+    QLineEdit *DBN_auftragName_Auftrag;
+    QComboBox *DBN_kundenName_Auftrag;
+    QPlainTextEdit *DBN_kundenAdresse_Auftrag;
+    QLineEdit *DBN_kundenTelefon_Auftrag;
+    QLineEdit *DBN_kundenEMail_Auftrag;
+    QPlainTextEdit *DBN_info_Auftrag;
+    QDateEdit *DBN_auftragErstellt_Auftrag;
+    QPlainTextEdit *DBN_kundenEndText_Auftrag;
+    QPlainTextEdit *DBN_kundenAnredeText_Auftrag;
+    QPlainTextEdit *DBN_kundenGrussText_Auftrag;
+    FkSwitch *DBN_rechnungNummerieren_Auftrag;
+    QLineEdit *DBN_rechnungsNextNummer_Auftrag;
+    QWidget *abgeschlossen_Data_LI;
+    QWidget *rechnung_Data_LI;
+    QWidget *eMail_Data_LI;
+    QWidget *bezahlt_Data_TI;
+    QWidget *erledigt_Data_LI;
+    QWidget *erstellt_Data_LI;
+    FkSwitch *DBN_istOfferte_Auftrag;
+    QLineEdit *DBN_vorgabeBetrag_Auftrag;
+    QLineEdit *DBN_total_Auftrag;
+    QComboBox *DBN_adminOwner_Auftrag;
+    QComboBox *DBN_adminGruppe_Auftrag;
+
+    // The session state, kept from the start.
+    Tlokal_settings *ls = nullptr;
+    // The list query shown; its current record is the order on the edit page.
+    DbQuery *auftraegeVerwalten_QY = nullptr;
+    bool isOnEdit = false;
+    bool isFirstSelection = false;
+    int isAfterSelect = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildStartPage();
+    void buildListPage();
+    void buildEditPage();
+    QWidget *feldZeile(QWidget *box, QFormLayout *form, int feld, const QString &caption, QWidget *control,
+                       const QString &name);
+    QWidget *paarZeile(QWidget *box, QFormLayout *form, const QString &name, int feld, const QString &captionA,
+                       QDateEdit *&a, const QString &nameA, const QString &captionB, QLineEdit *&b,
+                       const QString &nameB);
+    QList<QWidget *> boundControls() const;
+    QList<QWidget *> listBoxes() const;
+
+    AuftragLogic &logic();
+    void ask(const Bestaetigung &frage, std::function<void()> onYes);
+    void setHeader(const QString &text);
+    void fillCombos();
+    void openAuftrag(qint64 auftragID);
+    void zeigeAnsicht(const AuftragAnsicht &ansicht);
+    void showDaten(const AuftragDaten &daten);
+    AuftragDaten collectDaten() const;
+    QString memoText(const QPlainTextEdit *memo) const;
+    void kundeGewaehlt();
+    void selectKunde(const QString &name, qint64 kundenID);
+    QString panelHtml(const QList<int> &felder, const QString &pairs) const;
+    QString feldHtml(int feld) const;
+    QString paarHtml(const QWidget *row, int feldA) const;
+    void naechsterSchritt();
+    void resetListSelection();
+    int rowOfAuftrag(qint64 auftragID);
+    void showPage(QWidget *page);
+
+    std::unique_ptr<AuftragLogic> m_logic;
+    AuftragListe m_liste = AuftragListe::Alle;
+    int m_auftragStatus = 2;
+    qint64 m_auftragID = 0;
+    qint64 m_kundenID = 0;
+    QVector<qint64> m_kundenIDs; // parallel to the entries of DBN_kundenName_Auftrag
+    QWidget *m_pageBeforeNew = nullptr;
+    bool m_htmlMode = true;
+};
