@@ -1,22 +1,27 @@
 #include "app/screenFactory.h"
 
 #include "app/placeholderScreen.h"
+#include "orders/auftragFrame.h"
+#include "masterdata/kundenFrame.h"
+#include "masterdata/toolsFrame.h"
+#include "orders/auftragItemFrame.h"
+#include "masterdata/myselfFrame.h"
 
 QWidget *createScreen(FkScreenId id, QWidget *parent)
 {
     switch (id) {
     case FkScreenId::AuftragItems:
-        return new TplaceholderScreen(QStringLiteral("auftragItem_Frame"), QStringLiteral("Auftrag Einträge"), parent);
+        return new TauftragItem_Frame(parent);
     case FkScreenId::Auftraege:
-        return new TplaceholderScreen(QStringLiteral("auftrag_Frame"), QStringLiteral("Aufträge"), parent);
+        return new TAuftrag_Frame(parent);
     case FkScreenId::Kunden:
-        return new TplaceholderScreen(QStringLiteral("kunden_Frame"), QStringLiteral("Kunden"), parent);
+        return new Tkunden_Frame(parent);
     case FkScreenId::Tools:
-        return new TplaceholderScreen(QStringLiteral("tools_Frame"), QStringLiteral("Tools"), parent);
+        return new Ttools_Frame(parent);
     case FkScreenId::Benutzer:
         return new TplaceholderScreen(QStringLiteral("benutzerGruppen_Frame"), QStringLiteral("Benutzer"), parent);
     case FkScreenId::Mandant:
-        return new TplaceholderScreen(QStringLiteral("myself_Frame"), QStringLiteral("Sie als Mandant"), parent);
+        return new Tmyself_Frame(parent);
     case FkScreenId::Settings:
         return new TplaceholderScreen(QStringLiteral("settings_Frame"), QStringLiteral("Einstellungen"), parent);
     }

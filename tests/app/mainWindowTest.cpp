@@ -153,7 +153,8 @@ class MenuNavigation : public ShellTest, public ::testing::WithParamInterface<Me
 TEST_P(MenuNavigation, EntryShowsItsTabAndHeaderAndBackReturns)
 {
     const MenuCase &c = GetParam();
-    auto *screen = dynamic_cast<TplaceholderScreen *>(w->screen(c.id));
+    // The shell's routing, seen through a screen that counts its runs.
+    TestScreen *screen = plugTestScreen(c.id);
     ASSERT_NE(screen, nullptr);
     auto *button = w->findChild<QToolButton *>(QString::fromLatin1(c.button));
     ASSERT_NE(button, nullptr);
@@ -163,7 +164,7 @@ TEST_P(MenuNavigation, EntryShowsItsTabAndHeaderAndBackReturns)
     w->showMenuEntry(c.tag);
     EXPECT_EQ(currentTab(), QString::fromLatin1(c.tab));
     EXPECT_EQ(header(), QString::fromUtf8(c.header));
-    EXPECT_EQ(screen->runCount(), 1);
+    EXPECT_EQ(screen->runs, 1);
     EXPECT_TRUE(w->mainMenu->info_LB->text().isEmpty());
     EXPECT_EQ(w->mainMenu->auswahl_LBX->currentRow(), -1);
 
