@@ -9,6 +9,7 @@
 #include "ui/fkSwitch.h"
 #include "ui/htmlHelper.h"
 #include "ui/listHelpers.h"
+#include "ui/screenParts.h"
 #include "ui/textUtils.h"
 #include "ui/widgetTexts.h"
 
@@ -105,11 +106,7 @@ Tkunden_Frame::Tkunden_Frame(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("kunden_Frame"));
     setStyleSheet(screenStyleSheet());
 
-    main_TC = new QStackedWidget(this);
-    main_TC->setObjectName(QStringLiteral("main_TC"));
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(main_TC);
+    main_TC = fkPageStack(this);
 
     buildListPage();
     buildEditPage();
@@ -128,27 +125,7 @@ void Tkunden_Frame::buildListPage()
     suche_ED = searchBox(auswahl_TI, QStringLiteral("suche_ED"), select_LV);
     add_BT = iconButton(auswahl_TI, QStringLiteral("add_BT"), 6, QStringLiteral("Neuer Kunde"));
     main_status_LB = statusLabel(auswahl_TI, QStringLiteral("main_status_LB"));
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(suche_ED, 1);
-    top->addWidget(add_BT);
-    auto *bar = bottomBar(auswahl_TI, QStringLiteral("auswahlBar_PNL"));
-    bar->layout()->addWidget(main_status_LB);
-
-    auto *page = new QVBoxLayout(auswahl_TI);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 10);
-    body->setSpacing(8);
-    body->addLayout(top);
-    body->addWidget(select_LV, 1);
-    page->addLayout(body, 1);
-    page->addWidget(bar);
-
-    setTabOrder(suche_ED, select_LV);
-    setTabOrder(select_LV, add_BT);
+    layoutListPage(auswahl_TI, suche_ED, {add_BT}, select_LV, main_status_LB);
 
     connect(select_LV, &QListView::clicked, this,
             [this](const QModelIndex &index) { guarded([this, index]() { select_LVItemClick(index.row()); }); });
@@ -354,18 +331,7 @@ void Tkunden_Frame::frame_Init(Tlokal_settings *s)
 void Tkunden_Frame::run(Tlokal_settings *s)
 {
     ls = s;
-    DbQuery &users = *ls->user_QY;
-    users.close();
-    users.setString(QStringLiteral("user"), ls->user);
-    users.setString(QStringLiteral("gruppe"), ls->gruppe);
-    users.open();
-    fillCombo(DBN_adminOwner_Kunde, users, QStringLiteral("user"), 0);
-
-    DbQuery &gruppen = *ls->user2Gruppen_QY;
-    gruppen.close();
-    gruppen.setString(QStringLiteral("user"), ls->user);
-    gruppen.open();
-    fillCombo(DBN_adminGruppe_Kunde, gruppen, QStringLiteral("gruppe"), 0);
+    fillOwnerCombos(*ls, DBN_adminOwner_Kunde, DBN_adminGruppe_Kunde);
 
     DbQuery &kunden = *ls->kunden_QY;
     kunden.close();
@@ -387,30 +353,8 @@ void Tkunden_Frame::run(Tlokal_settings *s)
 
 void Tkunden_Frame::kundenRefresh()
 {
-    DbQuery &q = *ls->kunden_QY;
-    const bool keep = selectedListIndex(select_LV) >= 0 && m_kundenID >= 0;
-    q.refresh();
-    fillListView(select_LV, q, QStringLiteral("anzeige"), QStringLiteral("detail"), -1);
-    // The refill drops the text filter; the search box still shows it.
-    if (!suche_ED->text().isEmpty())
-        setListFilterText(select_LV, suche_ED->text());
-    if (!keep)
-        return;
-    // The saved customer is found again by its key, not by its old position: the text
-    // filter or a new row may have moved it.
-    auto findRow = [&]() {
-        for (int row = 0; row < listItemCount(select_LV); ++row)
-            if (q.seek(listItemTag(select_LV, row) - 1) && q.asInteger(QStringLiteral("kundenID")) == m_kundenID)
-                return row;
-        return -1;
-    };
-    int row = findRow();
-    if (row < 0 && !suche_ED->text().isEmpty()) {
-        suche_ED->clear();
-        row = findRow();
-    }
-    if (row >= 0)
-        selectListItem(select_LV, row, true);
+    refreshListKeeping(select_LV, suche_ED, *ls->kunden_QY, QStringLiteral("anzeige"),
+                       QStringLiteral("detail"), QStringLiteral("kundenID"), m_kundenID);
 }
 
 void Tkunden_Frame::select_LVItemClick(int row)
@@ -431,12 +375,8 @@ void Tkunden_Frame::select_LVItemClick(int row)
     DBN_name_Kunde->setEnabled(false);
     fillBoundControls(edit_TC, &q);
     // An owner or group outside the session's lists must survive the next save.
-    const QString owner = q.asString(QStringLiteral("adminOwner"));
-    if (DBN_adminOwner_Kunde->currentIndex() < 0 && !owner.isEmpty())
-        selectOrAddComboText(DBN_adminOwner_Kunde, owner);
-    const QString gruppe = q.asString(QStringLiteral("adminGruppe"));
-    if (DBN_adminGruppe_Kunde->currentIndex() < 0 && !gruppe.isEmpty())
-        selectOrAddComboText(DBN_adminGruppe_Kunde, gruppe);
+    keepComboValue(DBN_adminOwner_Kunde, q.asString(QStringLiteral("adminOwner")));
+    keepComboValue(DBN_adminGruppe_Kunde, q.asString(QStringLiteral("adminGruppe")));
     delete_BT->setVisible(menge == 0);
     update_BT->setEnabled(false);
     if (ls->nonHtmlUser)
@@ -511,10 +451,7 @@ int Tkunden_Frame::ordersUsing(qint64 kundenID, const QString &name)
     any.clearParams();
     any.setString(QStringLiteral("name"), name);
     any.setInteger(QStringLiteral("id"), kundenID);
-    any.execute();
-    const int n = any.eof() ? 0 : static_cast<int>(any.asInteger(QStringLiteral("menge")));
-    any.close();
-    return n;
+    return executeCount(any);
 }
 
 void Tkunden_Frame::delete_BTClick()
@@ -523,30 +460,21 @@ void Tkunden_Frame::delete_BTClick()
         return;
     const QString name = DBN_name_Kunde->text();
     const qint64 id = m_kundenID;
-    QString content = QStringLiteral("Soll Kunde ") + name + QStringLiteral(" gelöscht werden?");
     // The list may be older than the orders: count again before deleting.
-    const int used = ordersUsing(id, name);
-    if (used > 0)
-        content = (used == 1 ? QStringLiteral("1 Auftrag verwendet diesen Kunden")
-                             : QString::number(used) + QStringLiteral(" Aufträge verwenden diesen Kunden")) +
-                  QStringLiteral("; sie behalten ihre Kopie von Name und Adresse.\n") + content;
+    const QString content =
+        deleteQuestion(QStringLiteral("Soll Kunde ") + name + QStringLiteral(" gelöscht werden?"),
+                       ordersUsing(id, name), QStringLiteral("1 Auftrag verwendet diesen Kunden"),
+                       QStringLiteral(" Aufträge verwenden diesen Kunden"),
+                       QStringLiteral("; sie behalten ihre Kopie von Name und Adresse."));
     auto onYes = [this, id, name]() { guarded([this, id, name]() { deleteOK(id, name); }); };
-    if (ls->TMSFMXTaskDialog1)
-        ls->TMSFMXTaskDialog1(QStringLiteral("Lösch bestätigen"), content, onYes);
-    else
-        ConfirmDialog::ask(this, QStringLiteral("Lösch bestätigen"), content, onYes);
+    askDelete(this, *ls, content, onYes);
 }
 
 void Tkunden_Frame::deleteOK(qint64 kundenID, const QString &name)
 {
     if (kundenID < 0)
         throw AppError(QStringLiteral("Ungültige Kundennummer"));
-    DbQuery &any = *ls->any_QY;
-    any.setSql(QStringLiteral("DELETE FROM ") + ls->KundenTabName + QStringLiteral(" where kundenID = :K1;"));
-    any.clearParams();
-    any.setInteger(QStringLiteral("K1"), kundenID);
-    any.execute();
-    any.close();
+    deleteByKey(*ls->any_QY, ls->KundenTabName, QStringLiteral("kundenID"), kundenID);
     select_LV->clearSelection();
     m_kundenID = -1;
     kundenRefresh();

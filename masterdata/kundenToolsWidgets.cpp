@@ -1,11 +1,16 @@
 #include "masterdata/kundenToolsWidgets.h"
 
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
 #include "masterdata/kundenToolsListDelegate.h"
+#include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/icons.h"
 #include "ui/listHelpers.h"
+#include "ui/screenParts.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kundenToolsWidgets {
 
@@ -61,14 +67,9 @@ private:
 
 QPushButton *iconButton(QWidget *parent, const QString &name, int icon, const QString &text)
 {
-    auto *b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setIcon(fkIcon(icon));
+    QPushButton *b = fkIconButton(parent, name, icon, text);
     b->setProperty("imageIndex", icon);
-    b->setIconSize(QSize(28, 28));
     b->setFixedSize(44, 40);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
     b->setProperty("iconOnly", true);
     return b;
 }
@@ -165,6 +166,117 @@ QWidget *bottomBar(QWidget *parent, const QString &name)
     l->setContentsMargins(10, 6, 10, 6);
     l->setSpacing(6);
     return bar;
+}
+
+void layoutListPage(QWidget *page, QLineEdit *search, const QList<QWidget *> &buttons, QListView *list,
+                    QLabel *status)
+{
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(search, 1);
+    for (QWidget *b : buttons)
+        top->addWidget(b);
+    auto *bar = bottomBar(page, QStringLiteral("auswahlBar_PNL"));
+    bar->layout()->addWidget(status);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 10);
+    body->setSpacing(8);
+    body->addLayout(top);
+    body->addWidget(list, 1);
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addLayout(body, 1);
+    l->addWidget(bar);
+
+    QWidget::setTabOrder(search, list);
+    QWidget *previous = list;
+    for (QWidget *b : buttons) {
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+}
+
+void refreshListKeeping(QListView *list, QLineEdit *search, DbQuery &q, const QString &mainColumn,
+                        const QString &detailColumn, const QString &keyColumn, qint64 key)
+{
+    const bool keep = selectedListIndex(list) >= 0 && key >= 0;
+    q.refresh();
+    fillListView(list, q, mainColumn, detailColumn, -1);
+    // The refill drops the text filter; the search box still shows it.
+    if (!search->text().isEmpty())
+        setListFilterText(list, search->text());
+    if (!keep)
+        return;
+    auto findRow = [&]() {
+        for (int row = 0; row < listItemCount(list); ++row)
+            if (q.seek(listItemTag(list, row) - 1) && q.asInteger(keyColumn) == key)
+                return row;
+        return -1;
+    };
+    int row = findRow();
+    if (row < 0 && !search->text().isEmpty()) {
+        search->clear();
+        row = findRow();
+    }
+    if (row >= 0)
+        selectListItem(list, row, true);
+}
+
+void fillOwnerCombos(Tlokal_settings &ls, QComboBox *owner, QComboBox *gruppe)
+{
+    DbQuery &users = *ls.user_QY;
+    users.close();
+    users.setString(QStringLiteral("user"), ls.user);
+    users.setString(QStringLiteral("gruppe"), ls.gruppe);
+    users.open();
+    fillCombo(owner, users, QStringLiteral("user"), 0);
+
+    DbQuery &gruppen = *ls.user2Gruppen_QY;
+    gruppen.close();
+    gruppen.setString(QStringLiteral("user"), ls.user);
+    gruppen.open();
+    fillCombo(gruppe, gruppen, QStringLiteral("gruppe"), 0);
+}
+
+void keepComboValue(QComboBox *combo, const QString &value)
+{
+    if (combo->currentIndex() < 0 && !value.isEmpty())
+        selectOrAddComboText(combo, value);
+}
+
+int executeCount(DbQuery &any)
+{
+    any.execute();
+    const int n = any.eof() ? 0 : static_cast<int>(any.asInteger(QStringLiteral("menge")));
+    any.close();
+    return n;
+}
+
+QString deleteQuestion(const QString &question, int used, const QString &usedOne, const QString &usedMany,
+                       const QString &kept)
+{
+    if (used <= 0)
+        return question;
+    return (used == 1 ? usedOne : QString::number(used) + usedMany) + kept + QLatin1Char('\n') + question;
+}
+
+void deleteByKey(DbQuery &any, const QString &table, const QString &keyColumn, qint64 key)
+{
+    any.setSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" where ") + keyColumn +
+               QStringLiteral(" = :K1;"));
+    any.clearParams();
+    any.setInteger(QStringLiteral("K1"), key);
+    any.execute();
+    any.close();
+}
+
+void askDelete(QWidget *parent, Tlokal_settings &ls, const QString &content, std::function<void()> onYes)
+{
+    if (ls.TMSFMXTaskDialog1)
+        ls.TMSFMXTaskDialog1(QStringLiteral("Lösch bestätigen"), content, onYes);
+    else
+        ConfirmDialog::ask(parent, QStringLiteral("Lösch bestätigen"), content, onYes);
 }
 
 void onClick(QWidget *control, std::function<void()> fn)

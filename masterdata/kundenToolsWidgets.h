@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
+class DbQuery;
+class QComboBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -11,6 +14,7 @@ class QListView;
 class QObject;
 class QPushButton;
 class QWidget;
+class Tlokal_settings;
 
 // Building blocks shared by the customers and the tools screen, so both look and behave
 // alike: icon buttons with German names, captions that label their control for assistive
@@ -40,6 +44,35 @@ void styleList(QListView *list, const QString &accessibleName, int detailLines);
 
 // A bar at the foot of a page.
 QWidget *bottomBar(QWidget *parent, const QString &name);
+
+// Lays out a list page: the search box and the buttons above the list, the status label
+// in the bar at the foot; tab order search box, list, buttons.
+void layoutListPage(QWidget *page, QLineEdit *search, const QList<QWidget *> &buttons, QListView *list,
+                    QLabel *status);
+
+// Refreshes q and refills the list, keeping the search box's filter. When a row was
+// selected and key is a record's key, that record is selected again, found by its
+// keyColumn and not by its old position: the filter, a new row or a rename may have
+// moved it. A filter that hides it is cleared.
+void refreshListKeeping(QListView *list, QLineEdit *search, DbQuery &q, const QString &mainColumn,
+                        const QString &detailColumn, const QString &keyColumn, qint64 key);
+
+// Fills the owner combo from the session's users and the group combo from its groups.
+void fillOwnerCombos(Tlokal_settings &ls, QComboBox *owner, QComboBox *gruppe);
+// An owner or group outside the session's lists must survive the next save: a stored
+// value the combo does not hold is added and selected.
+void keepComboValue(QComboBox *combo, const QString &value);
+
+// Executes a prepared "SELECT COUNT(*) AS menge ..." query and closes it; answers the count.
+int executeCount(DbQuery &any);
+// The delete question, preceded by how many records still use the one to delete
+// (usedOne, or the count and usedMany) and what they keep.
+QString deleteQuestion(const QString &question, int used, const QString &usedOne, const QString &usedMany,
+                       const QString &kept);
+// Deletes the row of table whose keyColumn holds key.
+void deleteByKey(DbQuery &any, const QString &table, const QString &keyColumn, qint64 key);
+// The delete confirmation, through the session's dialog when it has one.
+void askDelete(QWidget *parent, Tlokal_settings &ls, const QString &content, std::function<void()> onYes);
 
 // Calls fn on a mouse release over the widget (its viewport for memos); used for the
 // form-mode "click opens the editor" switch of the screens.

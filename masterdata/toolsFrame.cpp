@@ -10,8 +10,10 @@
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"
+#include "ui/flagGuard.h"
 #include "ui/htmlHelper.h"
 #include "ui/listHelpers.h"
+#include "ui/screenParts.h"
 #include "ui/textUtils.h"
 
 #include <QComboBox>
@@ -30,19 +32,6 @@
 using namespace kundenToolsWidgets;
 
 namespace {
-
-// Sets a flag for the lifetime of the guard, also when the code inside raises.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagGuard() { m_flag = false; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 class UpdatesHeld
 {
@@ -105,11 +94,7 @@ Ttools_Frame::Ttools_Frame(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("tools_Frame"));
     setStyleSheet(screenStyleSheet());
 
-    main_TC = new QStackedWidget(this);
-    main_TC->setObjectName(QStringLiteral("main_TC"));
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(main_TC);
+    main_TC = fkPageStack(this);
 
     buildListPage();
     buildUnitsPage();
@@ -133,28 +118,7 @@ void Ttools_Frame::buildListPage()
     einheiten_BT = iconButton(auswahl_TI, QStringLiteral("einheiten_BT"), 8, QStringLiteral("Einheiten bearbeiten"));
     add_1_BT = iconButton(auswahl_TI, QStringLiteral("add_1_BT"), 6, QStringLiteral("Neues Tool"));
     status_Auswahl_LB = statusLabel(auswahl_TI, QStringLiteral("status_Auswahl_LB"));
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(suche_ED, 1);
-    top->addWidget(einheiten_BT);
-    top->addWidget(add_1_BT);
-    auto *bar = bottomBar(auswahl_TI, QStringLiteral("auswahlBar_PNL"));
-    bar->layout()->addWidget(status_Auswahl_LB);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 10);
-    body->setSpacing(8);
-    body->addLayout(top);
-    body->addWidget(select_LV, 1);
-    auto *page = new QVBoxLayout(auswahl_TI);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addLayout(body, 1);
-    page->addWidget(bar);
-
-    setTabOrder(suche_ED, select_LV);
-    setTabOrder(select_LV, einheiten_BT);
-    setTabOrder(einheiten_BT, add_1_BT);
+    layoutListPage(auswahl_TI, suche_ED, {einheiten_BT, add_1_BT}, select_LV, status_Auswahl_LB);
 
     connect(select_LV, &QListView::clicked, this,
             [this](const QModelIndex &index) { guarded([this, index]() { select_LVItemClick(index.row()); }); });
@@ -416,17 +380,7 @@ void Ttools_Frame::init(Tlokal_settings *s)
     isOnEinheiten = false;
     status_Auswahl_LB->clear();
 
-    DbQuery &users = *ls->user_QY;
-    users.close();
-    users.setString(QStringLiteral("user"), ls->user);
-    users.setString(QStringLiteral("gruppe"), ls->gruppe);
-    users.open();
-    fillCombo(DBN_user_Tools, users, QStringLiteral("user"), 0);
-    DbQuery &gruppen = *ls->user2Gruppen_QY;
-    gruppen.close();
-    gruppen.setString(QStringLiteral("user"), ls->user);
-    gruppen.open();
-    fillCombo(DBN_gruppe_Tools, gruppen, QStringLiteral("gruppe"), 0);
+    fillOwnerCombos(*ls, DBN_user_Tools, DBN_gruppe_Tools);
 
     initEinheiten();
 
@@ -461,28 +415,9 @@ void Ttools_Frame::main_TCChange()
 
 void Ttools_Frame::toolsRefresh()
 {
-    DbQuery &q = *ls->tools_QY;
-    const bool keep = selectedListIndex(select_LV) >= 0 && m_toolID >= 0;
-    q.refresh();
-    fillListView(select_LV, q, QStringLiteral("name"), QStringLiteral("anzeige2"), -1);
-    if (!suche_ED->text().isEmpty())
-        setListFilterText(select_LV, suche_ED->text());
-    if (!keep)
-        return;
-    // Found again by its key: the list is ordered by name, and a rename moves the tool.
-    auto findRow = [&]() {
-        for (int row = 0; row < listItemCount(select_LV); ++row)
-            if (q.seek(listItemTag(select_LV, row) - 1) && q.asInteger(QStringLiteral("toolID")) == m_toolID)
-                return row;
-        return -1;
-    };
-    int row = findRow();
-    if (row < 0 && !suche_ED->text().isEmpty()) {
-        suche_ED->clear();
-        row = findRow();
-    }
-    if (row >= 0)
-        selectListItem(select_LV, row, true);
+    // The list is ordered by name: a rename moves the tool.
+    refreshListKeeping(select_LV, suche_ED, *ls->tools_QY, QStringLiteral("name"), QStringLiteral("anzeige2"),
+                       QStringLiteral("toolID"), m_toolID);
 }
 
 void Ttools_Frame::makeStatusLine(const QString &text)
@@ -544,11 +479,8 @@ void Ttools_Frame::select_LVItemClick(int row)
         FlagGuard quiet(isOnEdit);
         fillBoundControls(tools_LBX, &q);
         // An owner or group outside the session's lists must survive the next save.
-        for (auto [c, column] : {std::pair{DBN_user_Tools, "user"}, std::pair{DBN_gruppe_Tools, "gruppe"}}) {
-            const QString value = q.asString(QString::fromLatin1(column));
-            if (c->currentIndex() < 0 && !value.isEmpty())
-                selectOrAddComboText(c, value);
-        }
+        keepComboValue(DBN_user_Tools, q.asString(QStringLiteral("user")));
+        keepComboValue(DBN_gruppe_Tools, q.asString(QStringLiteral("gruppe")));
     }
     makeButtonDelete(true);
     makeButtonSave(false);
@@ -678,10 +610,7 @@ int Ttools_Frame::itemsUsing(const QString &name)
                QStringLiteral(" WHERE name = :name"));
     any.clearParams();
     any.setString(QStringLiteral("name"), name);
-    any.execute();
-    const int n = any.eof() ? 0 : static_cast<int>(any.asInteger(QStringLiteral("menge")));
-    any.close();
-    return n;
+    return executeCount(any);
 }
 
 void Ttools_Frame::delete_1_BTClick()
@@ -694,29 +623,20 @@ void Ttools_Frame::delete_1_BTClick()
                              ? q.asString(QStringLiteral("name"))
                              : DBN_name_Tools->text();
     const qint64 id = m_toolID;
-    QString content = QStringLiteral("Soll Tool ") + name + QStringLiteral(" wirklich gelöscht werden?");
-    const int used = itemsUsing(name);
-    if (used > 0)
-        content = (used == 1 ? QStringLiteral("1 Auftragseintrag verwendet dieses Tool")
-                             : QString::number(used) + QStringLiteral(" Auftragseinträge verwenden dieses Tool")) +
-                  QStringLiteral("; sie behalten ihre Kopie von Name, Einheit und Preis.\n") + content;
+    const QString content =
+        deleteQuestion(QStringLiteral("Soll Tool ") + name + QStringLiteral(" wirklich gelöscht werden?"),
+                       itemsUsing(name), QStringLiteral("1 Auftragseintrag verwendet dieses Tool"),
+                       QStringLiteral(" Auftragseinträge verwenden dieses Tool"),
+                       QStringLiteral("; sie behalten ihre Kopie von Name, Einheit und Preis."));
     auto onYes = [this, id, name]() { guarded([this, id, name]() { deleteOK(id, name); }); };
-    if (ls->TMSFMXTaskDialog1)
-        ls->TMSFMXTaskDialog1(QStringLiteral("Lösch bestätigen"), content, onYes);
-    else
-        ConfirmDialog::ask(this, QStringLiteral("Lösch bestätigen"), content, onYes);
+    askDelete(this, *ls, content, onYes);
 }
 
 void Ttools_Frame::deleteOK(qint64 toolID, const QString &name)
 {
     if (toolID < 0)
         throw AppError(QStringLiteral("Ungültige Toolnummer"));
-    DbQuery &any = *ls->any_QY;
-    any.setSql(QStringLiteral("DELETE FROM ") + ls->toolsTabName + QStringLiteral(" where toolID = :K1;"));
-    any.clearParams();
-    any.setInteger(QStringLiteral("K1"), toolID);
-    any.execute();
-    any.close();
+    deleteByKey(*ls->any_QY, ls->toolsTabName, QStringLiteral("toolID"), toolID);
     select_LV->clearSelection();
     m_toolID = -1;
     toolsRefresh();

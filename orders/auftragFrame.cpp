@@ -9,6 +9,8 @@
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"
+#include "ui/flagGuard.h"
+#include "ui/screenParts.h"
 #include "ui/htmlHelper.h"
 #include "ui/icons.h"
 #include "ui/listHelpers.h"
@@ -36,28 +38,10 @@
 
 namespace {
 
-// Sets a flag for the lifetime of a scope, also when the scope is left by an error.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-};
-
 QPushButton *iconButton(QWidget *parent, const QString &name, int icon, const QString &text)
 {
-    auto *b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setIcon(fkIcon(icon));
-    b->setIconSize(QSize(28, 28));
+    QPushButton *b = fkIconButton(parent, name, icon, text);
     b->setMinimumSize(44, 40);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
     b->setAutoDefault(true);
     return b;
 }
@@ -74,14 +58,10 @@ QString controlText(const QObject *control)
 TAuftrag_Frame::TAuftrag_Frame(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("auftrag_Frame"));
-    main_TC = new QStackedWidget(this);
-    main_TC->setObjectName(QStringLiteral("main_TC"));
+    main_TC = fkPageStack(this);
     buildStartPage();
     buildListPage();
     buildEditPage();
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(main_TC);
     main_TC->setCurrentWidget(sqlAuswahl_TI);
 }
 
@@ -538,7 +518,7 @@ void TAuftrag_Frame::run(Tlokal_settings *session)
     erstellt_Data_LI->setVisible(false);
 
     {
-        FlagScope editing(isOnEdit);
+        FlagGuard editing(isOnEdit);
         m_htmlMode = !ls->nonHtmlUser;
         const QList<FkHtmlPanel *> panels{auftragKundeAnzeige_HTML, auftragRechnugnsInfoAnzeige_HTML,
                                           auftragStatusAnzeige_HTML};
@@ -693,7 +673,7 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
     DbQuery &q = *auftraegeVerwalten_QY;
     m_auftragID = id;
     {
-        FlagScope editing(isOnEdit);
+        FlagGuard editing(isOnEdit);
         for (QWidget *box : listBoxes())
             fillBoundControls(box, &q);
         // Stored texts carry the session's line break; the memos work with "\n".
@@ -840,7 +820,7 @@ void TAuftrag_Frame::add_BTClick()
     if (!ls)
         return;
     {
-        FlagScope editing(isOnEdit);
+        FlagGuard editing(isOnEdit);
         m_pageBeforeNew = main_TC->currentWidget();
         m_auftragID = 0;
         showDaten(logic().neuerAuftrag());
@@ -892,7 +872,7 @@ void TAuftrag_Frame::DBN_auftragName_AuftragChange(QObject *sender)
 {
     if (isOnEdit || !ls)
         return;
-    FlagScope editing(isOnEdit);
+    FlagGuard editing(isOnEdit);
     update_BT->setEnabled(true);
     if (sender == DBN_kundenName_Auftrag && DBN_kundenName_Auftrag->currentIndex() >= 0)
         kundeGewaehlt();
@@ -1046,7 +1026,7 @@ void TAuftrag_Frame::RechnungErstellen()
         return;
     bool erstellt = false;
     {
-        FlagScope editing(isOnEdit);
+        FlagGuard editing(isOnEdit);
         erstellt = ::RechnungErstellen(*ls, m_auftragID);
     }
     auftragRefresh();

@@ -7,6 +7,8 @@
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"
+#include "ui/flagGuard.h"
+#include "ui/screenParts.h"
 #include "ui/htmlHelper.h"
 #include "ui/icons.h"
 #include "ui/listHelpers.h"
@@ -92,13 +94,8 @@ void setTextStill(QLineEdit *edit, const QString &text)
 
 QPushButton *iconButton(QWidget *parent, const QString &name, int icon, const QString &text)
 {
-    auto *b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setIcon(fkIcon(icon));
-    b->setIconSize(QSize(28, 28));
+    QPushButton *b = fkIconButton(parent, name, icon, text);
     b->setFixedSize(44, 40);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
     b->setAutoDefault(true);
     return b;
 }
@@ -157,19 +154,6 @@ QString hilfeText()
         "</ul></body>");
 }
 
-// Sets a flag for the lifetime of the object, also when an exception leaves the scope.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagGuard() { m_flag = false; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-};
-
 } // namespace
 
 TauftragItem_Frame::TauftragItem_Frame(QWidget *parent) : QFrame(parent)
@@ -185,11 +169,7 @@ TauftragItem_Frame::TauftragItem_Frame(QWidget *parent) : QFrame(parent)
         "QLabel#status_Auswahl_LB { color: #4a5a6c; }"
         "QWidget#auftragItem_LBX QLabel { color: #5b6573; font-style: italic; }"));
 
-    main_TC = new QStackedWidget(this);
-    main_TC->setObjectName(QStringLiteral("main_TC"));
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(main_TC);
+    main_TC = fkPageStack(this);
 
     buildPageAuswahl();
     buildPageItems();

@@ -1,5 +1,6 @@
 #include "orders/paymentPart.h"
 
+#include "orders/pdfText.h"
 #include "orders/qrSymbol.h"
 #include "ui/appError.h"
 #include "ui/iban.h"
@@ -44,51 +45,26 @@ constexpr qreal kPaymentHeadingPt = 8.0;
 constexpr qreal kPaymentValuePt = 10.0;
 constexpr qreal kPaymentLinePt = 11.0;
 
-// Text in millimetre coordinates. Fonts are sized through a local scale in which the
-// device's own dots per inch hold, so point sizes come out right on any device and the
-// glyph metrics stay precise (no hinting at tiny font sizes).
-class SlipText
+// Text in millimetre coordinates, sized in points with a bold switch.
+class SlipText : public PdfText
 {
 public:
-    explicit SlipText(QPainter &painter)
-        : m_painter(painter), m_unit(25.4 / qMax(1, painter.device()->logicalDpiY()))
-    {
-    }
+    explicit SlipText(QPainter &painter) : PdfText(painter, 25.4) {}
 
-    QFont font(qreal pt, bool bold) const
-    {
-        QFont f;
-        f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                       QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(pt);
-        f.setBold(bold);
-        f.setKerning(true);
-        return f;
-    }
+    using PdfText::font;
+    using PdfText::width;
 
-    qreal width(const QString &text, qreal pt, bool bold) const
-    {
-        return QFontMetricsF(font(pt, bold), m_painter.device()).horizontalAdvance(text) * m_unit;
-    }
+    qreal width(const QString &text, qreal pt, bool bold) const { return width(text, font(pt, bold)); }
 
     // Draws one line with its top at (x, top).
     void draw(qreal x, qreal top, const QString &text, qreal pt, bool bold)
     {
-        const QFont f = font(pt, bold);
-        const QFontMetricsF fm(f, m_painter.device());
-        m_painter.save();
-        m_painter.translate(x, top);
-        m_painter.scale(m_unit, m_unit);
-        m_painter.setFont(f);
-        m_painter.setPen(Qt::black);
-        m_painter.drawText(QPointF(0, fm.ascent()), text);
-        m_painter.restore();
+        PdfText::text(x, top, text, font(pt, bold));
     }
 
     void drawRight(qreal right, qreal top, const QString &text, qreal pt, bool bold)
     {
-        draw(right - width(text, pt, bold), top, text, pt, bold);
+        textRight(right, top, text, font(pt, bold));
     }
 
     // Breaks a text into lines no wider than width, at blanks where possible.
@@ -117,10 +93,6 @@ public:
             lines << line;
         return lines;
     }
-
-private:
-    QPainter &m_painter;
-    qreal m_unit; // millimetres per local unit
 };
 
 struct Block

@@ -1,6 +1,7 @@
 #include "orders/rechnungPdf.h"
 
 #include "orders/paymentPart.h"
+#include "orders/pdfText.h"
 #include "ui/appError.h"
 #include "ui/iban.h"
 
@@ -33,49 +34,11 @@ constexpr qreal kContinuationTop = 40;
 constexpr qreal kFooterTop = 805;
 constexpr int kResolution = 1200;
 
-// Text in point coordinates. Fonts are laid out at the writer's own resolution and scaled
-// down locally, so glyph positions stay precise.
-class PdfCanvas
+// Text in point coordinates, plus markup boxes and the table's rules.
+class PdfCanvas : public PdfText
 {
 public:
-    explicit PdfCanvas(QPainter &painter) : m_painter(painter), m_unit(72.0 / painter.device()->logicalDpiY()) {}
-
-    static QFont font(qreal pt, bool bold, bool italic = false)
-    {
-        QFont f;
-        f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                       QStringLiteral("DejaVu Sans")});
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(pt);
-        f.setBold(bold);
-        f.setItalic(italic);
-        return f;
-    }
-
-    qreal width(const QString &text, const QFont &f) const
-    {
-        return QFontMetricsF(f, m_painter.device()).horizontalAdvance(text) * m_unit;
-    }
-
-    QString elided(const QString &text, const QFont &f, qreal maxWidth) const
-    {
-        return QFontMetricsF(f, m_painter.device()).elidedText(text, Qt::ElideRight, maxWidth / m_unit);
-    }
-
-    // One line with its top at (x, top).
-    void text(qreal x, qreal top, const QString &text, const QFont &f)
-    {
-        const QFontMetricsF fm(f, m_painter.device());
-        m_painter.save();
-        m_painter.translate(x, top);
-        m_painter.scale(m_unit, m_unit);
-        m_painter.setFont(f);
-        m_painter.setPen(Qt::black);
-        m_painter.drawText(QPointF(0, fm.ascent()), text);
-        m_painter.restore();
-    }
-
-    void textRight(qreal right, qreal top, const QString &t, const QFont &f) { text(right - width(t, f), top, t, f); }
+    explicit PdfCanvas(QPainter &painter) : PdfText(painter, 72.0) {}
 
     // Markup (<b>, <i>, <u>, <br/>) in a box of the given width; answers its height.
     qreal html(qreal x, qreal top, qreal boxWidth, const QString &markup, qreal pt, bool draw = true)
@@ -105,10 +68,6 @@ public:
         m_painter.setPen(pen);
         m_painter.drawLine(QPointF(kNameX, y), QPointF(kTableRight, y));
     }
-
-private:
-    QPainter &m_painter;
-    qreal m_unit; // points per device pixel
 };
 
 // One row of the item table: a group heading or an item.
