@@ -1,7 +1,9 @@
 #include "orders/auftragFrame.h"
 
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "orders/auftragFrameListDelegate.h"
+#include "orders/auftragListenStream.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
 #include "ui/appError.h"
@@ -511,7 +513,6 @@ void TAuftrag_Frame::run(Tlokal_settings *session)
     ls = session;
     m_logic = std::make_unique<AuftragLogic>(*ls);
     m_liste = AuftragListe::Alle;
-    auftraegeVerwalten_QY = AuftragListen::query(*ls, m_liste);
     setFkTag(rechnungs_TC->auftragBack_BT, 4);
     setFkTag(stepBack_BT, 5);
     setFkTag(rechnungs_TC->emailVerschicken_BT, 6);
@@ -589,9 +590,6 @@ void TAuftrag_Frame::auswertenAlle_BTClick(QObject *button)
         return;
     m_liste = AuftragListen::vonTag(fkTag(button));
     setHeader(AuftragListen::headerText(m_liste));
-    if (auftraegeVerwalten_QY)
-        auftraegeVerwalten_QY->close();
-    auftraegeVerwalten_QY = AuftragListen::query(*ls, m_liste);
     resetListSelection();
     auftragRefresh();
     isFirstSelection = true;
@@ -603,21 +601,32 @@ void TAuftrag_Frame::auswertenAlle_BTClick(QObject *button)
 
 int TAuftrag_Frame::rowOfAuftrag(qint64 auftragID)
 {
-    DbQuery &q = *auftraegeVerwalten_QY;
-    const int k = q.fieldIndex(QStringLiteral("auftragID"));
-    if (k < 0 || !q.isActive())
-        return -1;
-    QSqlQuery &rows = q.sqlQuery();
-    int row = 0;
-    for (bool ok = rows.first(); ok; ok = rows.next(), ++row)
-        if (rows.value(k).toLongLong() == auftragID)
-            return row;
-    return -1;
+    return listModel(select_LV)->rowOfKey(auftragID);
+}
+
+DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
+{
+    DbConnection *connection = AuftragListen::query(*ls, m_liste)->connection();
+    if (!m_auftragRecord_QY)
+        m_auftragRecord_QY = std::make_unique<DbQuery>(QStringLiteral("auftragRecord_QY"), connection);
+    DbQuery &q = *m_auftragRecord_QY;
+    if (q.connection() != connection)
+        q.setConnection(connection);
+    q.close();
+    q.setSql(QStringLiteral("SELECT a.*, (SELECT count(*) FROM ") + ls->auftragItemTabName +
+             QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem FROM ") + ls->auftragTabName +
+             QStringLiteral(" a WHERE a.auftragID = :auftragID"));
+    q.clearParams();
+    q.setParam(QStringLiteral("auftragID"), auftragID);
+    q.execute();
+    if (q.eof())
+        throw AppError(QStringLiteral("Auftrag ") + QString::number(auftragID) + QStringLiteral(" nicht gefunden"));
+    return q;
 }
 
 void TAuftrag_Frame::auftragRefresh()
 {
-    if (!ls || !auftraegeVerwalten_QY)
+    if (!ls)
         return;
     const int index = selectedListIndex(select_LV);
     const qint64 offen = index >= 0 ? m_auftragID : 0;
@@ -625,12 +634,17 @@ void TAuftrag_Frame::auftragRefresh()
         const QSignalBlocker block(suchen_ED);
         suchen_ED->clear();
     }
-    DbQuery &q = *auftraegeVerwalten_QY;
-    q.close();
-    q.clearParams();
-    q.setParam(QStringLiteral("user"), ls->user);
-    q.execute();
-    fillListView(select_LV, q, QStringLiteral("anzeigen"), QStringLiteral("detail"), -1);
+    // Page by page: the first rows show at once however many orders there are; an order is
+    // opened by its key, not by a position in a list result.
+    auto stream = std::make_shared<AuftragListenStream>(*ls, m_liste);
+    fillListViewPaged(select_LV, [stream](int maxRows) {
+        QVector<FkListZeile> rows;
+        const QVector<AuftragListenZeile> zeilen = stream->naechsteSeite(maxRows);
+        rows.reserve(zeilen.size());
+        for (const AuftragListenZeile &z : zeilen)
+            rows.append({z.text, z.detail, z.id});
+        return rows;
+    }, -1);
     if (index < 0)
         return;
     if (listItemCount(select_LV) == 0) {
@@ -650,11 +664,10 @@ void TAuftrag_Frame::auftragRefresh()
 
 void TAuftrag_Frame::select_LVItemClick(const QModelIndex &index)
 {
-    if (!ls || !index.isValid() || !auftraegeVerwalten_QY)
+    if (!ls || !index.isValid())
         return;
     select_LV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    const int tag = listItemTag(select_LV, index.row());
-    const qint64 id = AuftragListen::auftragIDAt(*auftraegeVerwalten_QY, tag - 1);
+    const qint64 id = listItemKey(select_LV, index.row());
     if (id <= 0)
         return;
     m_auftragStatus = AuftragStatus::Neutral;
@@ -670,7 +683,7 @@ void TAuftrag_Frame::select_LVItemClick(const QModelIndex &index)
 
 void TAuftrag_Frame::openAuftrag(qint64 id)
 {
-    DbQuery &q = *auftraegeVerwalten_QY;
+    DbQuery &q = auftragRecord(id);
     m_auftragID = id;
     {
         FlagGuard editing(isOnEdit);
@@ -704,6 +717,7 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
             rechnungs_TC->laden(*ls, id, q.asString(QStringLiteral("rechnungQRCodeText")));
         else
             rechnungs_TC->leeren();
+        q.close(); // everything is read; no statement left pending on the connection
     }
     generateHTML();
     update_BT->setEnabled(false);

@@ -135,8 +135,6 @@ public:
 
     // The session state, kept from the start.
     Tlokal_settings *ls = nullptr;
-    // The list query shown; its current record is the order on the edit page.
-    DbQuery *auftraegeVerwalten_QY = nullptr;
     bool isOnEdit = false;
     bool isFirstSelection = false;
     int isAfterSelect = 0;
@@ -174,9 +172,12 @@ private:
     void naechsterSchritt();
     void resetListSelection();
     int rowOfAuftrag(qint64 auftragID);
+    // The order's record with its item count (mengeItem), read by its key.
+    DbQuery &auftragRecord(qint64 auftragID);
     void showPage(QWidget *page);
 
     std::unique_ptr<AuftragLogic> m_logic;
+    std::unique_ptr<DbQuery> m_auftragRecord_QY;
     AuftragListe m_liste = AuftragListe::Alle;
     int m_auftragStatus = 2;
     qint64 m_auftragID = 0;

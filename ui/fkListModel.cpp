@@ -1,7 +1,12 @@
 #include "ui/fkListModel.h"
 
 #include "data/dbQuery.h"
+#include "ui/appError.h"
 #include "ui/dbBinding.h"
+
+#include "ui/flagGuard.h"
+
+#include <QtGlobal>
 
 FkListModel::FkListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -24,6 +29,8 @@ QVariant FkListModel::data(const QModelIndex &index, int role) const
         return m_detail[row];
     case fkItemTagRole:
         return m_tag[row];
+    case KeyRole:
+        return m_key[row];
     case FilterRole:
         return m_detail[row].isEmpty() ? m_main[row] : m_main[row] + QLatin1Char('\n') + m_detail[row];
     default:
@@ -41,9 +48,11 @@ Qt::ItemFlags FkListModel::flags(const QModelIndex &index) const
 int FkListModel::load(DbQuery &query, const QString &mainColumn, const QString &detailColumn)
 {
     beginResetModel();
+    m_pager = nullptr;
     m_main.clear();
     m_detail.clear();
     m_tag.clear();
+    m_key.clear();
     try {
         query.fieldByName(mainColumn);
         const bool withDetail = !detailColumn.isEmpty();
@@ -59,10 +68,12 @@ int FkListModel::load(DbQuery &query, const QString &mainColumn, const QString &
             m_main.append(query.asString(mainColumn));
             m_detail.append(withDetail ? query.asString(detailColumn) : QString());
         }
+        m_key.fill(0, m_main.size());
     } catch (...) {
         m_main.clear();
         m_detail.clear();
         m_tag.clear();
+        m_key.clear();
         endResetModel();
         throw;
     }
@@ -73,10 +84,113 @@ int FkListModel::load(DbQuery &query, const QString &mainColumn, const QString &
 void FkListModel::clear()
 {
     beginResetModel();
+    m_pager = nullptr;
     m_main.clear();
     m_detail.clear();
     m_tag.clear();
+    m_key.clear();
     endResetModel();
+}
+
+int FkListModel::loadPaged(FkListPager pager, int pageSize)
+{
+    const FlagGuard busy(m_busy);
+    beginResetModel();
+    m_main.clear();
+    m_detail.clear();
+    m_tag.clear();
+    m_key.clear();
+    m_pageSize = qMax(1, pageSize);
+    m_pager = std::move(pager);
+    try {
+        const QVector<FkListZeile> rows = m_pager ? m_pager(m_pageSize) : QVector<FkListZeile>();
+        if (rows.size() < m_pageSize)
+            m_pager = nullptr;
+        append(rows);
+    } catch (...) {
+        m_pager = nullptr;
+        m_main.clear();
+        m_detail.clear();
+        m_tag.clear();
+        m_key.clear();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    return int(m_main.size());
+}
+
+void FkListModel::append(const QVector<FkListZeile> &rows)
+{
+    for (const FkListZeile &z : rows) {
+        m_main.append(z.main);
+        m_detail.append(z.detail);
+        m_key.append(z.key);
+        m_tag.append(int(m_tag.size()) + 1);
+    }
+}
+
+bool FkListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && bool(m_pager) && !m_busy;
+}
+
+void FkListModel::fetchMore(const QModelIndex &parent)
+{
+    // Not from inside a change's notification (a slot of rowsInserted or modelReset).
+    if (parent.isValid() || !m_pager || m_busy)
+        return;
+    const FlagGuard busy(m_busy);
+    QVector<FkListZeile> rows;
+    try {
+        rows = m_pager(m_pageSize);
+    } catch (const AppError &e) {
+        // Called by the view while it scrolls: nobody to hand the error to.
+        qWarning("list: %s", qPrintable(e.message()));
+        m_pager = nullptr;
+        return;
+    }
+    if (rows.size() < m_pageSize)
+        m_pager = nullptr;
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_main.size());
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    append(rows);
+    endInsertRows();
+}
+
+void FkListModel::fetchAll()
+{
+    if (!m_pager || m_busy)
+        return;
+    const FlagGuard busy(m_busy);
+    QVector<FkListZeile> rows;
+    try {
+        rows = m_pager(-1);
+    } catch (const AppError &e) {
+        qWarning("list: %s", qPrintable(e.message()));
+    }
+    m_pager = nullptr;
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_main.size());
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    append(rows);
+    endInsertRows();
+}
+
+int FkListModel::rowOfKey(qint64 key)
+{
+    for (int from = 0;;) {
+        for (int row = from; row < m_key.size(); ++row)
+            if (m_key[row] == key)
+                return row;
+        if (!m_pager || m_busy)
+            return -1;
+        from = int(m_key.size());
+        fetchMore(QModelIndex());
+    }
 }
 
 void FkListModel::insertItem(int position, const QString &main, const QString &detail, int tag)
@@ -86,6 +200,7 @@ void FkListModel::insertItem(int position, const QString &main, const QString &d
     m_main.insert(row, main);
     m_detail.insert(row, detail);
     m_tag.insert(row, tag);
+    m_key.insert(row, 0);
     endInsertRows();
 }
 
@@ -97,5 +212,6 @@ void FkListModel::removeItem(int row)
     m_main.remove(row);
     m_detail.remove(row);
     m_tag.remove(row);
+    m_key.remove(row);
     endRemoveRows();
 }

@@ -4,7 +4,20 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class DbQuery;
+
+// One row for a model filled page by page; key is the row's record key.
+struct FkListZeile
+{
+    QString main;
+    QString detail;
+    qint64 key = 0;
+};
+// Delivers the next rows of a list, all the rest when maxRows < 0; fewer rows than asked
+// means there are no more.
+using FkListPager = std::function<QVector<FkListZeile>(int maxRows)>;
 
 // The rows of a list view: main text (DisplayRole), detail text (DetailRole) and tag
 // (fkItemTagRole, the row's record number in the query it was read from). Read from the
@@ -16,7 +29,7 @@ class FkListModel : public QAbstractListModel
 
 public:
     // FilterRole: main and detail text together, for the text filter.
-    enum Role { DetailRole = Qt::UserRole + 2, FilterRole = Qt::UserRole + 3 };
+    enum Role { DetailRole = Qt::UserRole + 2, FilterRole = Qt::UserRole + 3, KeyRole = Qt::UserRole + 4 };
 
     explicit FkListModel(QObject *parent = nullptr);
 
@@ -30,15 +43,35 @@ public:
     int load(DbQuery &query, const QString &mainColumn, const QString &detailColumn = QString());
     void clear();
 
+    // Paged mode: reads the first page now and the rest as a view asks for it
+    // (canFetchMore/fetchMore) or fetchAll() is called. The tag of a row is its 1-based
+    // position, key() its record key. An error of the first page is raised (the model is
+    // then empty); a later one ends the list where it is.
+    int loadPaged(FkListPager pager, int pageSize = 200);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    // Reads every remaining row (for a filter over all rows). Errors of later pages end
+    // the list where it is (a warning in the log).
+    void fetchAll();
+    // The row with the key, reading further pages until it appears; -1 when absent.
+    int rowOfKey(qint64 key);
+
     void insertItem(int position, const QString &main, const QString &detail, int tag);
     void removeItem(int row);
 
     QString mainText(int row) const { return m_main.value(row); }
     QString detailText(int row) const { return m_detail.value(row); }
     int tag(int row) const { return m_tag.value(row); }
+    qint64 key(int row) const { return m_key.value(row); }
 
 private:
     QVector<QString> m_main;
     QVector<QString> m_detail;
     QVector<int> m_tag;
+    QVector<qint64> m_key;
+    FkListPager m_pager; // empty when every row is read
+    int m_pageSize = 200;
+    bool m_busy = false; // a page is being added
+
+    void append(const QVector<FkListZeile> &rows);
 };

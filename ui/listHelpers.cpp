@@ -95,7 +95,11 @@ QSortFilterProxyModel *listFilter(QListView *view)
 
 void setListFilterText(QListView *view, const QString &text)
 {
-    ensureModels(view)->setFilterFixedString(text);
+    QSortFilterProxyModel *proxy = ensureModels(view);
+    // A search covers the whole list, not only the rows read so far.
+    if (!text.isEmpty())
+        sourceOf(proxy)->fetchAll();
+    proxy->setFilterFixedString(text);
 }
 
 int fillListView(QListView *view, DbQuery &query, const QString &mainColumn, int index)
@@ -108,6 +112,15 @@ int fillListView(QListView *view, DbQuery &query, const QString &mainColumn, con
     QSortFilterProxyModel *proxy = ensureModels(view);
     proxy->setFilterFixedString(QString());
     const int rows = sourceOf(proxy)->load(query, mainColumn, detailColumn);
+    selectListItem(view, index, true);
+    return rows;
+}
+
+int fillListViewPaged(QListView *view, FkListPager pager, int index, int pageSize)
+{
+    QSortFilterProxyModel *proxy = ensureModels(view);
+    proxy->setFilterFixedString(QString());
+    const int rows = sourceOf(proxy)->loadPaged(std::move(pager), pageSize);
     selectListItem(view, index, true);
     return rows;
 }
@@ -234,4 +247,9 @@ int selectOrAddComboText(QComboBox *combo, const QString &text)
         combo->addItem(text);
     selectComboText(combo, text);
     return combo->currentIndex();
+}
+
+qint64 listItemKey(const QListView *view, int row)
+{
+    return rowData(view, row, FkListModel::KeyRole).toLongLong();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ui/fkListModel.h"
+
 class DbQuery;
 class FkListModel;
 class QComboBox;
@@ -26,6 +28,9 @@ void setListFilterText(QListView *view, const QString &text);
 int fillListView(QListView *view, DbQuery &query, const QString &mainColumn, int index);
 int fillListView(QListView *view, DbQuery &query, const QString &mainColumn, const QString &detailColumn,
                  int index);
+// The same for a list read page by page: the first page now, the rest as the view
+// scrolls (or a search needs all rows). Errors of the first page are raised.
+int fillListViewPaged(QListView *view, FkListPager pager, int index, int pageSize = 200);
 void clearListView(QListView *view);
 // -1 does nothing; an index beyond the rows is lowered to the last row.
 void selectListItem(QListView *view, int index, bool report);
@@ -37,6 +42,8 @@ int selectedListIndex(const QListView *view);
 int listItemTag(const QListView *view, int row);
 QString listItemText(const QListView *view, int row);
 QString listItemDetail(const QListView *view, int row);
+// The record key of a row of a paged list, 0 when there is no such row.
+qint64 listItemKey(const QListView *view, int row);
 
 // Copies the selected item of the source to the target at the position (-1 appends);
 // nothing without a selection. moveListItem also deletes it from the source.

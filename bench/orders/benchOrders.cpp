@@ -5,7 +5,9 @@
 #include "data/schema.h"
 #include "orders/auftragItemLogic.h"
 #include "orders/auftragListen.h"
+#include "orders/auftragListenStream.h"
 #include "ui/appError.h"
+#include "ui/fkListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -173,6 +175,26 @@ void printPlans()
     plan("Leere", ls.auftraegeVerwaltenLeere_QY, user, gast);
     plan("Erledigte", ls.auftraegeVerwaltenErledigte_QY, user, gast);
     plan("auftragItem_QY", ls.auftragItem_QY, QStringLiteral(":auftragID"), QString::number(b.sampleOrder));
+
+    // The page-by-page texts the screens use, after their indexes exist (first page and
+    // a continuing one).
+    QElapsedTimer timer;
+    timer.start();
+    AuftragListenStream::ensureIndexes(*b.dm->SQLite_UniConnection);
+    std::fprintf(stderr, "list indexes created once in %lld ms\n", static_cast<long long>(timer.elapsed()));
+    DbQuery text(QStringLiteral("plan"), b.dm->SQLite_UniConnection);
+    const auto streamPlan = [&](const char *title, QString sql) {
+        sql.replace(QStringLiteral(":sk"), QStringLiteral("0")).replace(QStringLiteral(":lastID"), QStringLiteral("50000"));
+        text.setSql(sql);
+        plan(title, &text, user, gast);
+    };
+    for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Offerten, AuftragListe::Leere,
+                               AuftragListe::Erledigte}) {
+        const QByteArray title = "paged " + AuftragListen::buttonCaption(liste).toUtf8();
+        streamPlan(title.constData(), AuftragListenStream::sqlText(liste, false, false));
+        streamPlan((title + " (next page)").constData(), AuftragListenStream::sqlText(liste, false, true));
+    }
+    streamPlan("paged items screen", AuftragListenStream::zuItemsSqlText(false, true));
 }
 
 void BM_List(benchmark::State &state)
@@ -223,6 +245,96 @@ void BM_ListSlimAlle(benchmark::State &state)
         benchmark::DoNotOptimize(z.constData());
     }
     state.counters["rows"] = double(rows);
+}
+
+FkListPager pagerOf(const std::shared_ptr<AuftragListenStream> &stream)
+{
+    return [stream](int maxRows) {
+        QVector<FkListZeile> rows;
+        for (const AuftragListenZeile &z : stream->naechsteSeite(maxRows))
+            rows.append({z.text, z.detail, z.id});
+        return rows;
+    };
+}
+
+// What the user waits for when a list opens the way the screens open it now: the first
+// page of 200 rows read into the list model (the rest follows while scrolling).
+void BM_ListFirstPage(benchmark::State &state)
+{
+    BenchDb &b = db();
+    const auto liste = static_cast<AuftragListe>(state.range(0));
+    FkListModel model;
+    int rows = 0;
+    for (auto _ : state) {
+        rows = model.loadPaged(pagerOf(std::make_shared<AuftragListenStream>(*b.ls, liste)), 200);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(AuftragListen::headerText(liste).toStdString());
+}
+
+// One further page while scrolling through the list of all orders (averaged over the
+// whole list: every iteration reads the next page, starting over at the end).
+void BM_ListNextPage(benchmark::State &state)
+{
+    BenchDb &b = db();
+    auto stream = std::make_unique<AuftragListenStream>(*b.ls, AuftragListe::Alle);
+    stream->naechsteSeite(200);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        if (stream->amEnde()) {
+            state.PauseTiming();
+            stream = std::make_unique<AuftragListenStream>(*b.ls, AuftragListe::Alle);
+            stream->naechsteSeite(200);
+            state.ResumeTiming();
+        }
+        rows = stream->naechsteSeite(200).size();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// A search over the whole list: every remaining row read (for comparison with BM_List).
+void BM_ListPagedAll(benchmark::State &state)
+{
+    BenchDb &b = db();
+    const auto liste = static_cast<AuftragListe>(state.range(0));
+    FkListModel model;
+    int rows = 0;
+    for (auto _ : state) {
+        model.loadPaged(pagerOf(std::make_shared<AuftragListenStream>(*b.ls, liste)), 200);
+        model.fetchAll();
+        rows = model.rowCount();
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(AuftragListen::headerText(liste).toStdString());
+}
+
+// The items screen's list of open orders, first page.
+void BM_ItemsScreenOrdersFirstPage(benchmark::State &state)
+{
+    BenchDb &b = db();
+    FkListModel model;
+    int rows = 0;
+    for (auto _ : state) {
+        rows = model.loadPaged(pagerOf(std::shared_ptr<AuftragListenStream>(AuftragListenStream::zuItems(*b.ls))), 200);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// Picking an order: its record and item count read by key (as the orders screen does).
+void BM_OpenOrderByKey(benchmark::State &state)
+{
+    BenchDb &b = db();
+    DbQuery q(QStringLiteral("record"), b.dm->SQLite_UniConnection);
+    q.setSql(QStringLiteral("SELECT a.*, (SELECT count(*) FROM auftragItems i WHERE i.auftragID = a.auftragID) as "
+                            "mengeItem FROM auftraege a WHERE a.auftragID = :auftragID"));
+    for (auto _ : state) {
+        q.setParam(QStringLiteral("auftragID"), b.sampleOrder);
+        q.execute();
+        benchmark::DoNotOptimize(q.asInteger(QStringLiteral("mengeItem")));
+        q.close();
+    }
 }
 
 void BM_ItemsScreenOrders(benchmark::State &state)
@@ -280,6 +392,17 @@ BENCHMARK(BM_List)
     ->Arg(int(AuftragListe::Erledigte))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSlimAlle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFirstPage)
+    ->Arg(int(AuftragListe::Alle))
+    ->Arg(int(AuftragListe::Offene))
+    ->Arg(int(AuftragListe::Offerten))
+    ->Arg(int(AuftragListe::Leere))
+    ->Arg(int(AuftragListe::Erledigte))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNextPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPagedAll)->Arg(int(AuftragListe::Alle))->Arg(int(AuftragListe::Leere))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsScreenOrdersFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOrderByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsScreenOrders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsOfOneOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcAuftraege)->Unit(benchmark::kMillisecond);

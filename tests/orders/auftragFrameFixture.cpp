@@ -90,8 +90,7 @@ void AuftragFrameTest::liste(int tag)
 int AuftragFrameTest::listRow(qint64 auftragID)
 {
     for (int row = 0; row < listItemCount(frame->select_LV); ++row)
-        if (AuftragListen::auftragIDAt(*frame->auftraegeVerwalten_QY, listItemTag(frame->select_LV, row) - 1)
-            == auftragID)
+        if (listItemKey(frame->select_LV, row) == auftragID)
             return row;
     return -1;
 }

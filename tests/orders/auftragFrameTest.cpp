@@ -503,12 +503,35 @@ TEST_P(AuftragFrameScreen, LargeListUsesTheModel)
                {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
     const int widgetsBefore = int(frame->findChildren<QWidget *>().size());
     liste(1);
+    // The first page at once, the rest as the list is scrolled down.
+    FkListModel *model = listModel(frame->select_LV);
+    EXPECT_EQ(model->rowCount(), 200);
+    for (int i = 0; i < 100 && model->canFetchMore(QModelIndex()); ++i) {
+        frame->select_LV->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(listItemCount(frame->select_LV), 5000);
-    EXPECT_EQ(listModel(frame->select_LV)->rowCount(), 5000);
+    EXPECT_EQ(model->rowCount(), 5000);
     EXPECT_LT(int(frame->findChildren<QWidget *>().size()), widgetsBefore + 10);
     selectListItem(frame->select_LV, 4999, true);
     EXPECT_EQ(frame->auftragStatus(), 7);
     EXPECT_TRUE(frame->auftragName_Edit_LB->text().startsWith(s("Auftrag ")));
+
+    // A refresh reads the list from its start again and finds the open order further down.
+    const qint64 offen = frame->auftragID();
+    ASSERT_EQ(listItemKey(frame->select_LV, 4999), offen);
+    frame->auftragRefresh();
+    EXPECT_EQ(frame->auftragID(), offen);
+    EXPECT_EQ(selectedListIndex(frame->select_LV), 4999);
+
+    // The search covers the rows not read yet.
+    liste(1);
+    EXPECT_LT(model->rowCount(), 5000);
+    frame->suchen_ED->setText(s("Auftrag 4321\n"));
+    ASSERT_EQ(listItemCount(frame->select_LV), 1);
+    selectListItem(frame->select_LV, 0, true);
+    EXPECT_TRUE(frame->auftragName_Edit_LB->text().startsWith(s("Auftrag 4321 ")))
+        << frame->auftragName_Edit_LB->text().toStdString();
 }
 
 // Every visible input and every icon-only button has a name for assistive technology,

@@ -1,0 +1,244 @@
+#include "orders/auftragListenStream.h"
+
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
+#include "ui/appError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The items screen's list among the five of the orders screen.
+constexpr int kZuItems = 0;
+
+struct Zweig
+{
+    QString bedingung; // the branch's condition, as the UNION branch states it
+    QString detail;
+};
+
+struct ListenText
+{
+    QString index;      // SQLite: the index read in list order ("" = by key)
+    QString sortColumn; // "" = by auftragID only
+    QString where;      // the branches' conditions together
+    QVector<Zweig> zweige;
+    QString textAlias;
+};
+
+const QString kCount = QStringLiteral("(select count(*) from auftragItems i where i.auftragID = a.auftragID)");
+
+QString mengeText(bool mysql, const QString &label, const QString &itemsLabel = QStringLiteral("Mege Items = "))
+{
+    // SQLite: label ends with its blank; MySQL: the label includes its line break.
+    if (mysql)
+        return QStringLiteral("CONCAT('") + label + itemsLabel + QStringLiteral("', ") + kCount +
+               QStringLiteral(", '\\nCHF ', FORMAT(a.total,2))");
+    return QStringLiteral("'") + label + QStringLiteral("' || char(10) || '") + itemsLabel + QStringLiteral("' || ") +
+           kCount + QStringLiteral(" || char(10) || 'CHF ' || printf('%.2f', a.total)");
+}
+
+QString chfText(bool mysql, const QString &label, const QString &datum = QString())
+{
+    if (mysql) {
+        QString t = QStringLiteral("CONCAT('") + label;
+        if (!datum.isEmpty())
+            t += QStringLiteral("\\nam ', a.") + datum + QStringLiteral(", '");
+        return t + QStringLiteral("\\nCHF ', FORMAT(a.total,2))");
+    }
+    QString t = QStringLiteral("'") + label + QStringLiteral(" ' || char(10) || ");
+    if (!datum.isEmpty())
+        t += QStringLiteral("'am ' || a.") + datum + QStringLiteral(" || char(10) || ");
+    return t + QStringLiteral("'CHF ' || printf('%.2f', a.total)");
+}
+
+ListenText listenText(int kind, bool mysql)
+{
+    // Conditions on auftragErledigt inside OR-ed branches are kept off the SQLite index
+    // ("+"), which must deliver the rows in list order instead of being merged and sorted.
+    const QString e = mysql ? QStringLiteral("a.auftragErledigt") : QStringLiteral("+a.auftragErledigt");
+    const QString o0 = QStringLiteral("a.istOfferte = 0");
+    const QString o1 = QStringLiteral("a.istOfferte = 1");
+    const QString r0 = QStringLiteral("a.rechnungErstellt = 0");
+    const QString r1b0 = QStringLiteral("a.rechnungErstellt = 1 and a.rechnungBezahlt = 0");
+    const QString r1b1 = QStringLiteral("a.rechnungErstellt = 1 and a.rechnungBezahlt = 1");
+    const QString erledigt = QStringLiteral("auftragErledigt");
+    const QString byErledigt = QStringLiteral("auftraege_liste_erledigt");
+    const QString erledigtZweige = QStringLiteral("(") + r0 + QStringLiteral(") or (") + r1b0 + QStringLiteral(") or (") +
+                                   r1b1 + QStringLiteral(")");
+    const Zweig erl{r0, chfText(mysql, QStringLiteral("Erledigt"))};
+    const Zweig re{r1b0, chfText(mysql, QStringLiteral("Rechnung erstellt"), QStringLiteral("rechnungErstelltAm"))};
+    const Zweig rb{r1b1, chfText(mysql, QStringLiteral("Rechnung Bezahlt"), QStringLiteral("rechnungBezahltAm"))};
+    const QString anzeigen = QStringLiteral("anzeigen");
+
+    switch (kind) {
+    case int(AuftragListe::Alle): {
+        const QString e0 = e + QStringLiteral(" = 0 and ");
+        const QString e1 = e + QStringLiteral(" = 1 and ");
+        QVector<Zweig> z{{e0 + o0, mengeText(mysql, mysql ? QStringLiteral("Offen \\n") : QStringLiteral("Offen "))},
+                         {e0 + o1, mengeText(mysql, mysql ? QStringLiteral("Offen/Offerte\\n") : QStringLiteral("Offen/Offerte "))},
+                         {e1 + erl.bedingung, erl.detail},
+                         {e1 + re.bedingung, re.detail},
+                         {e1 + rb.bedingung, rb.detail}};
+        QStringList w;
+        for (const Zweig &x : z)
+            w << QStringLiteral("(") + x.bedingung + QStringLiteral(")");
+        return {byErledigt, erledigt, w.join(QStringLiteral(" or ")), z, anzeigen};
+    }
+    case int(AuftragListe::Offene):
+        return {byErledigt, erledigt,
+                QStringLiteral("a.auftragErledigt = 0 and (") + o0 + QStringLiteral(" or ") + o1 + QStringLiteral(")"),
+                {{o0, mengeText(mysql, mysql ? QStringLiteral("Offen\\n") : QStringLiteral("Offen "))},
+                 {o1, mengeText(mysql, mysql ? QStringLiteral("Offen/Offerte\\n") : QStringLiteral("Offen/Offerte "))}},
+                anzeigen};
+    case int(AuftragListe::Erledigte):
+        return {byErledigt, erledigt, QStringLiteral("a.auftragErledigt = 1 and (") + erledigtZweige + QStringLiteral(")"),
+                {erl, re, rb}, anzeigen};
+    case int(AuftragListe::Offerten):
+        return {QString(), QString(), o1,
+                {{o1, mengeText(mysql, mysql ? QStringLiteral("Offen\\n") : QStringLiteral("Offen "))}}, anzeigen};
+    case int(AuftragListe::Leere): {
+        const QString leer = QStringLiteral(" and ") + kCount + QStringLiteral(" = 0");
+        return {byErledigt, erledigt,
+                QStringLiteral("a.auftragErledigt = 0 and ((") + o0 + leer + QStringLiteral(") or (") + o1 + leer +
+                    QStringLiteral("))"),
+                {{o0, chfText(mysql, QStringLiteral("Offen"))}, {o1, chfText(mysql, QStringLiteral("Offerte"))}},
+                anzeigen};
+    }
+    default: // the items screen: open orders, then open offers
+        return {QStringLiteral("auftraege_liste_offen"), QStringLiteral("istOfferte"),
+                QStringLiteral("a.auftragErledigt = 0 and (") + o0 + QStringLiteral(" or ") + o1 + QStringLiteral(")"),
+                {{o0, mengeText(mysql, mysql ? QStringLiteral("Auftrag\\n") : QStringLiteral("Auftrag"),
+                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Mege Items = "))},
+                 {o1, mengeText(mysql, mysql ? QStringLiteral("Offerte\\n") : QStringLiteral("Offerte"),
+                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Mege Items = "))}},
+                QStringLiteral("anzeige")};
+    }
+}
+
+QString text(int kind, bool mysql, bool weiter)
+{
+    const ListenText t = listenText(kind, mysql);
+    QString detail;
+    if (t.zweige.size() == 1) {
+        detail = t.zweige.first().detail;
+    } else {
+        detail = QStringLiteral("case");
+        for (const Zweig &z : t.zweige)
+            detail += QStringLiteral(" when ") + z.bedingung + QStringLiteral(" then ") + z.detail;
+        detail += QStringLiteral(" end");
+    }
+    const QString anzeige = mysql ? QStringLiteral("CONCAT(a.auftragName, '\\n', a.kundenName)")
+                                  : QStringLiteral("a.auftragName || char(10) || '  ' || a.kundenName");
+    QString from = QStringLiteral("auftraege a");
+    if (!mysql)
+        from += t.index.isEmpty() ? QStringLiteral(" not indexed") : QStringLiteral(" indexed by ") + t.index;
+    QString sql = QStringLiteral("select a.auftragID, a.auftragErledigt, a.istOfferte, ") + kCount +
+                  QStringLiteral(" as mengeItem,\n  ") + detail + QStringLiteral(" as detail,\n  ") + anzeige +
+                  QStringLiteral(" as ") + t.textAlias + QStringLiteral("\nfrom ") + from +
+                  QStringLiteral("\nwhere (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
+                                 "where bg.user = :user))\n  and (") +
+                  t.where + QStringLiteral(")");
+    if (weiter)
+        sql += t.sortColumn.isEmpty()
+                   ? QStringLiteral("\n  and a.auftragID > :lastID")
+                   : QStringLiteral("\n  and (a.") + t.sortColumn + QStringLiteral(", a.auftragID) > (:sk, :lastID)");
+    sql += QStringLiteral("\norder by ");
+    if (!t.sortColumn.isEmpty())
+        sql += QStringLiteral("a.") + t.sortColumn + QStringLiteral(", ");
+    return sql + QStringLiteral("a.auftragID");
+}
+
+} // namespace
+
+AuftragListenStream::AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind)
+    : m_ls(ls), m_query(std::make_unique<DbQuery>(QStringLiteral("auftragListenStream"), connection)), m_kind(kind)
+{
+    if (!connection)
+        throw AppError(QStringLiteral("Keine Datenbankverbindung"));
+    if (!connection->isMySql())
+        ensureIndexes(*connection);
+}
+
+AuftragListenStream::AuftragListenStream(Tlokal_settings &ls, AuftragListe liste)
+    : AuftragListenStream(ls, AuftragListen::query(ls, liste)->connection(), int(liste))
+{
+}
+
+std::unique_ptr<AuftragListenStream> AuftragListenStream::zuItems(Tlokal_settings &ls)
+{
+    return std::unique_ptr<AuftragListenStream>(
+        new AuftragListenStream(ls, ls.auftraegeZuItems_QY->connection(), kZuItems));
+}
+
+AuftragListenStream::~AuftragListenStream() = default;
+
+QString AuftragListenStream::sqlText(AuftragListe liste, bool mysql, bool weiter)
+{
+    return text(int(liste), mysql, weiter);
+}
+
+QString AuftragListenStream::zuItemsSqlText(bool mysql, bool weiter)
+{
+    return text(kZuItems, mysql, weiter);
+}
+
+void AuftragListenStream::ensureIndexes(DbConnection &connection)
+{
+    QSqlQuery q(connection.database());
+    for (const QString &sql : {QStringLiteral("CREATE INDEX IF NOT EXISTS auftraege_liste_erledigt ON auftraege (auftragErledigt)"),
+                               QStringLiteral("CREATE INDEX IF NOT EXISTS auftraege_liste_offen ON auftraege (auftragErledigt, istOfferte)")})
+        if (!q.exec(sql))
+            throw AppError(q.lastError().text());
+}
+
+QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
+{
+    QVector<AuftragListenZeile> out;
+    if (m_amEnde || maxRows == 0)
+        return out;
+    const bool mysql = m_query->connection()->isMySql();
+    const ListenText t = listenText(m_kind, mysql);
+    QString sql = text(m_kind, mysql, m_begonnen);
+    if (maxRows > 0)
+        sql += QStringLiteral(" limit ") + QString::number(maxRows);
+    DbQuery &q = *m_query;
+    q.close();
+    q.setSql(sql);
+    q.clearParams();
+    q.setParam(QStringLiteral("user"), m_ls.user);
+    if (m_begonnen) {
+        if (!t.sortColumn.isEmpty())
+            q.setParam(QStringLiteral("sk"), m_lastSortKey);
+        q.setParam(QStringLiteral("lastID"), m_lastID);
+    }
+    q.execute();
+    const int k = q.fieldIndex(QStringLiteral("auftragID"));
+    const int x = q.fieldIndex(t.textAlias);
+    const int d = q.fieldIndex(QStringLiteral("detail"));
+    const int c = q.fieldIndex(QStringLiteral("mengeItem"));
+    const int s = t.sortColumn.isEmpty() ? -1 : q.fieldIndex(t.sortColumn);
+    QSqlQuery &rows = q.sqlQuery();
+    if (maxRows > 0)
+        out.reserve(maxRows);
+    for (bool ok = rows.first(); ok; ok = rows.next()) {
+        AuftragListenZeile z;
+        z.id = rows.value(k).toLongLong();
+        z.text = rows.value(x).toString();
+        z.detail = rows.value(d).toString();
+        z.mengeItem = rows.value(c).toInt();
+        z.row = m_rows++;
+        m_lastID = z.id;
+        if (s >= 0)
+            m_lastSortKey = rows.value(s);
+        out.append(std::move(z));
+    }
+    q.close();
+    m_begonnen = true;
+    if (maxRows < 0 || out.size() < maxRows)
+        m_amEnde = true;
+    return out;
+}

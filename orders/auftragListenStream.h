@@ -1,0 +1,50 @@
+#pragma once
+
+#include "orders/auftragListen.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class DbConnection;
+class DbQuery;
+class Tlokal_settings;
+
+// An order list read page by page in a fixed key order, so the first rows show at once
+// however many orders there are. Each page is one SELECT (no UNION, only the list
+// columns, the item count per delivered row) continuing after the last row read; nothing
+// stays open between pages. The rows are the same as those of the session's list query.
+class AuftragListenStream
+{
+public:
+    // One of the five lists of the orders screen (text column "anzeigen").
+    AuftragListenStream(Tlokal_settings &ls, AuftragListe liste);
+    // The open orders of the items screen (text column "anzeige").
+    static std::unique_ptr<AuftragListenStream> zuItems(Tlokal_settings &ls);
+    ~AuftragListenStream();
+
+    // The next rows in list order; maxRows < 0 reads all the rest. Fewer rows than asked
+    // means the end. row counts from 0 over all pages.
+    QVector<AuftragListenZeile> naechsteSeite(int maxRows);
+    bool amEnde() const { return m_amEnde; }
+
+    // The text of one page: the first (weiter false) or one continuing after :sk/:lastID.
+    static QString sqlText(AuftragListe liste, bool mysql, bool weiter);
+    static QString zuItemsSqlText(bool mysql, bool weiter);
+    // The indexes the SQLite texts read in list order; cheap when they exist.
+    static void ensureIndexes(DbConnection &connection);
+
+private:
+    AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind);
+
+    Tlokal_settings &m_ls;
+    std::unique_ptr<DbQuery> m_query;
+    int m_kind;
+    bool m_amEnde = false;
+    bool m_begonnen = false;
+    QVariant m_lastSortKey;
+    qint64 m_lastID = 0;
+    int m_rows = 0;
+};
