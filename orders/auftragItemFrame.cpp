@@ -1,6 +1,8 @@
 #include "orders/auftragItemFrame.h"
 
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
 #include "ui/appError.h"
 #include "ui/confirmDialog.h"
@@ -607,27 +609,53 @@ void TauftragItem_Frame::mwstLayout()
 
 void TauftragItem_Frame::auftragRefresh()
 {
-    // Keeps the picked order picked, found by its key (its row may move).
+    // Keeps the picked order picked, found by its key (its row may move). The list reads
+    // page by page; the rows read so far are kept in m_auftraege, in list order.
     QSignalBlocker searchBlock(auswahlSuche_ED);
     auswahlSuche_ED->clear();
-    m_auftraege = AuftragListen::auftraegeZuItems(*ls);
-    fillListView(select_LV, *ls->auftraegeZuItems_QY, QStringLiteral("anzeige"), QStringLiteral("detail"), -1);
-    int row = -1;
-    for (int i = 0; i < m_auftraege.size(); ++i)
-        if (m_auftragID > 0 && m_auftraege.at(i).id == m_auftragID)
-            row = i;
+    m_auftraege.clear();
+    std::shared_ptr<AuftragListenStream> stream = AuftragListenStream::zuItems(*ls);
+    fillListViewPaged(select_LV, [this, stream](int maxRows) {
+        QVector<FkListZeile> rows;
+        const QVector<AuftragListenZeile> zeilen = stream->naechsteSeite(maxRows);
+        rows.reserve(zeilen.size());
+        for (const AuftragListenZeile &z : zeilen) {
+            rows.append({z.text, z.detail, z.id});
+            m_auftraege.append(z);
+        }
+        return rows;
+    }, -1);
+    m_auftragAnzahl = AuftragListenStream::zuItemsAnzahl(*ls);
+    const int row = m_auftragID > 0 ? listModel(select_LV)->rowOfKey(m_auftragID) : -1;
     if (row >= 0) {
         selectListItem(select_LV, row, false);
         m_mengeItem = m_auftraege.at(row).mengeItem;
     } else {
         select_LV->clearSelection();
     }
-    status_Auswahl_LB->setText(m_auftraege.isEmpty()
+    status_Auswahl_LB->setText(m_auftragAnzahl == 0
                                    ? QStringLiteral("Keine offenen Aufträge oder Offerten")
-                                   : QString::number(m_auftraege.size()) +
-                                         (m_auftraege.size() == 1 ? QStringLiteral(" offener Auftrag / Offerte")
-                                                                  : QStringLiteral(" offene Aufträge / Offerten")));
+                                   : QString::number(m_auftragAnzahl) +
+                                         (m_auftragAnzahl == 1 ? QStringLiteral(" offener Auftrag / Offerte")
+                                                               : QStringLiteral(" offene Aufträge / Offerten")));
     zeigeAuftragTotal();
+}
+
+bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
+{
+    DbConnection *connection = ls->auftraegeZuItems_QY->connection();
+    if (!m_auftrag_QY)
+        m_auftrag_QY = std::make_unique<DbQuery>(QStringLiteral("auftragZuItems_QY"), connection);
+    DbQuery &q = *m_auftrag_QY;
+    if (q.connection() != connection)
+        q.setConnection(connection);
+    q.close();
+    q.setSql(QStringLiteral("SELECT auftragName, kundenName, istOfferte, total, totalNetto FROM ") + ls->auftragTabName +
+             QStringLiteral(" WHERE auftragID = :auftragID"));
+    q.clearParams();
+    q.setParam(QStringLiteral("auftragID"), auftragID);
+    q.execute();
+    return !q.eof();
 }
 
 void TauftragItem_Frame::zeigeAuftragTotal()
@@ -642,14 +670,11 @@ void TauftragItem_Frame::zeigeAuftragTotal()
         total += z.item.total;
         netto += z.item.totalNetto;
     }
-    DbQuery *q = ls->auftraegeZuItems_QY;
-    for (const AuftragListenZeile &z : m_auftraege) {
-        if (z.id == m_auftragID && q->seek(z.row)) {
-            total = Money::fromVariant(q->value(QStringLiteral("total")));
-            netto = Money::fromVariant(q->value(QStringLiteral("totalNetto")));
-            break;
-        }
+    if (auftragLesen(m_auftragID)) {
+        total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
+        netto = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("totalNetto")));
     }
+    m_auftrag_QY->close();
     QString text = QStringLiteral("Total CHF ") + total.display(0);
     if (m_mwstPflicht)
         text += QStringLiteral("\nNetto CHF ") + netto.display(0);
@@ -703,15 +728,16 @@ void TauftragItem_Frame::select_LVItemClick(int row)
     const int tag = listItemTag(select_LV, row);
     if (tag < 1 || tag > m_auftraege.size())
         return;
-    const AuftragListenZeile &z = m_auftraege.at(tag - 1);
-    DbQuery *q = ls->auftraegeZuItems_QY;
-    if (!q->seek(z.row))
+    const AuftragListenZeile z = m_auftraege.at(tag - 1);
+    if (!auftragLesen(z.id))
         throw AppError(QStringLiteral("Auftrag nicht gefunden"));
+    DbQuery *q = m_auftrag_QY.get();
     m_auftragID = z.id;
     m_mengeItem = z.mengeItem;
     m_auftragName = q->asString(QStringLiteral("auftragName"));
     m_kundenName = q->asString(QStringLiteral("kundenName"));
     m_istOfferte = q->asBoolean(QStringLiteral("istOfferte"));
+    q->close();
     makeAuftragAuswahlLine((m_istOfferte ? QStringLiteral("Offerte ") : QStringLiteral("Auftrag ")) + m_auftragName,
                            QStringLiteral("Kunde ") + m_kundenName);
     auftragItemRefresh();

@@ -84,7 +84,8 @@ public:
     qint64 auftragID() const { return m_auftragID; }
     qint64 auftragItemID() const { return m_itemID; }
     bool isNew() const { return m_isNew; }
-    int auftragCount() const { return int(m_auftraege.size()); }
+    // All open orders and offers of the list, also those not read into it yet.
+    int auftragCount() const { return m_auftragAnzahl; }
     int itemCount() const { return int(m_items.size()); }
     // The item the controls hold, as it would be saved (AppError for texts that are no numbers).
     AuftragItem itemAusControls() const;
@@ -186,7 +187,12 @@ private:
     // The screen itself writes into the item controls: the change handler stays out.
     bool m_isOnEdit = false;
 
+    // The rows of the order list read so far, in list order (the list reads page by page).
     QVector<AuftragListenZeile> m_auftraege;
+    int m_auftragAnzahl = 0;
+    std::unique_ptr<DbQuery> m_auftrag_QY;
+    // The picked order's record by key; false when it no longer exists.
+    bool auftragLesen(qint64 auftragID);
     QVector<ItemZeile> m_items;
     QVector<AuftragItem> m_tools;
     qint64 m_auftragID = 0;

@@ -176,6 +176,20 @@ std::unique_ptr<AuftragListenStream> AuftragListenStream::zuItems(Tlokal_setting
 
 AuftragListenStream::~AuftragListenStream() = default;
 
+int AuftragListenStream::zuItemsAnzahl(Tlokal_settings &ls)
+{
+    DbQuery q(QStringLiteral("auftragListenAnzahl"), ls.auftraegeZuItems_QY->connection());
+    q.setSql(QStringLiteral("select count(*) as anzahl from auftraege a\n"
+                            "where (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
+                            "where bg.user = :user))\n  and (") +
+             listenText(kZuItems, false).where + QStringLiteral(")"));
+    q.setParam(QStringLiteral("user"), ls.user);
+    q.execute();
+    const int n = int(q.asInteger(QStringLiteral("anzahl")));
+    q.close();
+    return n;
+}
+
 QString AuftragListenStream::sqlText(AuftragListe liste, bool mysql, bool weiter)
 {
     return text(int(liste), mysql, weiter);

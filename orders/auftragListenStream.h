@@ -23,6 +23,8 @@ public:
     AuftragListenStream(Tlokal_settings &ls, AuftragListe liste);
     // The open orders of the items screen (text column "anzeige").
     static std::unique_ptr<AuftragListenStream> zuItems(Tlokal_settings &ls);
+    // How many rows the items screen's list has in all (without reading them).
+    static int zuItemsAnzahl(Tlokal_settings &ls);
     ~AuftragListenStream();
 
     // The next rows in list order; maxRows < 0 reads all the rest. Fewer rows than asked

@@ -634,6 +634,28 @@ INSTANTIATE_TEST_SUITE_P(Faelle, ItemModes,
                          fallName);
 
 // Issue 7: an item added with the keyboard alone (HTML mode), no mouse event.
+// Many open orders: the list reads its first page at once and the rest later, the count
+// covers them all, and a search finds and opens an order not read yet.
+TEST_F(ItemScreen, ManyOpenOrdersReadPageByPage)
+{
+    start(TestDb::Dialect::SQLite, true, false);
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
+                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
+         {QStringLiteral("u"), ls().user});
+    const qint64 unten = auftrag(QStringLiteral("Ganz unten"));
+    auftrag(QStringLiteral("Angebot"), true);
+    oeffnen();
+    EXPECT_EQ(f->auftragCount(), 452);
+    EXPECT_LT(listItemCount(f->select_LV), 452);
+    EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("452 offene Aufträge / Offerten"));
+    f->auswahlSuche_ED->setText(QStringLiteral("Ganz unten"));
+    ASSERT_EQ(listItemCount(f->select_LV), 1);
+    auftragWaehlen(QStringLiteral("Ganz unten"));
+    EXPECT_EQ(f->auftragID(), unten);
+    EXPECT_EQ(f->auftragAnzeige_Auswahl_LB->text(), QStringLiteral("Auftrag Ganz unten"));
+}
+
 TEST_F(ItemScreen, KeyboardOnlyAddsAnItem)
 {
     start(TestDb::Dialect::SQLite, true, true);
