@@ -143,12 +143,27 @@ void build(BenchDb &b)
     }
 }
 
-BenchDb &db()
+BenchDb &benchDb()
 {
     static BenchDb b;
+    return b;
+}
+
+BenchDb &db()
+{
+    BenchDb &b = benchDb();
     if (!b.dm)
         build(b);
     return b;
+}
+
+// Closes the database while Qt's connection registry still exists (a static BenchDb
+// would otherwise be destroyed after it and crash on exit).
+void releaseDb()
+{
+    BenchDb &b = benchDb();
+    b.ls.reset();
+    b.dm.reset();
 }
 
 void printPlans()
@@ -309,17 +324,21 @@ void BM_ListPagedAll(benchmark::State &state)
     state.SetLabel(AuftragListen::headerText(liste).toStdString());
 }
 
-// The items screen's list of open orders, first page.
+// The items screen's list of open orders as the screen opens it: first page and the
+// count of all rows for its status line.
 void BM_ItemsScreenOrdersFirstPage(benchmark::State &state)
 {
     BenchDb &b = db();
     FkListModel model;
     int rows = 0;
+    int all = 0;
     for (auto _ : state) {
         rows = model.loadPaged(pagerOf(std::shared_ptr<AuftragListenStream>(AuftragListenStream::zuItems(*b.ls))), 200);
+        all = AuftragListenStream::zuItemsAnzahl(*b.ls);
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
+    state.counters["count"] = double(all);
 }
 
 // Picking an order: its record and item count read by key (as the orders screen does).
@@ -419,8 +438,10 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks();
     } catch (const AppError &e) {
         std::fprintf(stderr, "error: %s\n", qPrintable(e.message()));
+        releaseDb();
         return 1;
     }
     benchmark::Shutdown();
+    releaseDb();
     return 0;
 }
