@@ -22,7 +22,8 @@ using FkListPager = std::function<QVector<FkListZeile>(int maxRows)>;
 // The rows of a list view: main text (DisplayRole), detail text (DetailRole) and tag
 // (fkItemTagRole, the row's record number in the query it was read from). Read from the
 // query in one pass into plain vectors, so a list of 100,000 rows costs three vectors,
-// not 100,000 item objects.
+// not 100,000 item objects. In paged mode (loadPaged) the rows come page by page from a
+// pager as the view scrolls, each with its record key (KeyRole).
 class FkListModel : public QAbstractListModel
 {
     Q_OBJECT
