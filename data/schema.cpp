@@ -45,17 +45,54 @@ const DefaultRow defaultRows[] = {
 };
 
 // Indexes the lists need to stay fast with many orders and items.
-const char *const listIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS auftraege_owner ON auftraege (adminOwner)",
-    "CREATE INDEX IF NOT EXISTS auftraege_gruppe ON auftraege (adminGruppe)",
-    "CREATE INDEX IF NOT EXISTS auftraege_kunde ON auftraege (kundenName)",
-    "CREATE INDEX IF NOT EXISTS auftragItems_auftrag ON auftragItems (auftragID)",
-    "CREATE INDEX IF NOT EXISTS kunden_owner ON kunden (adminOwner)",
-    "CREATE INDEX IF NOT EXISTS kunden_gruppe ON kunden (adminGruppe)",
-    "CREATE INDEX IF NOT EXISTS tools_user ON tools (user)",
-    "CREATE INDEX IF NOT EXISTS benutzer2Gruppen_gruppe ON benutzer2Gruppen (gruppe)",
-    "CREATE INDEX IF NOT EXISTS artefact_owner ON artefact (artefactTabOwnerID)",
+struct ListIndex
+{
+    const char *name;
+    const char *table;
+    const char *columns;
 };
+
+const ListIndex listIndexes[] = {
+    {"auftraege_owner", "auftraege", "adminOwner"},
+    {"auftraege_gruppe", "auftraege", "adminGruppe"},
+    {"auftraege_kunde", "auftraege", "kundenName"},
+    {"auftraege_liste_erledigt", "auftraege", "auftragErledigt"},
+    {"auftraege_liste_offen", "auftraege", "auftragErledigt, istOfferte"},
+    {"auftragItems_auftrag", "auftragItems", "auftragID"},
+    {"kunden_owner", "kunden", "adminOwner"},
+    {"kunden_gruppe", "kunden", "adminGruppe"},
+    {"tools_user", "tools", "user"},
+    {"benutzer2Gruppen_gruppe", "benutzer2Gruppen", "gruppe"},
+    {"artefact_owner", "artefact", "artefactTabOwnerID"},
+};
+
+void createMissingIndexes(DbQuery &q)
+{
+    const bool mysql = q.connection()->isMySql();
+    for (const ListIndex &index : listIndexes) {
+        const QString name = QLatin1String(index.name);
+        const QString target = name + QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") +
+                               QLatin1String(index.columns) + QStringLiteral(")");
+        if (!mysql) {
+            q.setSql(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + target);
+            q.execute();
+            continue;
+        }
+        // MySQL 8 knows no "IF NOT EXISTS" for indexes (MariaDB does): ask the catalogue.
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.statistics "
+                                "WHERE table_schema = DATABASE() AND table_name = :T AND index_name = :I"));
+        q.clearParams();
+        q.setString(QStringLiteral("T"), QLatin1String(index.table));
+        q.setString(QStringLiteral("I"), name);
+        q.execute();
+        const bool exists = q.asInteger(QStringLiteral("n")) > 0;
+        q.close();
+        if (!exists) {
+            q.setSql(QStringLiteral("CREATE INDEX ") + target);
+            q.execute();
+        }
+    }
+}
 
 bool tableExists(DbQuery &q, const QString &table)
 {
@@ -138,10 +175,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
             anyQY.execute();
         }
     }
-    for (const char *index : listIndexes) {
-        anyQY.setSql(QLatin1String(index));
-        anyQY.execute();
-    }
+    createMissingIndexes(anyQY);
     anyQY.close();
     anyQY.clearParams();
     return created;

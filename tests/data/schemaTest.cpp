@@ -100,7 +100,7 @@ TEST_P(SchemaTest, ListIndexesExist)
         ? QStringLiteral("select count(distinct index_name) from information_schema.statistics "
                          "where table_schema = database() and index_name <> 'PRIMARY'")
         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and sql is not null");
-    EXPECT_EQ(db->scalar(sql).toInt(), 9);
+    EXPECT_EQ(db->scalar(sql).toInt(), 11);
 }
 
 TEST(SchemaReset, ControlTableSurvives)
