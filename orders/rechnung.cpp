@@ -50,6 +50,10 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     RechnungDokumente d;
     d.rec = fillGenerateRec(mandant, auftrag, ls.crlfC, heute);
     d.bill = generateQRCodeRechnung(d.rec);
+    // A QR-IBAN needs a QR reference; without an invoice number all its digits would be
+    // zero and the bank could not tell the payments apart, so the order's key stands in.
+    if (d.bill.referenceType == QLatin1String("QRR") && !d.rec.rechnungNummerieren)
+        d.bill.reference = qrReference(QString::number(auftragID));
     validateForBill(d.bill);
     d.items = readRechnungItems(ls, auftragID);
     d.payload = buildPayload(d.bill);

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "ui/textUtils.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,6 +222,28 @@ TEST_P(RechnungErstellenTest, StoresFlagPayloadAndOneDocumentOfEachKind)
     EXPECT_TRUE(qr.found);
     EXPECT_EQ(qr.text, d.payload) << qr.text.toStdString();
     EXPECT_EQ(qr.ecLevel, QStringLiteral("M"));
+}
+
+TEST_P(RechnungErstellenTest, UnnumberedOrderWithQrIbanGetsAReferenceFromItsKey)
+{
+    Firma f;
+    f.qriban = kQrIban;
+    t->setFirma(f);
+    Auftrag a;
+    a.nummerieren = false;
+    a.nummer = QVariant();
+    t->typicalAuftrag();  // another order first, so the key is not 1
+    const qint64 id = t->typicalAuftrag(a);
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(ls(), id, &d));
+    const QStringList e = d.payload.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(e.size(), 31);
+    EXPECT_EQ(e.at(3), QStringLiteral("CH4431999123000889012"));
+    EXPECT_EQ(e.at(27), QStringLiteral("QRR"));
+    EXPECT_EQ(e.at(28), qrReference(QString::number(id)));
+    EXPECT_NE(e.at(28), QString(27, QLatin1Char('0')));
+    QChar check;
+    EXPECT_TRUE(mod10CheckDigit(e.at(28), true, check));
 }
 
 TEST_P(RechnungErstellenTest, CreatingTwiceLeavesExactlyOneDocumentOfEachKind)
