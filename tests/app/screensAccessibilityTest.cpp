@@ -56,8 +56,9 @@ void expectAccessiblePage(QWidget *screen, const QString &state)
         const bool iconOnly = button && button->text().trimmed().isEmpty();
         const bool panel = c->inherits("QTextBrowser");
         const bool input = isInput(c);
-        if (iconOnly || input || panel)
+        if (iconOnly || input || panel) {
             EXPECT_FALSE(accessibleName(c).isEmpty()) << where(c).toStdString() << " (" << state.toStdString() << ")";
+        }
         if (input && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
             inputs.append(c);
     }

@@ -347,8 +347,9 @@ TEST_P(ItemBooking, HoursAndLargeAmountsGiveExactSums)
               c.mwst ? Money(331528) : Money(334000));
     EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), key),
               betrag(QStringLiteral("SELECT sum(total) FROM auftragItems WHERE auftragID = :id"), key));
-    if (!c.mwst)
+    if (!c.mwst) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems WHERE mwstSatz <> 0")).toInt(), 0);
+    }
 
     EXPECT_TRUE(f->auftragTotal_LB->text().startsWith(QStringLiteral("Total CHF 3'340.00")))
         << f->auftragTotal_LB->text().toStdString();
