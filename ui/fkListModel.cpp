@@ -10,6 +10,14 @@
 
 FkListModel::FkListModel(QObject *parent) : QAbstractListModel(parent) {}
 
+void FkListModel::clearRows()
+{
+    m_main.clear();
+    m_detail.clear();
+    m_tag.clear();
+    m_key.clear();
+}
+
 int FkListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_main.size());
@@ -49,10 +57,7 @@ int FkListModel::load(DbQuery &query, const QString &mainColumn, const QString &
 {
     beginResetModel();
     m_pager = nullptr;
-    m_main.clear();
-    m_detail.clear();
-    m_tag.clear();
-    m_key.clear();
+    clearRows();
     try {
         query.fieldByName(mainColumn);
         const bool withDetail = !detailColumn.isEmpty();
@@ -70,10 +75,7 @@ int FkListModel::load(DbQuery &query, const QString &mainColumn, const QString &
         }
         m_key.fill(0, m_main.size());
     } catch (...) {
-        m_main.clear();
-        m_detail.clear();
-        m_tag.clear();
-        m_key.clear();
+        clearRows();
         endResetModel();
         throw;
     }
@@ -85,10 +87,7 @@ void FkListModel::clear()
 {
     beginResetModel();
     m_pager = nullptr;
-    m_main.clear();
-    m_detail.clear();
-    m_tag.clear();
-    m_key.clear();
+    clearRows();
     endResetModel();
 }
 
@@ -96,10 +95,7 @@ int FkListModel::loadPaged(FkListPager pager, int pageSize)
 {
     const FlagGuard busy(m_busy);
     beginResetModel();
-    m_main.clear();
-    m_detail.clear();
-    m_tag.clear();
-    m_key.clear();
+    clearRows();
     m_pageSize = qMax(1, pageSize);
     m_pager = std::move(pager);
     try {
@@ -109,10 +105,7 @@ int FkListModel::loadPaged(FkListPager pager, int pageSize)
         append(rows);
     } catch (...) {
         m_pager = nullptr;
-        m_main.clear();
-        m_detail.clear();
-        m_tag.clear();
-        m_key.clear();
+        clearRows();
         endResetModel();
         throw;
     }

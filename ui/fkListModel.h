@@ -75,4 +75,6 @@ private:
     bool m_busy = false; // a page is being added
 
     void append(const QVector<FkListZeile> &rows);
+    // Empties the row vectors; callers bracket it with the model's reset signals.
+    void clearRows();
 };
