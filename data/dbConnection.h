@@ -20,6 +20,12 @@ public:
     Kind kind() const { return m_kind; }
     bool isMySql() const { return m_kind == Kind::MySQL; }
     SqlDialect dialect() const { return isMySql() ? SqlDialect::MySQL : SqlDialect::SQLite; }
+    // The statement appended to an INSERT to read the new key as column "id".
+    QString lastInsertIdTail() const
+    {
+        return isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
+                         : QStringLiteral("; SELECT last_insert_rowid() as id");
+    }
     QString connectionName() const { return m_name; }
 
     // SQLite: the file name; MySQL: the database name.

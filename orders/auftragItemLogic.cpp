@@ -161,9 +161,7 @@ void AuftragItemLogic::speichern(AuftragItem &item)
     if (neu) {
         query.setSql(QStringLiteral("INSERT INTO ") + m_ls.auftragItemTabName + QStringLiteral("(") +
                      names.join(QLatin1Char(',')) + QStringLiteral(") values(") + params.join(QLatin1Char(',')) +
-                     QStringLiteral(")") +
-                     (query.connection()->isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
-                                                    : QStringLiteral("; SELECT last_insert_rowid() as id")));
+                     QStringLiteral(")") + query.connection()->lastInsertIdTail());
     } else {
         query.setSql(QStringLiteral("UPDATE ") + m_ls.auftragItemTabName + QStringLiteral(" set ") +
                      sets.join(QStringLiteral(", ")) + QStringLiteral(" where auftragItemID = :K1"));

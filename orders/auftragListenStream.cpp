@@ -159,8 +159,6 @@ AuftragListenStream::AuftragListenStream(Tlokal_settings &ls, DbConnection *conn
 {
     if (!connection)
         throw AppError(QStringLiteral("Keine Datenbankverbindung"));
-    if (!connection->isMySql())
-        ensureIndexes(*connection);
 }
 
 AuftragListenStream::AuftragListenStream(Tlokal_settings &ls, AuftragListe liste)
@@ -198,15 +196,6 @@ QString AuftragListenStream::sqlText(AuftragListe liste, bool mysql, bool weiter
 QString AuftragListenStream::zuItemsSqlText(bool mysql, bool weiter)
 {
     return text(kZuItems, mysql, weiter);
-}
-
-void AuftragListenStream::ensureIndexes(DbConnection &connection)
-{
-    QSqlQuery q(connection.database());
-    for (const QString &sql : {QStringLiteral("CREATE INDEX IF NOT EXISTS auftraege_liste_erledigt ON auftraege (auftragErledigt)"),
-                               QStringLiteral("CREATE INDEX IF NOT EXISTS auftraege_liste_offen ON auftraege (auftragErledigt, istOfferte)")})
-        if (!q.exec(sql))
-            throw AppError(q.lastError().text());
 }
 
 QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)

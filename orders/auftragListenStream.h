@@ -35,8 +35,6 @@ public:
     // The text of one page: the first (weiter false) or one continuing after :sk/:lastID.
     static QString sqlText(AuftragListe liste, bool mysql, bool weiter);
     static QString zuItemsSqlText(bool mysql, bool weiter);
-    // The indexes the SQLite texts read in list order; cheap when they exist.
-    static void ensureIndexes(DbConnection &connection);
 
 private:
     AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind);

@@ -74,8 +74,7 @@ QString AuftragLogic::kopieName(const QString &auftragName)
 
 QString AuftragLogic::lastIdTail() const
 {
-    return q().connection()->isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
-                                       : QStringLiteral("; SELECT last_insert_rowid() as id");
+    return q().connection()->lastInsertIdTail();
 }
 
 qint64 AuftragLogic::insertedId(DbQuery &query) const

@@ -191,12 +191,8 @@ void printPlans()
     plan("Erledigte", ls.auftraegeVerwaltenErledigte_QY, user, gast);
     plan("auftragItem_QY", ls.auftragItem_QY, QStringLiteral(":auftragID"), QString::number(b.sampleOrder));
 
-    // The page-by-page texts the screens use, after their indexes exist (first page and
-    // a continuing one).
-    QElapsedTimer timer;
-    timer.start();
-    AuftragListenStream::ensureIndexes(*b.dm->SQLite_UniConnection);
-    std::fprintf(stderr, "list indexes created once in %lld ms\n", static_cast<long long>(timer.elapsed()));
+    // The page-by-page texts the screens use, over the indexes the schema build made
+    // (first page and a continuing one).
     DbQuery text(QStringLiteral("plan"), b.dm->SQLite_UniConnection);
     const auto streamPlan = [&](const char *title, QString sql) {
         sql.replace(QStringLiteral(":sk"), QStringLiteral("0")).replace(QStringLiteral(":lastID"), QStringLiteral("50000"));

@@ -20,8 +20,7 @@ protected:
     }
     QString lastIdSql() const
     {
-        return db->isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
-                             : QStringLiteral("; SELECT last_insert_rowid() as id");
+        return db->ls->any_QY->connection()->lastInsertIdTail();
     }
     qint64 insertKunde(const QString &name, const QString &adresse = QString())
     {

@@ -150,7 +150,6 @@ TEST(AuftragListenStreamPlan, SqliteStreamsInListOrder)
 {
     AuftragWelt w(TestDb::Dialect::SQLite);
     DbConnection &c = *w.db.ls->any_QY->connection();
-    AuftragListenStream::ensureIndexes(c);
     QStringList texte;
     for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,
                                AuftragListe::Leere})

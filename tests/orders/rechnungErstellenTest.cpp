@@ -66,8 +66,7 @@ public:
 
     qint64 addAuftrag(const Auftrag &a)
     {
-        const QString lastId = db.isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
-                                            : QStringLiteral("; SELECT last_insert_rowid() as id");
+        const QString lastId = db.ls->any_QY->connection()->lastInsertIdTail();
         const QVariant id = db.scalar(
             QStringLiteral("INSERT INTO auftraege(auftragName, kundenName, kundenAdresse, kundenAnredeText, "
                            "kundenEndText, kundenGrussText, total, adminOwner, adminGruppe, rechnungNummerieren, "

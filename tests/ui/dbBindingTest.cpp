@@ -1,5 +1,6 @@
 #include "ui/dbBinding.h"
 
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
@@ -247,8 +248,7 @@ protected:
     }
     QString lastIdSql() const
     {
-        return db->isMySql() ? QStringLiteral("; SELECT LAST_INSERT_ID() as id")
-                             : QStringLiteral("; SELECT last_insert_rowid() as id");
+        return db->ls->any_QY->connection()->lastInsertIdTail();
     }
     // The row of one table as a screen would hold it, in its own query.
     void select(DbQuery &q, const QString &table, const QString &key, qint64 id)
