@@ -1,7 +1,7 @@
 #include "app/editPartFrame.h"
 
 #include "app/fkStringList.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkSwitch.h"
 #include "ui/icons.h"

@@ -1,7 +1,7 @@
 #include "app/mainFakturo.h"
 
 #include "app/editPartFrame.h"
-#include "app/fkScreen.h"
+#include "ui/fkScreen.h"
 #include "app/fkStringList.h"
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
@@ -12,7 +12,7 @@
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "data/uniHelper.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/icons.h"
 

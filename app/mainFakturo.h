@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fkScreenId.h"
+#include "ui/fkScreenId.h"
 #include "data/lokalSettings.h"
 
 #include <QMainWindow>

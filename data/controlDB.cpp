@@ -1,7 +1,7 @@
 #include "data/controlDB.h"
 
 #include "data/dbQuery.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 TmyControl::TmyControl(DbQuery *db) : m_myCntl(db), m_controlDBName(QStringLiteral("control"))
 {

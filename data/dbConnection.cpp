@@ -1,6 +1,6 @@
 #include "data/dbConnection.h"
 
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/sqlText.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -4,7 +4,7 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/sqlText.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 QString flagSetClause(const Tlokal_settings &ls, const QString &flag)
 {

@@ -2,7 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QHash>
 #include <QPair>

@@ -2,7 +2,7 @@
 
 #include "data/dataModul.h"
 #include "data/dbQuery.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QBuffer>
 #include <QIODevice>

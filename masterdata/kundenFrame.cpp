@@ -2,7 +2,7 @@
 
 #include "data/dbQuery.h"
 #include "masterdata/kundenToolsWidgets.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -10,7 +10,7 @@
 #include "ui/htmlHelper.h"
 #include "ui/listHelpers.h"
 #include "ui/screenParts.h"
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 #include "ui/widgetTexts.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "masterdata/kundenToolsListDelegate.h"
 
 #include "ui/fkListModel.h"
-#include "ui/money.h"
+#include "core/money.h"
 
 #include <QPainter>
 

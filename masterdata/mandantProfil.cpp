@@ -2,9 +2,9 @@
 
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/dbBinding.h"
-#include "ui/iban.h"
+#include "core/iban.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "data/dbQuery.h"
 #include "masterdata/mandantProfil.h"
 #include "masterdata/myselfHilfe.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"

@@ -5,7 +5,7 @@
 #include "masterdata/kundenToolsListDelegate.h"
 #include "masterdata/kundenToolsWidgets.h"
 #include "masterdata/toolsPreis.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -14,7 +14,7 @@
 #include "ui/htmlHelper.h"
 #include "ui/listHelpers.h"
 #include "ui/screenParts.h"
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "orders/auftragListenStream.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -16,7 +16,7 @@
 #include "ui/htmlHelper.h"
 #include "ui/icons.h"
 #include "ui/listHelpers.h"
-#include "ui/money.h"
+#include "core/money.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

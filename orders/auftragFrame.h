@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fkScreen.h"
+#include "ui/fkScreen.h"
 #include "data/lokalSettings.h"
 #include "orders/auftragListen.h"
 #include "orders/auftragLogic.h"

@@ -3,9 +3,9 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/uniHelper.h"
-#include "orders/qrSymbol.h"
+#include "qrbill/qrSymbol.h"
 #include "orders/rechnungHtml.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QDesktopServices>
 #include <QDir>

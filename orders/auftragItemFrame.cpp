@@ -4,7 +4,7 @@
 #include "data/dbQuery.h"
 #include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -15,7 +15,7 @@
 #include "ui/icons.h"
 #include "ui/listHelpers.h"
 #include "ui/fkListModel.h"
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 #include "ui/widgetTexts.h"
 
 #include <QComboBox>

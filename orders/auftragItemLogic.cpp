@@ -4,8 +4,8 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "orders/auftragLogic.h"
-#include "ui/appError.h"
-#include "ui/textUtils.h"
+#include "core/appError.h"
+#include "core/textUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/money.h"
+#include "core/money.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 AuftragListe AuftragListen::vonTag(int tag)
 {

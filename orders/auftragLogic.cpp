@@ -4,7 +4,7 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orders/auftragStatus.h"
-#include "ui/money.h"
+#include "core/money.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 
 QString rechnungsNummerText(qint64 nummer)
 {

@@ -5,10 +5,10 @@
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
 #include "data/uniHelper.h"
-#include "orders/qrSymbol.h"
+#include "qrbill/qrSymbol.h"
 #include "orders/rechnungHtml.h"
 #include "orders/rechnungPdf.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orders/generateRec.h"
-#include "orders/qrBillData.h"
+#include "qrbill/qrBillData.h"
 #include "orders/rechnungItem.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "orders/rechnungPdf.h"
 
-#include "orders/paymentPart.h"
-#include "orders/pdfText.h"
-#include "ui/appError.h"
-#include "ui/iban.h"
+#include "qrbill/paymentPart.h"
+#include "qrbill/pdfText.h"
+#include "core/appError.h"
+#include "core/iban.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

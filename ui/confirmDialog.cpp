@@ -1,6 +1,6 @@
 #include "ui/confirmDialog.h"
 
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/icons.h"
 
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/fkSwitch.h"
-#include "ui/money.h"
+#include "core/money.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

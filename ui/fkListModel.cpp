@@ -1,7 +1,7 @@
 #include "ui/fkListModel.h"
 
 #include "data/dbQuery.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/dbBinding.h"
 
 #include "ui/flagGuard.h"

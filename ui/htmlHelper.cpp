@@ -1,8 +1,8 @@
 #include "ui/htmlHelper.h"
 
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/dbBinding.h"
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 #include "ui/widgetTexts.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "ui/widgetTexts.h"
 
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "data/orderFlags.h"
 #include "data/schema.h"
 #include "orders/rechnung.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

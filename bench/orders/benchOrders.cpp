@@ -6,7 +6,7 @@
 #include "orders/auftragItemLogic.h"
 #include "orders/auftragListen.h"
 #include "orders/auftragListenStream.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/fkListModel.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
 #include "tests/app/shellFixture.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkSwitch.h"
 

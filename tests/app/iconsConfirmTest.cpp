@@ -1,4 +1,4 @@
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/icons.h"
 

@@ -1,7 +1,7 @@
 #include "tests/app/shellFixture.h"
 
 #include "data/controlDB.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkSwitch.h"

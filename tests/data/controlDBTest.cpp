@@ -4,7 +4,7 @@
 #include "data/schema.h"
 #include "data/uniHelper.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "data/orderFlags.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "data/schema.h"
 #include "data/uniHelper.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QBuffer>
 #include <QPainter>

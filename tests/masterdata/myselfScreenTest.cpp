@@ -6,13 +6,13 @@
 #include "masterdata/myselfFrame.h"
 #include "orders/auftragItemLogic.h"
 #include "orders/generateRec.h"
-#include "orders/qrBillData.h"
+#include "qrbill/qrBillData.h"
 #include "orders/rechnung.h"
-#include "ui/money.h"
+#include "core/money.h"
 #include "tests/masterdata/myselfFixture.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"
-#include "ui/iban.h"
+#include "core/iban.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/listHelpers.h"
-#include "ui/money.h"
+#include "core/money.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
 #include "tests/orders/auftragFrameFixture.h"
-#include "tests/orders/qrTestTools.h"
+#include "tests/qrbill/qrTestTools.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkListModel.h"

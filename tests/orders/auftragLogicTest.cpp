@@ -1,7 +1,7 @@
 #include "data/dbQuery.h"
 #include "orders/auftragListen.h"
 #include "tests/orders/auftragTestDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <gtest/gtest.h>
 

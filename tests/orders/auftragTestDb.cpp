@@ -3,7 +3,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

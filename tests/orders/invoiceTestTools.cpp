@@ -1,6 +1,6 @@
 #include "invoiceTestTools.h"
 
-#include "qrTestTools.h"
+#include "tests/qrbill/qrTestTools.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

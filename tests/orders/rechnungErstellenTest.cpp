@@ -3,17 +3,17 @@
 #include "data/orderFlags.h"
 #include "data/schema.h"
 #include "invoiceTestTools.h"
-#include "qrTestTools.h"
+#include "tests/qrbill/qrTestTools.h"
 #include "orders/rechnung.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/fkSwitch.h"
 
 #include <QBuffer>

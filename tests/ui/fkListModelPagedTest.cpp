@@ -1,4 +1,4 @@
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/fkListModel.h"
 #include "ui/listHelpers.h"
 

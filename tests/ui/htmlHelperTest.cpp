@@ -2,7 +2,7 @@
 
 #include "data/dataModul.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"

@@ -3,7 +3,7 @@
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 #include "ui/dbBinding.h"
 #include "ui/fkListModel.h"
 

@@ -1,9 +1,9 @@
-#include "orders/paymentPart.h"
+#include "qrbill/paymentPart.h"
 
-#include "orders/pdfText.h"
-#include "orders/qrSymbol.h"
-#include "ui/appError.h"
-#include "ui/iban.h"
+#include "qrbill/pdfText.h"
+#include "qrbill/qrSymbol.h"
+#include "core/appError.h"
+#include "core/iban.h"
 
 #include <QBuffer>
 #include <QFile>

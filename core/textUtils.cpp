@@ -1,4 +1,4 @@
-#include "ui/textUtils.h"
+#include "core/textUtils.h"
 
 #include <cstdlib>
 

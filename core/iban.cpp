@@ -1,6 +1,6 @@
-#include "ui/iban.h"
+#include "core/iban.h"
 
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
-#include "orders/qrBillData.h"
+#include "qrbill/qrBillData.h"
 
-#include "ui/appError.h"
-#include "ui/iban.h"
-#include "ui/textUtils.h"
+#include "core/appError.h"
+#include "core/iban.h"
+#include "core/textUtils.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "orders/qrSymbol.h"
+#include "qrbill/qrSymbol.h"
 
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QPainter>
 #include <QPainterPath>

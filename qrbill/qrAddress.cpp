@@ -1,4 +1,4 @@
-#include "orders/qrAddress.h"
+#include "qrbill/qrAddress.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "ui/appError.h"
-#include "ui/iban.h"
+#include "core/appError.h"
+#include "core/iban.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orders/pdfText.h"
+#include "qrbill/pdfText.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

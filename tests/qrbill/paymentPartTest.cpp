@@ -1,6 +1,6 @@
-#include "orders/paymentPart.h"
+#include "qrbill/paymentPart.h"
 #include "qrTestTools.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <QDir>
 #include <QFile>

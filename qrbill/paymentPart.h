@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/qrBillData.h"
+#include "qrbill/qrBillData.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ui/money.h"
+#include "core/money.h"
 
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/qrAddress.h"
+#include "qrbill/qrAddress.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/rexxUtilities.h"
+#include "core/rexxUtilities.h"
 
 #include <gtest/gtest.h>
 

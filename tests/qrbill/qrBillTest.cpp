@@ -1,7 +1,7 @@
-#include "orders/qrBillData.h"
-#include "orders/qrSymbol.h"
+#include "qrbill/qrBillData.h"
+#include "qrbill/qrSymbol.h"
 #include "qrTestTools.h"
-#include "ui/appError.h"
+#include "core/appError.h"
 
 #include <gtest/gtest.h>
 
