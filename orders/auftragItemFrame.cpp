@@ -641,6 +641,28 @@ void TauftragItem_Frame::auftragRefresh()
     zeigeAuftragTotal();
 }
 
+void TauftragItem_Frame::auftragZeileAktualisieren()
+{
+    // An item save or delete changes the order's total and item count, never which list
+    // the order is in nor its place there, nor how many open orders there are: only the
+    // picked order's row is read again.
+    FkListModel *model = listModel(select_LV);
+    const int row = m_auftragID > 0 ? model->loadedRowOfKey(m_auftragID) : -1;
+    const std::optional<AuftragListenZeile> z =
+        row >= 0 ? AuftragListenStream::zuItemsZeile(*ls, m_auftragID) : std::nullopt;
+    if (!z) {
+        auftragRefresh();
+        return;
+    }
+    model->setRowTexts(row, z->text, z->detail);
+    AuftragListenZeile &alt = m_auftraege[row];
+    alt.text = z->text;
+    alt.detail = z->detail;
+    alt.mengeItem = z->mengeItem;
+    m_mengeItem = z->mengeItem;
+    zeigeAuftragTotal();
+}
+
 bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
 {
     DbConnection *connection = ls->auftraegeZuItems_QY->connection();
@@ -994,7 +1016,7 @@ void TauftragItem_Frame::update_1_BTClick()
     m_isNew = false;
     m_itemID = i.auftragItemID;
     auftragItemRefresh();
-    auftragRefresh();
+    auftragZeileAktualisieren();
     abschliessen_BT->setVisible(AuftragItemLogic::abschliessenSichtbar(int(m_items.size())));
     if (warNeu) {
         showPage(SeiteItems);
@@ -1027,7 +1049,7 @@ void TauftragItem_Frame::delete_1_BTClick()
                                m_logic->loeschen(id);
                                m_itemID = 0;
                                auftragItemRefresh();
-                               auftragRefresh();
+                               auftragZeileAktualisieren();
                                abschliessen_BT->setVisible(
                                    AuftragItemLogic::abschliessenSichtbar(int(m_items.size())));
                                showPage(SeiteItems);

@@ -59,6 +59,8 @@ public:
     bool returnPressed() override;
 
     void auftragRefresh();
+    // After an item change: the picked order's row read again in place.
+    void auftragZeileAktualisieren();
     void auftragItemRefresh();
     void makeAuftragAuswahlLine(const QString &auftrag, const QString &kunde);
     void recalcTotal();

@@ -119,7 +119,7 @@ ListenText listenText(int kind, bool mysql)
     }
 }
 
-QString text(int kind, bool mysql, bool weiter)
+QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
 {
     const ListenText t = listenText(kind, mysql);
     QString detail;
@@ -142,10 +142,17 @@ QString text(int kind, bool mysql, bool weiter)
                   QStringLiteral("\nwhere (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
                                  "where bg.user = :user))\n  and (") +
                   t.where + QStringLiteral(")");
-    if (weiter)
-        sql += t.sortColumn.isEmpty()
-                   ? QStringLiteral("\n  and a.auftragID > :lastID")
-                   : QStringLiteral("\n  and (a.") + t.sortColumn + QStringLiteral(", a.auftragID) > (:sk, :lastID)");
+    // A row-value comparison "(sk, id) > (:sk, :lastID)" would use only the index's first
+    // column, so a page deep in the list scanned everything before it. Within one sort key
+    // and then from the next key on, each page is a plain range on the index.
+    if (seite == AuftragListenStream::Seite::EinAuftrag)
+        sql += QStringLiteral("\n  and a.auftragID = :auftragID");
+    else if (seite == AuftragListenStream::Seite::Weiter)
+        sql += t.sortColumn.isEmpty() ? QStringLiteral("\n  and a.auftragID > :lastID")
+                                      : QStringLiteral("\n  and a.") + t.sortColumn +
+                                            QStringLiteral(" = :sk and a.auftragID > :lastID");
+    else if (seite == AuftragListenStream::Seite::NaechsterSchluessel)
+        sql += QStringLiteral("\n  and a.") + t.sortColumn + QStringLiteral(" > :sk");
     sql += QStringLiteral("\norder by ");
     if (!t.sortColumn.isEmpty())
         sql += QStringLiteral("a.") + t.sortColumn + QStringLiteral(", ");
@@ -188,14 +195,30 @@ int AuftragListenStream::zuItemsAnzahl(Tlokal_settings &ls)
     return n;
 }
 
-QString AuftragListenStream::sqlText(AuftragListe liste, bool mysql, bool weiter)
+QString AuftragListenStream::sqlText(AuftragListe liste, bool mysql, Seite seite)
 {
-    return text(int(liste), mysql, weiter);
+    return text(int(liste), mysql, seite);
 }
 
-QString AuftragListenStream::zuItemsSqlText(bool mysql, bool weiter)
+QString AuftragListenStream::zuItemsSqlText(bool mysql, Seite seite)
 {
-    return text(kZuItems, mysql, weiter);
+    return text(kZuItems, mysql, seite);
+}
+
+bool AuftragListenStream::hatSortSchluessel(AuftragListe liste)
+{
+    return !listenText(int(liste), false).sortColumn.isEmpty();
+}
+
+std::optional<AuftragListenZeile> AuftragListenStream::zuItemsZeile(Tlokal_settings &ls, qint64 auftragID)
+{
+    AuftragListenStream stream(ls, ls.auftraegeZuItems_QY->connection(), kZuItems);
+    stream.m_auftragID = auftragID;
+    QVector<AuftragListenZeile> out;
+    stream.leseSeite(Seite::EinAuftrag, 1, out);
+    if (out.isEmpty())
+        return std::nullopt;
+    return out.first();
 }
 
 QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
@@ -203,9 +226,30 @@ QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
     QVector<AuftragListenZeile> out;
     if (m_amEnde || maxRows == 0)
         return out;
+    if (maxRows > 0)
+        out.reserve(maxRows);
+    if (!m_begonnen) {
+        leseSeite(Seite::Erste, maxRows, out);
+        m_begonnen = true;
+    } else {
+        leseSeite(Seite::Weiter, maxRows, out);
+        // The rest of the current sort key ran out: go on with the next keys.
+        const bool sortiert = !listenText(m_kind, false).sortColumn.isEmpty();
+        if (sortiert && (maxRows < 0 || out.size() < maxRows))
+            leseSeite(Seite::NaechsterSchluessel, maxRows < 0 ? -1 : maxRows - int(out.size()), out);
+    }
+    if (maxRows < 0 || out.size() < maxRows)
+        m_amEnde = true;
+    return out;
+}
+
+void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out)
+{
+    if (maxRows == 0)
+        return;
     const bool mysql = m_query->connection()->isMySql();
     const ListenText t = listenText(m_kind, mysql);
-    QString sql = text(m_kind, mysql, m_begonnen);
+    QString sql = text(m_kind, mysql, seite);
     if (maxRows > 0)
         sql += QStringLiteral(" limit ") + QString::number(maxRows);
     DbQuery &q = *m_query;
@@ -213,10 +257,13 @@ QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
     q.setSql(sql);
     q.clearParams();
     q.setParam(QStringLiteral("user"), m_ls.user);
-    if (m_begonnen) {
+    if (seite == Seite::EinAuftrag) {
+        q.setParam(QStringLiteral("auftragID"), m_auftragID);
+    } else if (seite != Seite::Erste) {
         if (!t.sortColumn.isEmpty())
             q.setParam(QStringLiteral("sk"), m_lastSortKey);
-        q.setParam(QStringLiteral("lastID"), m_lastID);
+        if (seite == Seite::Weiter)
+            q.setParam(QStringLiteral("lastID"), m_lastID);
     }
     q.execute();
     const int k = q.fieldIndex(QStringLiteral("auftragID"));
@@ -225,8 +272,6 @@ QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
     const int c = q.fieldIndex(QStringLiteral("mengeItem"));
     const int s = t.sortColumn.isEmpty() ? -1 : q.fieldIndex(t.sortColumn);
     QSqlQuery &rows = q.sqlQuery();
-    if (maxRows > 0)
-        out.reserve(maxRows);
     for (bool ok = rows.first(); ok; ok = rows.next()) {
         AuftragListenZeile z;
         z.id = rows.value(k).toLongLong();
@@ -240,8 +285,4 @@ QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
         out.append(std::move(z));
     }
     q.close();
-    m_begonnen = true;
-    if (maxRows < 0 || out.size() < maxRows)
-        m_amEnde = true;
-    return out;
 }

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class DbConnection;
 class DbQuery;
@@ -25,6 +26,9 @@ public:
     static std::unique_ptr<AuftragListenStream> zuItems(Tlokal_settings &ls);
     // How many rows the items screen's list has in all (without reading them).
     static int zuItemsAnzahl(Tlokal_settings &ls);
+    // The items screen's row of one order as the list shows it (texts, item count), read by
+    // key; empty when the order is not in that list.
+    static std::optional<AuftragListenZeile> zuItemsZeile(Tlokal_settings &ls, qint64 auftragID);
     ~AuftragListenStream();
 
     // The next rows in list order; maxRows < 0 reads all the rest. Fewer rows than asked
@@ -32,12 +36,18 @@ public:
     QVector<AuftragListenZeile> naechsteSeite(int maxRows);
     bool amEnde() const { return m_amEnde; }
 
-    // The text of one page: the first (weiter false) or one continuing after :sk/:lastID.
-    static QString sqlText(AuftragListe liste, bool mysql, bool weiter);
-    static QString zuItemsSqlText(bool mysql, bool weiter);
+    // Which page a text reads: the first, one continuing after :lastID within sort key
+    // :sk, or the first rows of the sort keys after :sk.
+    // EinAuftrag: only the row of :auftragID, if the list holds it.
+    enum class Seite { Erste, Weiter, NaechsterSchluessel, EinAuftrag };
+    static QString sqlText(AuftragListe liste, bool mysql, Seite seite);
+    static QString zuItemsSqlText(bool mysql, Seite seite);
+    // Whether the list sorts by a column before the key (and so has a NaechsterSchluessel text).
+    static bool hatSortSchluessel(AuftragListe liste);
 
 private:
     AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind);
+    void leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out);
 
     Tlokal_settings &m_ls;
     std::unique_ptr<DbQuery> m_query;
@@ -46,5 +56,6 @@ private:
     bool m_begonnen = false;
     QVariant m_lastSortKey;
     qint64 m_lastID = 0;
+    qint64 m_auftragID = 0; // the order read by EinAuftrag
     int m_rows = 0;
 };

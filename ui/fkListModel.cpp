@@ -186,6 +186,21 @@ int FkListModel::rowOfKey(qint64 key)
     }
 }
 
+int FkListModel::loadedRowOfKey(qint64 key) const
+{
+    return int(m_key.indexOf(key));
+}
+
+void FkListModel::setRowTexts(int row, const QString &main, const QString &detail)
+{
+    if (row < 0 || row >= m_main.size())
+        return;
+    m_main[row] = main;
+    m_detail[row] = detail;
+    const QModelIndex i = index(row, 0);
+    Q_EMIT dataChanged(i, i);
+}
+
 void FkListModel::insertItem(int position, const QString &main, const QString &detail, int tag)
 {
     const int row = position < 0 || position > m_main.size() ? int(m_main.size()) : position;

@@ -57,6 +57,11 @@ public:
     // The row with the key, reading further pages until it appears; -1 when absent.
     int rowOfKey(qint64 key);
 
+    // Replaces the texts of a row in place (the key stays), e.g. after the record changed.
+    void setRowTexts(int row, const QString &main, const QString &detail);
+    // The row with the key among the rows read so far, without reading further; -1 when absent.
+    int loadedRowOfKey(qint64 key) const;
+
     void insertItem(int position, const QString &main, const QString &detail, int tag);
     void removeItem(int row);
 

@@ -202,10 +202,14 @@ void printPlans()
     for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Offerten, AuftragListe::Leere,
                                AuftragListe::Erledigte}) {
         const QByteArray title = "paged " + AuftragListen::buttonCaption(liste).toUtf8();
-        streamPlan(title.constData(), AuftragListenStream::sqlText(liste, false, false));
-        streamPlan((title + " (next page)").constData(), AuftragListenStream::sqlText(liste, false, true));
+        streamPlan(title.constData(), AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Erste));
+        streamPlan((title + " (next page)").constData(),
+                   AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Weiter));
+        if (AuftragListenStream::hatSortSchluessel(liste))
+            streamPlan((title + " (next sort key)").constData(),
+                       AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::NaechsterSchluessel));
     }
-    streamPlan("paged items screen", AuftragListenStream::zuItemsSqlText(false, true));
+    streamPlan("paged items screen", AuftragListenStream::zuItemsSqlText(false, AuftragListenStream::Seite::Weiter));
 }
 
 void BM_List(benchmark::State &state)

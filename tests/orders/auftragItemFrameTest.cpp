@@ -657,6 +657,37 @@ TEST_F(ItemScreen, ManyOpenOrdersReadPageByPage)
     EXPECT_EQ(f->auftragAnzeige_Auswahl_LB->text(), QStringLiteral("Auftrag Ganz unten"));
 }
 
+// Saving and deleting items of an order on the first page of a long list: its row shows
+// the new total and item count at once, it stays picked, and the list is neither read again
+// nor read further (a save cannot move the order or change the count of open orders).
+TEST_F(ItemScreen, ItemSaveUpdatesOnlyThePickedRow)
+{
+    start(TestDb::Dialect::SQLite, true, false);
+    auftrag(QStringLiteral("Service"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
+                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
+         {QStringLiteral("u"), ls().user});
+    oeffnen();
+    FkListModel *model = listModel(f->select_LV);
+    const int geladen = model->rowCount();
+    auftragWaehlen(QStringLiteral("Service"));
+    const int row = zeileMit(f->select_LV, QStringLiteral("Service"));
+    ASSERT_GE(row, 0);
+    int resets = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [&resets]() { ++resets; });
+    neuesItem(QStringLiteral("Kabel"));
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
+    speichern();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model->rowCount(), geladen);
+    EXPECT_EQ(zeileMit(f->select_LV, QStringLiteral("Service")), row);
+    EXPECT_TRUE(model->detailText(row).contains(QStringLiteral("Items = 1"))) << model->detailText(row).toStdString();
+    EXPECT_TRUE(model->detailText(row).contains(QStringLiteral("CHF 10.00"))) << model->detailText(row).toStdString();
+    EXPECT_EQ(f->select_LV->currentIndex().row(), row);
+    EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("451 offene Aufträge / Offerten"));
+}
+
 TEST_F(ItemScreen, KeyboardOnlyAddsAnItem)
 {
     start(TestDb::Dialect::SQLite, true, true);

@@ -153,8 +153,13 @@ TEST(AuftragListenStreamPlan, SqliteStreamsInListOrder)
     QStringList texte;
     for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,
                                AuftragListe::Leere})
-        texte << AuftragListenStream::sqlText(liste, false, false) << AuftragListenStream::sqlText(liste, false, true);
-    texte << AuftragListenStream::zuItemsSqlText(false, false) << AuftragListenStream::zuItemsSqlText(false, true);
+        for (auto seite : {AuftragListenStream::Seite::Erste, AuftragListenStream::Seite::Weiter,
+                           AuftragListenStream::Seite::NaechsterSchluessel})
+            if (seite != AuftragListenStream::Seite::NaechsterSchluessel || AuftragListenStream::hatSortSchluessel(liste))
+                texte << AuftragListenStream::sqlText(liste, false, seite);
+    for (auto seite : {AuftragListenStream::Seite::Erste, AuftragListenStream::Seite::Weiter,
+                       AuftragListenStream::Seite::NaechsterSchluessel})
+        texte << AuftragListenStream::zuItemsSqlText(false, seite);
     for (QString text : texte) {
         text.replace(QStringLiteral(":user"), QStringLiteral("'gast'"))
             .replace(QStringLiteral(":sk"), QStringLiteral("0"))
