@@ -97,6 +97,7 @@ void DbConnection::beginTransaction()
     if (m_inTransaction)
         throw AppError(QStringLiteral("Transaktion läuft bereits"));
     QSqlDatabase db = database();
+    ++m_roundTrips;
     if (!db.transaction())
         throw AppError(db.lastError().text());
     m_inTransaction = true;
@@ -106,6 +107,7 @@ void DbConnection::commit()
 {
     QSqlDatabase db = database();
     m_inTransaction = false;
+    ++m_roundTrips;
     if (!db.commit())
         throw AppError(db.lastError().text());
 }
@@ -114,6 +116,7 @@ void DbConnection::rollback()
 {
     QSqlDatabase db = database();
     m_inTransaction = false;
+    ++m_roundTrips;
     db.rollback();
 }
 

@@ -49,11 +49,17 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Statements and transaction commands sent so far: on a server connection each is one
+    // network round trip, what a distant database makes the user wait for.
+    qint64 roundTrips() const { return m_roundTrips; }
+    void countRoundTrips(int n) { m_roundTrips += n; }
+
 private:
     Kind m_kind;
     QString m_name;
     QString m_lastError;
     bool m_inTransaction = false;
+    qint64 m_roundTrips = 0;
 };
 
 // Runs a group of statements as one unit: rolled back unless commit() is reached.

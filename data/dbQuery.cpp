@@ -1,5 +1,6 @@
 #include "data/dbQuery.h"
 
+#include "data/clientBinding.h"
 #include "data/dbConnection.h"
 #include "data/sqlText.h"
 #include "core/appError.h"
@@ -178,20 +179,26 @@ void DbQuery::execute()
         throw AppError(QStringLiteral("Abfrage ") + m_name + QStringLiteral(" hat keinen SQL-Text"));
     m_rowsAffected = 0;
     for (int i = 0; i < statements.size(); ++i)
-        runStatement(statements[i].text, statements[i].paramNames, i == statements.size() - 1);
+        runStatement(statements[i], i == statements.size() - 1);
     if (m_result) {
         m_active = true;
         m_result->first();
     }
 }
 
-void DbQuery::runStatement(const QString &text, const QStringList &params, bool last)
+void DbQuery::runStatement(const SqlStatement &statement, bool last)
 {
+    const QString &text = statement.text;
+    const QStringList &params = statement.paramNames;
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (params.isEmpty()) {
         ok = query->exec(text);
+        m_connection->countRoundTrips(1);
+    } else if (m_connection->isMySql()) {
+        ok = query->exec(bindOnClient(statement, m_params));
+        m_connection->countRoundTrips(1);
     } else {
         ok = query->prepare(text);
         if (ok) {
@@ -200,6 +207,7 @@ void DbQuery::runStatement(const QString &text, const QStringList &params, bool 
                 query->addBindValue(v.isValid() ? v : QVariant(QMetaType(QMetaType::QString)));
             }
             ok = query->exec();
+            m_connection->countRoundTrips(1);
         }
     }
     if (!ok)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class DbConnection;
+struct SqlStatement;
 
 // The data types a result column can have, as the screens and helpers distinguish them.
 enum class FieldType { String, Memo, Integer, LargeInt, Float, Currency, Boolean, Date, Time, DateTime, Blob, Unknown };
@@ -90,7 +91,7 @@ public:
     QSqlQuery &sqlQuery() { return *m_result; }
 
 private:
-    void runStatement(const QString &text, const QStringList &params, bool last);
+    void runStatement(const SqlStatement &statement, bool last);
     void readFields();
     int checkedIndex(const QString &name) const;
 

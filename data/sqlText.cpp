@@ -15,7 +15,13 @@ bool isIdentChar(QChar c)
 void finish(QVector<SqlStatement> &out, SqlStatement &current)
 {
     if (!current.text.trimmed().isEmpty()) {
+        // Trimming moves the markers by the blanks cut at the front.
+        int lead = 0;
+        while (lead < current.text.size() && current.text.at(lead).isSpace())
+            ++lead;
         current.text = current.text.trimmed();
+        for (int &pos : current.paramPositions)
+            pos -= lead;
         out.append(current);
     }
     current = SqlStatement();
@@ -81,6 +87,7 @@ QVector<SqlStatement> splitSqlStatements(const QString &sql, SqlDialect dialect)
             while (j < n && isIdentChar(sql.at(j)))
                 ++j;
             current.paramNames.append(sql.mid(i + 1, j - i - 1));
+            current.paramPositions.append(int(current.text.size()));
             current.text += QLatin1Char('?');
             i = j;
             continue;

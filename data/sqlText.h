@@ -10,6 +10,7 @@ struct SqlStatement
 {
     QString text;
     QStringList paramNames;
+    QVector<int> paramPositions; // where each "?" marker stands in text
 };
 
 enum class SqlDialect { SQLite, MySQL };

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "tests/support/testDb.h"
 #include "core/appError.h"
+#include "core/money.h"
 
 #include <QRandomGenerator>
 
@@ -172,6 +173,70 @@ TEST_P(DbQueryTest, TransactionRollsBackEverything)
         t.commit();
     }
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 1);
+}
+
+// Every kind of value comes back as it went in, NULL stays NULL and an empty text stays
+// empty; "?" and ":name" inside literals are text, a repeated name binds the same value.
+TEST_P(DbQueryTest, EveryKindOfValueRoundTrips)
+{
+    db->exec(QStringLiteral("CREATE TABLE werte(id INTEGER, t VARCHAR(200), d DATE, dt DATETIME, z TIME, "
+                            "n DECIMAL(12, 2), f DOUBLE, b INTEGER)"));
+    struct Fall
+    {
+        QVariant t, d, dt, z, n, f, b;
+    };
+    const Fall faelle[] = {
+        {QStringLiteral("O'Brien \\ \\' \\n ? :id -- /* č ő Ł 😀"), QDate(2026, 12, 31),
+         QDateTime(QDate(2026, 1, 2), QTime(23, 59, 58)), QStringLiteral("22:00:01"), QStringLiteral("1234567.85"), 0.1,
+         true},
+        {QStringLiteral(""), QDate(1900, 1, 1), QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0)), QStringLiteral("00:00:00"),
+         QStringLiteral("-999999999.99"), -1.5e300, false},
+        {QString(), QDate(), QDateTime(), QString(), QVariant(), QVariant(), QVariant()},
+    };
+    qint64 id = 0;
+    for (const Fall &w : faelle) {
+        ++id;
+        db->exec(QStringLiteral("INSERT INTO werte values(:id, :t, :d, :dt, :z, :n, :f, :b)"),
+                 {QStringLiteral("id"), id, QStringLiteral("t"), w.t, QStringLiteral("d"), w.d, QStringLiteral("dt"),
+                  w.dt, QStringLiteral("z"), w.z, QStringLiteral("n"), w.n, QStringLiteral("f"), w.f,
+                  QStringLiteral("b"), w.b});
+        DbQuery &q = *db->ls->any_QY;
+        q.setSql(QStringLiteral("select t, d, dt, z, n, f, b, '?:id' as lit, :id + :id as zweimal from werte "
+                                "where id = :id"));
+        q.clearParams();
+        q.setInteger(QStringLiteral("id"), id);
+        q.execute();
+        ASSERT_FALSE(q.eof());
+        const std::string wo = "Fall " + std::to_string(id);
+        EXPECT_EQ(q.isNull(QStringLiteral("t")), w.t.toString().isNull()) << wo;
+        EXPECT_EQ(q.asString(QStringLiteral("t")), w.t.toString()) << wo;
+        EXPECT_EQ(q.asDate(QStringLiteral("d")), w.d.toDate()) << wo;
+        EXPECT_EQ(q.isNull(QStringLiteral("dt")), !w.dt.toDateTime().isValid()) << wo;
+        if (w.dt.toDateTime().isValid())
+            EXPECT_EQ(q.asDateTime(QStringLiteral("dt")), w.dt.toDateTime()) << wo;
+        EXPECT_EQ(q.isNull(QStringLiteral("z")), w.z.toString().isNull()) << wo;
+        if (!w.z.toString().isNull())
+            EXPECT_EQ(q.asTime(QStringLiteral("z")), QTime::fromString(w.z.toString(), Qt::ISODate)) << wo;
+        EXPECT_EQ(q.isNull(QStringLiteral("n")), !w.n.isValid()) << wo;
+        if (w.n.isValid())
+            EXPECT_EQ(Money::fromVariant(q.value(QStringLiteral("n"))).toSql(), w.n.toString()) << wo;
+        if (w.f.isValid())
+            EXPECT_EQ(q.asFloat(QStringLiteral("f")), w.f.toDouble()) << wo;
+        EXPECT_EQ(q.isNull(QStringLiteral("b")), !w.b.isValid()) << wo;
+        if (w.b.isValid())
+            EXPECT_EQ(q.asInteger(QStringLiteral("b")), w.b.toBool() ? 1 : 0) << wo;
+        EXPECT_EQ(q.asString(QStringLiteral("lit")), QStringLiteral("?:id")) << wo;
+        EXPECT_EQ(q.asInteger(QStringLiteral("zweimal")), 2 * id) << wo;
+    }
+}
+
+// A statement with values costs one round trip to the server, not three.
+TEST_P(DbQueryTest, OneRoundTripPerStatement)
+{
+    DbConnection *c = db->ls->any_QY->connection();
+    const qint64 vorher = c->roundTrips();
+    insertKunde(QStringLiteral("A")); // INSERT; SELECT id
+    EXPECT_EQ(c->roundTrips() - vorher, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, DbQueryTest, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
