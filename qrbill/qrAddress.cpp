@@ -305,7 +305,8 @@ QrAddressReading readAddress(const QString &storedText)
         // No postal code: the town alone, so that the user sees what was read.
         a.town = lines.last().left(kQrTownMax);
         placeAt = lines.size() - 1;
-        fail(QStringLiteral("Die letzte Zeile „%1“ nennt keine Postleitzahl (erwartet z. B. „8000 Zürich“).")
+        fail(QStringLiteral("Es fehlen Postleitzahl und Ort: die letzte Zeile „%1“ nennt keine Postleitzahl "
+                            "(erwartet z. B. „8000 Zürich“).")
                  .arg(lines.last()));
     } else {
         placeAt = lines.size() - place.lines;
