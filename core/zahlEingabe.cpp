@@ -52,8 +52,11 @@ QString zahlNormalisiert(const QString &text, const QString &feld, const ZahlReg
             // "1,000": one thousand or one? "0,125" and "12.50" are clear.
             if (hinten.size() == 3 && !vorne.isEmpty() && vorne.toLongLong() != 0 && vorne.size() <= 3)
                 throw fehler(feld, shown,
-                             QStringLiteral("ist nicht eindeutig: Tausender mit Apostroph schreiben (1'000), "
-                                            "Dezimalstellen ohne drei Nachkommastellen (1.0 oder 1.25)."));
+                             regeln.maxNachkommastellen < 3
+                                 ? QStringLiteral("ist nicht eindeutig: Tausender mit Apostroph schreiben (1'000); "
+                                                  "Beträge haben höchstens zwei Nachkommastellen.")
+                                 : QStringLiteral("ist nicht eindeutig: Tausender mit Apostroph schreiben (1'000), "
+                                                  "Dezimalstellen ohne drei Nachkommastellen (1.0 oder 1.25)."));
             dezimal = sep;
         }
     }
