@@ -1,7 +1,9 @@
 #include "masterdata/kundenFrame.h"
 
 #include "data/dbQuery.h"
+#include "masterdata/adressVorschau.h"
 #include "masterdata/kundenToolsWidgets.h"
+#include "masterdata/mandantProfil.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
@@ -255,6 +257,11 @@ void Tkunden_Frame::buildEditPage()
         outer->setContentsMargins(0, 0, 0, 0);
         outer->setSpacing(4);
         outer->addWidget(pnl, 1);
+        if (tab == kunden_TI) {
+            adresseQr_LB = adressVorschauLabel(tab, QStringLiteral("adresseQr_LB"), DBN_adresse_Kunde);
+            adresseQr_LB->setContentsMargins(16, 0, 16, 0);
+            outer->addWidget(adresseQr_LB);
+        }
         outer->addWidget(help, 1);
         help->hide();
     }
@@ -390,7 +397,11 @@ void Tkunden_Frame::select_LVItemClick(int row)
 void Tkunden_Frame::add_BTClick()
 {
     DBN_name_Kunde->setEnabled(true);
-    DBN_name_Kunde->clear();
+    // A new customer starts empty: a copy of the last one shown would be saved with its
+    // address and e-mail without anyone noticing.
+    leereDatensatz(edit_TC);
+    selectOrAddComboText(DBN_adminGruppe_Kunde, ls->gruppe);
+    edit_TC->setCurrentIndex(0);
     isNew = true;
     isAfterSelect = true;
     m_kundenID = -1;
@@ -417,6 +428,11 @@ void Tkunden_Frame::update_BTClick()
     QStringList columns;
     QStringList values;
     collectBoundValues(edit_TC, columns, values);
+    // The memo delivers LF; addresses are stored with the session's line break, as the
+    // company's is.
+    const qsizetype adresseAt = columns.indexOf(QStringLiteral("adresse"));
+    if (adresseAt >= 0)
+        values[adresseAt] = MandantProfil::mitZeilenumbruch(values[adresseAt], ls->crlfC);
     DbQuery &any = *ls->any_QY;
     any.clearParams();
     QString message;

@@ -81,6 +81,7 @@ public:
 
     QLineEdit *DBN_name_Kunde;
     QPlainTextEdit *DBN_adresse_Kunde;
+    QLabel *adresseQr_LB;
     QLineEdit *DBN_telefon_Kunde;
     QLineEdit *DBN_email_Kunde;
     QPlainTextEdit *DBN_anredeText_Kunde;

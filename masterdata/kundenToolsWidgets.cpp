@@ -97,6 +97,21 @@ QLabel *fieldCaption(QWidget *parent, QWidget *control, int feld, const QString 
     return l;
 }
 
+void leereDatensatz(QWidget *container)
+{
+    for (QWidget *w : container->findChildren<QWidget *>()) {
+        if (!w->objectName().startsWith(QLatin1String("DBN_")))
+            continue;
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable())
+                c->clearEditText();
+        } else {
+            setBoundValueText(w, QString());
+        }
+    }
+}
+
 QLabel *sectionTitle(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);

@@ -29,6 +29,9 @@ QPushButton *textButton(QWidget *parent, const QString &name, int icon, const QS
 // The caption above a bound control: tag n, buddy of the control; the control gets the
 // caption as accessible name and tag 1000 + n.
 QLabel *fieldCaption(QWidget *parent, QWidget *control, int feld, const QString &title);
+// Empties the record's controls (named "DBN_…") below container for a new record: texts
+// empty, switches off, combo boxes without a choice. Captions and labels stay.
+void leereDatensatz(QWidget *container);
 // A heading line of a form panel.
 QLabel *sectionTitle(QWidget *parent, const QString &name, const QString &text);
 QLabel *statusLabel(QWidget *parent, const QString &name);

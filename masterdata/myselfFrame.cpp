@@ -1,6 +1,7 @@
 #include "masterdata/myselfFrame.h"
 
 #include "data/dbQuery.h"
+#include "masterdata/adressVorschau.h"
 #include "masterdata/mandantProfil.h"
 #include "masterdata/myselfHilfe.h"
 #include "core/appError.h"
@@ -295,6 +296,13 @@ void Tmyself_Frame::buildTabs()
     }
     for (int i = 0; i < tabCount; ++i)
         static_cast<QGridLayout *>(m_tabs[i].lbx->layout())->setRowStretch(rows[i], 1);
+
+    // Under the address tab in both display modes: how the QR-bill reads the address.
+    const int adresseTab = MandantProfil::tabOfFeld(4);
+    adresseQr_LB = adressVorschauLabel(m_tabs[adresseTab].ti, QStringLiteral("adresseQr_LB"),
+                                       static_cast<QPlainTextEdit *>(feldControl(4)));
+    adresseQr_LB->setContentsMargins(12, 0, 12, 4);
+    m_tabs[adresseTab].ti->layout()->addWidget(adresseQr_LB);
 }
 
 void Tmyself_Frame::buildBottom(QWidget *parent)

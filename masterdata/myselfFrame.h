@@ -84,6 +84,7 @@ public:
     QLabel *emailTestText_LB;
 
     FkSwitch *saveDefault_SW;
+    QLabel *adresseQr_LB = nullptr;
     QLabel *status_LB;
     QPushButton *update_BT;
     QPushButton *manadant_hilfe_BT;

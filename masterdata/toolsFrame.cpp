@@ -6,6 +6,7 @@
 #include "masterdata/kundenToolsWidgets.h"
 #include "masterdata/toolsPreis.h"
 #include "core/appError.h"
+#include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -493,7 +494,14 @@ void Ttools_Frame::select_LVItemClick(int row)
 
 void Ttools_Frame::add_1_BTClick()
 {
-    DBN_name_Tools->clear();
+    {
+        // A new tool starts empty: a copy of the last one shown would be saved with its unit,
+        // price and staff switch, and a material would be billed as staff hours.
+        FlagGuard quiet(isOnEdit);
+        leereDatensatz(tools_LBX);
+        DBN_mwstSatz_Tools->setText(QStringLiteral("0"));
+        selectOrAddComboText(DBN_gruppe_Tools, ls->gruppe);
+    }
     isNew = true;
     isAfterSelect = true;
     m_toolID = -1;
@@ -584,6 +592,11 @@ void Ttools_Frame::update_BTClick()
     const QString name = DBN_name_Tools->text();
     if (name.trimmed().isEmpty())
         throw AppError(QStringLiteral("Toolname darf nicht leer sein"));
+    // A new tool starts without a price; saving none would bill it at 0.00.
+    if (DBN_preisProEinheit_Tools->text().trimmed().isEmpty())
+        throw AppError(QStringLiteral("Bitte den Preis pro Einheit angeben."));
+    // The price column holds Rappen: "1,000" or "12.345" must not be guessed or rounded.
+    betragAusEingabe(DBN_preisProEinheit_Tools->text(), QStringLiteral("Preis pro Einheit"));
     if (mwstSatz_PNL->isHidden()) {
         // Not VAT-liable: the net price is the price, whatever the controls held.
         FlagGuard quiet(isOnEdit);

@@ -7,6 +7,7 @@
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
 #include "core/appError.h"
+#include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -818,12 +819,8 @@ AuftragDaten TAuftrag_Frame::collectDaten() const
     d.rechnungsNextNummer = DBN_rechnungsNextNummer_Auftrag->text();
     d.istOfferte = DBN_istOfferte_Auftrag->isChecked();
     const QString betrag = DBN_vorgabeBetrag_Auftrag->text().trimmed();
-    if (!betrag.isEmpty()) {
-        bool ok = false;
-        d.vorgabeBetrag = Money::fromText(betrag, &ok);
-        if (!ok)
-            throw AppError(QStringLiteral("Preis Vorgabe: '") + betrag + QStringLiteral("' ist kein gültiger Betrag"));
-    }
+    if (!betrag.isEmpty())
+        d.vorgabeBetrag = betragAusEingabe(betrag, QStringLiteral("Preis Vorgabe"));
     d.adminOwner = comboText(DBN_adminOwner_Auftrag);
     d.adminGruppe = comboText(DBN_adminGruppe_Auftrag);
     return d;

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -322,8 +322,14 @@ QString AuftragFrameRechnung::pdfSpeichern(Tlokal_settings &ls, qint64 auftragID
         throw AppError(QStringLiteral("Für diesen Auftrag ist keine PDF-Rechnung gespeichert."));
     QString name = auftragName;
     name.replace(QRegularExpression(QStringLiteral("[^\\w\\- ]")), QStringLiteral("_"));
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString path = QDir(dir).filePath(QStringLiteral("Rechnung %1 %2.pdf").arg(auftragID).arg(name.trimmed()));
+    // A directory of our own (mode 0700, random name): a predictable name in the shared
+    // temporary directory could be planted or read by another user. It lives as long as
+    // the program, so that the viewer can still read the file.
+    static QTemporaryDir privat(QDir(QDir::tempPath()).filePath(QStringLiteral("fakturo-XXXXXX")));
+    if (!privat.isValid())
+        throw AppError(QStringLiteral("Für die PDF-Rechnung konnte kein temporäres Verzeichnis angelegt werden: ")
+                       + privat.errorString());
+    const QString path = QDir(privat.path()).filePath(QStringLiteral("Rechnung %1 %2.pdf").arg(auftragID).arg(name.trimmed()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size())
         throw AppError(QStringLiteral("Die PDF-Rechnung konnte nicht nach '") + path

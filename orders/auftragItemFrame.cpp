@@ -5,6 +5,7 @@
 #include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
 #include "core/appError.h"
+#include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -35,52 +36,22 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const char *const feldProperty = "fkItemFeld";
 
-// A quantity or rate as typed: "2.75", "2,75", "1'000", "1,000.5". Empty is 0.
-double zahlAusText(const QString &text, const QString &feld)
+// Quantities, prices and rates go through the one reader of typed numbers. A credit is
+// a negative price; a quantity is never negative.
+double zahlAusText(const QString &text, const QString &feld, int maxNachkommastellen = 6)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('\''));
-    t.remove(QChar(0x2019));
-    t.remove(QLatin1Char(' '));
-    if (t.isEmpty())
-        return 0;
-    const qsizetype dot = t.lastIndexOf(QLatin1Char('.'));
-    const qsizetype comma = t.lastIndexOf(QLatin1Char(','));
-    if (dot >= 0 && comma >= 0) {
-        if (comma > dot) {
-            t.remove(QLatin1Char('.'));
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        } else {
-            t.remove(QLatin1Char(','));
-        }
-    } else if (comma >= 0) {
-        if (t.count(QLatin1Char(',')) == 1)
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        else
-            t.remove(QLatin1Char(','));
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw AppError(feld + QStringLiteral(" ist keine Zahl: ") + text.trimmed());
-    return v;
+    ZahlRegeln regeln;
+    regeln.maxNachkommastellen = maxNachkommastellen;
+    return zahlAusEingabe(text, feld, regeln);
 }
 
 Money betragAusText(const QString &text, const QString &feld)
 {
-    if (text.trimmed().isEmpty())
-        return Money();
-    bool ok = false;
-    const Money m = Money::fromText(text, &ok);
-    if (!ok)
-        throw AppError(feld + QStringLiteral(" ist kein Betrag: ") + text.trimmed());
-    return m;
+    return betragAusEingabe(text, feld, true);
 }
 
 QString satzText(double satz)
@@ -866,17 +837,16 @@ AuftragItem TauftragItem_Frame::itemAusControls() const
     i.preisProEinheit = betragAusText(DBN_preisProEinheit_Item->text(), QStringLiteral("Preis pro Einheit"));
     i.preisProEinheitNetto =
         betragAusText(DBN_preisProEinheitNetto_Item->text(), QStringLiteral("Preis pro Einheit Netto"));
-    i.mwstSatz = zahlAusText(DBN_mwstSatz_Items->text(), QStringLiteral("Mwst Satz"));
+    i.mwstSatz = zahlAusText(DBN_mwstSatz_Items->text(), QStringLiteral("Mwst Satz"), 2);
     i.istMitarbeiter = DBN_istMitarbeiter_Item->isChecked();
     i.ausgefuertAm = DBN_ausgefuertAm_Item->date();
     i.timeStart = DBN_timeStart_Item->time();
     i.timeEnd = DBN_timeEnd_Item->time();
     i.info = DBN_info_Kunde->toPlainText();
     if (i.istStunden()) {
-        // Same-day times are never kept reversed: a reversed pair means night work.
+        // A reversed pair is night work only with the switch; without it no hours are guessed.
         const bool nacht = ueberMitternacht_SW->isChecked();
-        if (!nacht && i.timeStart > i.timeEnd)
-            std::swap(i.timeStart, i.timeEnd);
+        AuftragItemLogic::pruefeZeiten(i.timeStart, i.timeEnd, nacht);
         i.menge = AuftragItemLogic::stundenAusZeiten(i.timeStart, i.timeEnd, nacht);
     }
     return i;
@@ -1008,9 +978,6 @@ void TauftragItem_Frame::update_1_BTClick()
     AuftragItem i = itemAusControls();
     if (i.name.isEmpty())
         throw AppError(QStringLiteral("Kein Tool ausgewählt"));
-    // A reversed pair without the night switch is stored the way the editor turns it.
-    if (i.istStunden() && !ueberMitternacht_SW->isChecked() && i.timeStart > i.timeEnd)
-        AuftragItemLogic::setZeiten(i, i.timeStart, i.timeEnd, false);
     m_logic->speichern(i);
     const bool warNeu = m_isNew;
     m_isNew = false;
@@ -1133,8 +1100,13 @@ TeditPartCallBack TauftragItem_Frame::antwort()
 void TauftragItem_Frame::partEditCallBack(QObject *obj, int feldID, TCallTyp)
 {
     applyFeldAnswer(htmlSuchOBJ(feldID), obj, feldID);
-    if (istStunden()) {
-        // As the editor answers: same-day times turn round, equal times last an hour.
+    const bool verkehrt = !ueberMitternacht_SW->isChecked() && DBN_timeStart_Item->time() > DBN_timeEnd_Item->time();
+    if (istStunden() && verkehrt) {
+        // 22:00..02:00 without the switch is no same-day work to turn round: the fields say
+        // why nothing is computed, saving refuses.
+        DBN_preisProEinheit_ItemChange(DBN_timeStart_Item);
+    } else if (istStunden()) {
+        // As the editor answers: equal times last an hour.
         AuftragItem zeiten;
         zeiten.einheit = QStringLiteral("h");
         AuftragItemLogic::setZeiten(zeiten, DBN_timeStart_Item->time(), DBN_timeEnd_Item->time(),

@@ -111,6 +111,15 @@ double AuftragItemLogic::stundenAusZeiten(const QTime &start, const QTime &end, 
     return double(hundredths) / 100.0;
 }
 
+void AuftragItemLogic::pruefeZeiten(const QTime &start, const QTime &end, bool ueberMitternacht)
+{
+    if (ueberMitternacht || !start.isValid() || !end.isValid() || start <= end)
+        return;
+    throw AppError(QStringLiteral("Das Ende (%1) liegt vor dem Anfang (%2). Für Arbeit über Mitternacht bitte "
+                                  "«Über Mitternacht» einschalten, sonst die Zeiten korrigieren.")
+                       .arg(end.toString(QStringLiteral("HH:mm")), start.toString(QStringLiteral("HH:mm"))));
+}
+
 void AuftragItemLogic::setZeiten(AuftragItem &item, const QTime &start, const QTime &end, bool ueberMitternacht)
 {
     QTime von = start.isValid() ? start : QTime(0, 0);

@@ -62,6 +62,9 @@ public:
     // (ueberMitternacht false) and the end before the start: 0, nothing is booked.
     // Night work: the end lies on the next day (22:00..02:00 gives 4.00).
     static double stundenAusZeiten(const QTime &start, const QTime &end, bool ueberMitternacht);
+    // Same-day work whose end lies before its start (22:00..02:00 without the switch) is
+    // refused with a message that points to "Über Mitternacht": no quantity is guessed.
+    static void pruefeZeiten(const QTime &start, const QTime &end, bool ueberMitternacht);
     // Sets the times as the field editor answers them: same-day times with the end
     // before the start are swapped, equal times move the end one hour later. For an
     // hours item the quantity follows.

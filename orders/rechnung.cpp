@@ -5,6 +5,7 @@
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
 #include "data/uniHelper.h"
+#include "qrbill/qrAddress.h"
 #include "qrbill/qrSymbol.h"
 #include "orders/rechnungHtml.h"
 #include "orders/rechnungPdf.h"
@@ -49,6 +50,10 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
 {
     RechnungDokumente d;
     d.rec = fillGenerateRec(mandant, auftrag, ls.crlfC, heute);
+    // An address the bank could misread must not reach the bill; the user corrects it first.
+    requireReadableAddress(d.rec.mandantMitCRLF, QStringLiteral("Firmenprofil"));
+    requireReadableAddress(d.rec.kundeMitCRLF,
+                           QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
     d.bill = generateQRCodeRechnung(d.rec);
     // A QR-IBAN needs a QR reference; without an invoice number all its digits would be
     // zero and the bank could not tell the payments apart, so the order's key stands in.

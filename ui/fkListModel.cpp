@@ -16,6 +16,7 @@ void FkListModel::clearRows()
     m_detail.clear();
     m_tag.clear();
     m_key.clear();
+    m_ladeFehler.clear();
 }
 
 int FkListModel::rowCount(const QModelIndex &parent) const
@@ -138,9 +139,7 @@ void FkListModel::fetchMore(const QModelIndex &parent)
     try {
         rows = m_pager(m_pageSize);
     } catch (const AppError &e) {
-        // Called by the view while it scrolls: nobody to hand the error to.
-        qWarning("list: %s", qPrintable(e.message()));
-        m_pager = nullptr;
+        endWithError(e.message());
         return;
     }
     if (rows.size() < m_pageSize)
@@ -162,7 +161,8 @@ void FkListModel::fetchAll()
     try {
         rows = m_pager(-1);
     } catch (const AppError &e) {
-        qWarning("list: %s", qPrintable(e.message()));
+        endWithError(e.message());
+        return;
     }
     m_pager = nullptr;
     if (rows.isEmpty())
@@ -171,6 +171,22 @@ void FkListModel::fetchAll()
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     append(rows);
     endInsertRows();
+}
+
+void FkListModel::endWithError(const QString &message)
+{
+    // The view asks for pages while it scrolls, with nobody to hand the error to: the list
+    // says itself that it ends here, so that a missing order is not taken for none.
+    m_pager = nullptr;
+    m_ladeFehler = message;
+    const int row = int(m_main.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_main.append(QStringLiteral("Die Liste konnte nicht weiter gelesen werden"));
+    m_detail.append(message);
+    m_key.append(0);
+    m_tag.append(0); // no record: a click on it selects nothing
+    endInsertRows();
+    Q_EMIT ladeFehler(message);
 }
 
 int FkListModel::rowOfKey(qint64 key)

@@ -47,12 +47,13 @@ public:
     // Paged mode: reads the first page now and the rest as a view asks for it
     // (canFetchMore/fetchMore) or fetchAll() is called. The tag of a row is its 1-based
     // position, key() its record key. An error of the first page is raised (the model is
-    // then empty); a later one ends the list where it is.
+    // then empty); a later one ends the list with a last row that names the error (tag 0,
+    // key 0) and signals ladeFehler.
     int loadPaged(FkListPager pager, int pageSize = 200);
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
-    // Reads every remaining row (for a filter over all rows). Errors of later pages end
-    // the list where it is (a warning in the log).
+    // Reads every remaining row (for a filter over all rows). An error ends the list as
+    // a later page's does.
     void fetchAll();
     // The row with the key, reading further pages until it appears; -1 when absent.
     int rowOfKey(qint64 key);
@@ -69,6 +70,11 @@ public:
     QString detailText(int row) const { return m_detail.value(row); }
     int tag(int row) const { return m_tag.value(row); }
     qint64 key(int row) const { return m_key.value(row); }
+    // The error that ended the list early; empty when it was read to its end.
+    QString ladeFehlerText() const { return m_ladeFehler; }
+
+Q_SIGNALS:
+    void ladeFehler(const QString &message);
 
 private:
     QVector<QString> m_main;
@@ -78,6 +84,9 @@ private:
     FkListPager m_pager; // empty when every row is read
     int m_pageSize = 200;
     bool m_busy = false; // a page is being added
+    QString m_ladeFehler;
+
+    void endWithError(const QString &message);
 
     void append(const QVector<FkListZeile> &rows);
     // Empties the row vectors; callers bracket it with the model's reset signals.

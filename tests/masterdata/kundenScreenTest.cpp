@@ -69,6 +69,8 @@ TEST_P(KundenScreen, ListPickEditSaveAndBack)
     EXPECT_EQ(k->main_TC->currentWidget(), k->editData_TI);
     EXPECT_EQ(k->kundenName_LB->text(), QStringLiteral("Müller & Söhne, Items = 0"));
     EXPECT_EQ(k->DBN_adresse_Kunde->toPlainText(), QStringLiteral("Bahnhofstrasse 5\n8001 Zürich"));
+    EXPECT_EQ(k->adresseQr_LB->text(), QStringLiteral("Für die QR-Rechnung: Bahnhofstrasse 5 · 8001 Zürich · CH"));
+    EXPECT_FALSE(k->adresseQr_LB->isHidden());
     EXPECT_FALSE(k->update_BT->isEnabled());
     EXPECT_EQ(k->kunden_EDIT_HTML->isHidden(), formMode());
     EXPECT_EQ(k->kunden_EDIT_PNL->isHidden(), !formMode());
@@ -90,8 +92,9 @@ TEST_P(KundenScreen, ListPickEditSaveAndBack)
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(kundeText(QStringLiteral("Müller & Söhne"), QStringLiteral("telefon")), QStringLiteral("044 123 45 67"));
+    // Stored with CR LF like the company's address, whatever the memo delivers.
     EXPECT_EQ(kundeText(QStringLiteral("Müller & Söhne"), QStringLiteral("adresse")),
-              QStringLiteral("Bahnhofstrasse 7\n8001 Zürich"));
+              QStringLiteral("Bahnhofstrasse 7\r\n8001 Zürich"));
     EXPECT_EQ(kundeText(QStringLiteral("Müller & Söhne"), QStringLiteral("endText")),
               QStringLiteral("Zahlbar innert 30 Tagen"));
     // The other customer is untouched.
@@ -126,18 +129,28 @@ TEST_P(KundenScreen, SavingWithAFilteredListKeepsTheSameCustomer)
     EXPECT_EQ(kundeText(QStringLiteral("Anna Bär"), QStringLiteral("telefon")), QStringLiteral("044 000 00 00"));
 }
 
-TEST_P(KundenScreen, NewCustomerStartsAsCopyOfTheLastOneAndIsInserted)
+TEST_P(KundenScreen, NewCustomerStartsEmptyOnTheFirstTabAndIsInserted)
 {
     addKunde(QStringLiteral("Vorlage AG"), QStringLiteral("Hauptstrasse 1\n3000 Bern"));
+    exec(QStringLiteral("UPDATE kunden SET email = 'vorlage@example.ch', rechnungNummerieren = 1"));
     Tkunden_Frame *k = openKunden();
     pick(k->select_LV, QStringLiteral("Vorlage AG"));
+    k->edit_TC->setCurrentIndex(1);
     w->zurueck_BT->click();
 
     k->add_BT->click();
     EXPECT_EQ(k->kundenName_LB->text(), QStringLiteral("Neuer Kunde Erstellen"));
     EXPECT_TRUE(k->DBN_name_Kunde->isEnabled());
     EXPECT_TRUE(k->delete_BT->isHidden());
-    EXPECT_EQ(k->DBN_adresse_Kunde->toPlainText(), QStringLiteral("Hauptstrasse 1\n3000 Bern"));
+    EXPECT_EQ(k->edit_TC->currentIndex(), 0);
+    EXPECT_TRUE(k->DBN_adresse_Kunde->toPlainText().isEmpty());
+    EXPECT_TRUE(k->DBN_email_Kunde->text().isEmpty());
+    EXPECT_TRUE(k->DBN_grussText_kunde->toPlainText().isEmpty());
+    EXPECT_FALSE(k->DBN_rechnungNummerieren_Kunde->isChecked());
+    EXPECT_TRUE(k->adresseQr_LB->text().isEmpty());
+    k->DBN_adresse_Kunde->setPlainText(QStringLiteral("Gasthaus Seeblick\nSeestraße 5\n78462 Konstanz"));
+    EXPECT_TRUE(k->adresseQr_LB->text().startsWith(QStringLiteral("Achtung"))) << k->adresseQr_LB->text().toStdString();
+    k->DBN_adresse_Kunde->setPlainText(QStringLiteral("Luca D'Amico\nSeeweg 3\n6003 Luzern"));
     if (formMode()) {
         EXPECT_EQ(currentTab(), QStringLiteral("kunden_TI"));
         k->DBN_name_Kunde->setText(QStringLiteral("D'Amico & Co"));
@@ -156,10 +169,10 @@ TEST_P(KundenScreen, NewCustomerStartsAsCopyOfTheLastOneAndIsInserted)
 
     EXPECT_EQ(kundenCount(), 2);
     EXPECT_EQ(kundeText(QStringLiteral("D'Amico & Co"), QStringLiteral("adresse")),
-              QStringLiteral("Hauptstrasse 1\n3000 Bern"));
+              QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern"));
     EXPECT_EQ(kundeText(QStringLiteral("D'Amico & Co"), QStringLiteral("adminOwner")), ls().user);
-    EXPECT_EQ(kundeText(QStringLiteral("D'Amico & Co"), QStringLiteral("grussText")),
-              QStringLiteral("Freundliche Grüsse"));
+    EXPECT_TRUE(kundeText(QStringLiteral("D'Amico & Co"), QStringLiteral("email")).isEmpty());
+    EXPECT_EQ(kundeText(QStringLiteral("D'Amico & Co"), QStringLiteral("rechnungNummerieren")), QStringLiteral("0"));
     EXPECT_EQ(k->main_TC->currentWidget(), k->auswahl_TI);
     EXPECT_EQ(k->main_status_LB->text(), QStringLiteral("D'Amico & Co eingefügt"));
     EXPECT_EQ(listItemCount(k->select_LV), 2);

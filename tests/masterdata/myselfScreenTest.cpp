@@ -191,6 +191,14 @@ TEST_P(MyselfScreen, SavedProfileIsWhatInvoiceMailFtpAndCloudRead)
     for (const auto &[feld, wert] : textWerte())
         EXPECT_EQ(lineEditText(s, feld), wert) << feld;
     EXPECT_EQ(static_cast<QPlainTextEdit *>(s->feldControl(4))->toPlainText(), adresseGetippt);
+    // Under the address, in both display modes, what the QR-bill will carry.
+    EXPECT_EQ(s->adresseQr_LB->text(), QStringLiteral("Für die QR-Rechnung: Müller & Söhne \"Bau\" AG · "
+                                                      "Bahnhofstrasse 12 · 8001 Zürich · CH"));
+    EXPECT_FALSE(s->adresseQr_LB->isHidden());
+    shell->setFeld(4, QStringLiteral("Müller AG\nStädtle 3\nCH-9490 Vaduz"));
+    EXPECT_TRUE(s->adresseQr_LB->text().startsWith(QStringLiteral("Achtung"))) << s->adresseQr_LB->text().toStdString();
+    EXPECT_TRUE(s->adresseQr_LB->text().contains(QStringLiteral("Liechtenstein")));
+    shell->setFeld(4, adresseGetippt);
     EXPECT_EQ(lineEditText(s, 1), shell->ls().user);
     EXPECT_TRUE(switchOn(s, 5));
     EXPECT_TRUE(switchOn(s, 44));

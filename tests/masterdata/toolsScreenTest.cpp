@@ -8,6 +8,9 @@
 #include "ui/listHelpers.h"
 #include "core/money.h"
 
+#include "ui/fkSwitch.h"
+
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,11 +158,21 @@ TEST_P(ToolsScreen, NotVatLiableHidesRateAndStoresNetEqualPrice)
     EXPECT_EQ(toolValue(QStringLiteral("Beratung"), QStringLiteral("mwstSatz")).toDouble(), 0.0);
 }
 
-TEST_P(ToolsScreen, NewToolIsInsertedAndAnEmptyNameRefused)
+TEST_P(ToolsScreen, NewToolStartsEmptyIsInsertedAndAnEmptyNameRefused)
 {
     exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('h')"));
+    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('kg')"));
+    addTool(QStringLiteral("Kies"), QStringLiteral("kg"), QStringLiteral("2.50"), QStringLiteral("8.1"));
+    exec(QStringLiteral("UPDATE tools SET istMitarbeiter = 1, info = 'Lieferung'"));
     Ttools_Frame *t = openTools();
+    pick(t->select_LV, QStringLiteral("Kies"));
+    w->zurueck_BT->click();
     t->add_1_BT->click();
+    // Nothing of the tool shown last comes along.
+    EXPECT_TRUE(t->DBN_preisProEinheit_Tools->text().isEmpty());
+    EXPECT_TRUE(t->DBN_einheit_Tools->currentText().isEmpty());
+    EXPECT_FALSE(t->DBN_istMitarbeiter_Tools->isChecked());
+    EXPECT_TRUE(t->DBN_info_Tools->toPlainText().isEmpty());
     EXPECT_EQ(t->status_Tool_LB->text(), QStringLiteral("Neues Tool erstellen"));
     EXPECT_FALSE(t->delete_BT->isEnabled());
     if (!formMode()) {
@@ -170,18 +183,22 @@ TEST_P(ToolsScreen, NewToolIsInsertedAndAnEmptyNameRefused)
     t->update_BT->setEnabled(true);
     t->update_BT->click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Toolname darf nicht leer sein")});
-    EXPECT_EQ(toolCount(), 0);
+    EXPECT_EQ(toolCount(), 1);
     messages.clear();
 
     edit(1, QStringLiteral("Müller & Söhne Stunde"));
     edit(2, QStringLiteral("h"));
     t->update_BT->click();
-    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Bitte den Preis pro Einheit angeben.")});
     EXPECT_EQ(toolCount(), 1);
-    // The defaults of a first tool: 100.00 at 7.9 % gives 92.10.
-    EXPECT_EQ(rappen(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("preisProEinheit")), 10000);
-    EXPECT_EQ(rappen(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("preisProEinheitNetto")), 9210);
-    EXPECT_DOUBLE_EQ(toolValue(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("mwstSatz")).toDouble(), 7.9);
+    messages.clear();
+    edit(3, QStringLiteral("120.00"));
+    t->update_BT->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(toolCount(), 2);
+    EXPECT_EQ(rappen(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("preisProEinheit")), 12000);
+    EXPECT_EQ(toolValue(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("istMitarbeiter")).toInt(), 0);
+    EXPECT_EQ(toolValue(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("einheit")).toString(), QStringLiteral("h"));
     EXPECT_EQ(toolValue(QStringLiteral("Müller & Söhne Stunde"), QStringLiteral("user")).toString(), ls().user);
     EXPECT_EQ(t->status_Auswahl_LB->text(), QStringLiteral("Müller & Söhne Stunde eingefügt"));
     EXPECT_EQ(t->main_TC->currentWidget(), t->auswahl_TI);

@@ -13,7 +13,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -293,6 +295,13 @@ TEST_P(AuftragFrameScreen, InvoiceTabShowsTheStoredDocuments)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << geoeffnet.toStdString();
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     pdf.close();
+    // Written into a directory only this user may enter, not under a name in /tmp that
+    // another user could foresee.
+    const QFileInfo dir(QFileInfo(geoeffnet).absolutePath());
+    EXPECT_NE(dir.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(dir.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                   | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
     pdf.remove();
 }
 

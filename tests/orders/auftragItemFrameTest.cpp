@@ -436,24 +436,32 @@ TEST_P(ItemTimes, SwitchingNightWorkOnLaterTurnsTheTimes)
     EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("20.00"));
 }
 
-// A reversed pair without the switch is never booked as negative hours.
-TEST_P(ItemTimes, ReversedTimesAreSwappedNotNegative)
+// A reversed pair without the switch is refused with a message that points to the switch:
+// no quantity is guessed, shown quantity and total never disagree, nothing is saved.
+TEST_P(ItemTimes, ReversedTimesWithoutTheSwitchAreRefused)
 {
-    zeitSetzen(TauftragItem_Frame::FeldBis, f->DBN_timeEnd_Item, QTime(9, 0));
-    zeitSetzen(TauftragItem_Frame::FeldVon, f->DBN_timeStart_Item, QTime(11, 0));
-    if (html()) {
-        // The editor's answer swaps at once.
-        EXPECT_EQ(f->DBN_timeStart_Item->time(), QTime(9, 0));
-        EXPECT_EQ(f->DBN_timeEnd_Item->time(), QTime(11, 0));
-        EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("2.00"));
-    } else {
-        // Typed in the form, the pair shows 0 hours until it is saved.
-        EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("0.00"));
-    }
+    zeitSetzen(TauftragItem_Frame::FeldVon, f->DBN_timeStart_Item, QTime(22, 0));
+    zeitSetzen(TauftragItem_Frame::FeldBis, f->DBN_timeEnd_Item, QTime(2, 0));
+    EXPECT_EQ(f->DBN_timeStart_Item->time(), QTime(22, 0));
+    EXPECT_EQ(f->DBN_timeEnd_Item->time(), QTime(2, 0));
+    EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(f->DBN_total_items->text().isEmpty());
+    EXPECT_FALSE(f->fehler_LB->isHidden());
+    EXPECT_TRUE(f->fehler_LB->text().contains(QStringLiteral("«Über Mitternacht»"))) << f->fehler_LB->text().toStdString();
+    f->update_BT->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Das Ende (02:00) liegt vor dem Anfang (22:00)")));
+    messages.clear();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
+
+    // With the switch the same pair is four hours, shown and saved alike.
+    nachtSetzen(true);
+    EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("4.00"));
+    EXPECT_EQ(f->DBN_total_items->text(), QStringLiteral("480.00"));
     speichern();
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 2.0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT timeStart FROM auftragItems")).toString().left(5), QStringLiteral("09:00"));
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftragItems")), Money(24000));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
+    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftragItems")), Money(48000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, ItemTimes,
@@ -619,8 +627,28 @@ TEST_P(ItemModes, BadInputIsReportedAndNothingWritten)
     EXPECT_FALSE(f->fehler_LB->isHidden());
     EXPECT_TRUE(f->DBN_total_items->text().isEmpty());
     f->update_BT->click();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Preis pro Einheit ist kein Betrag: zwei")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Preis pro Einheit: „zwei“ ist keine Zahl.")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 2);
+    messages.clear();
+
+    // Never rounded or guessed: Rappen beyond the second decimal, a quantity that could be
+    // one or a thousand, commas that make no number.
+    for (const auto &[feld, control, text, grund] :
+         {std::tuple{int(TauftragItem_Frame::FeldPreis), f->DBN_preisProEinheit_Item, "4.255", "zwei Nachkommastellen"},
+          std::tuple{int(TauftragItem_Frame::FeldMenge), f->DBN_menge_Items, "1,000", "nicht eindeutig"},
+          std::tuple{int(TauftragItem_Frame::FeldMenge), f->DBN_menge_Items, "1,0,0", "drei Ziffern"},
+          std::tuple{int(TauftragItem_Frame::FeldMenge), f->DBN_menge_Items, "-3", "negativ"}}) {
+        tippen(TauftragItem_Frame::FeldPreis, f->DBN_preisProEinheit_Item, QStringLiteral("4.20"));
+        tippen(feld, control, QString::fromUtf8(text));
+        EXPECT_FALSE(f->fehler_LB->isHidden()) << text;
+        EXPECT_TRUE(f->DBN_total_items->text().isEmpty()) << text;
+        f->update_BT->click();
+        ASSERT_EQ(messages.size(), 1) << text;
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(grund))) << messages.first().toStdString();
+        messages.clear();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 2) << text;
+    }
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("1"));
 
     // The screen recovers: a valid price computes again.
     tippen(TauftragItem_Frame::FeldPreis, f->DBN_preisProEinheit_Item, QStringLiteral("4.20"));

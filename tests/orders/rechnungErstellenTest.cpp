@@ -337,7 +337,7 @@ struct FehlerCase
 {
     const char *name;
     std::function<void(Firma &, Auftrag &)> breakIt;
-    const char *where;   // "Firmenprofil" or "Auftrag"
+    const char *where;   // "Firmenprofil", "Kunde" or "Auftrag"
     const char *mention; // a word of the message that says what to correct
 };
 
@@ -387,6 +387,12 @@ INSTANTIATE_TEST_SUITE_P(
             FehlerCase{"FirmaOhnePlzOrt",
                        [](Firma &f, Auftrag &) { f.adresse = QStringLiteral("Müller & Söhne AG\r\nBahnhofstrasse 12"); },
                        "Firmenprofil", "Postleitzahl und Ort"},
+            FehlerCase{"FirmaPlzOhneLand",
+                       [](Firma &f, Auftrag &) { f.adresse = QStringLiteral("Gasthaus Seeblick\r\nSeestraße 5\r\n78462 Konstanz"); },
+                       "Firmenprofil", "D-78462 Konstanz"},
+            FehlerCase{"KundeVaduzAlsSchweiz",
+                       [](Firma &, Auftrag &a) { a.adresse = QStringLiteral("Treuhand Frick\nStädtle 3\nCH-9490 Vaduz"); },
+                       "Kunde ", "Liechtenstein"},
             FehlerCase{"KundenadresseLeer", [](Firma &, Auftrag &a) { a.adresse.clear(); }, "Auftrag", "Kundenadresse"},
             FehlerCase{"BetragNull", [](Firma &, Auftrag &a) { a.total = QStringLiteral("0"); }, "Auftrag", "Rechnungsbetrag"},
             FehlerCase{"BetragNegativ", [](Firma &, Auftrag &a) { a.total = QStringLiteral("-12.50"); }, "Auftrag",

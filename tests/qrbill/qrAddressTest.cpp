@@ -1,5 +1,7 @@
 #include "qrbill/qrAddress.h"
 
+#include "core/appError.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +16,8 @@ struct AddressCase
     const char *postalCode;
     const char *town;
     const char *country;
+    // A word of the reason when the address cannot be read unambiguously; null when it can.
+    const char *problem = nullptr;
 };
 
 void PrintTo(const AddressCase &c, std::ostream *os) { *os << c.name; }
@@ -32,6 +36,12 @@ TEST_P(AddressTable, ParsesStoredText)
     EXPECT_EQ(a.postalCode.toStdString(), c.postalCode);
     EXPECT_EQ(a.town.toStdString(), c.town);
     EXPECT_EQ(a.country.toStdString(), c.country);
+    const QrAddressReading r = readAddress(QString::fromUtf8(c.stored));
+    if (c.problem) {
+        EXPECT_TRUE(r.problem.contains(QString::fromUtf8(c.problem))) << r.problem.toStdString();
+    } else {
+        EXPECT_TRUE(r.isReadable()) << r.problem.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,9 +78,91 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"StreetWithDigitInName", "B\nStrasse 2000 3\n8000 Zürich", "B", "Strasse 2000", "3", "8000",
                     "Zürich", "CH"},
         AddressCase{"TwoLines", "Verein Pro Natura\n4000 Basel", "Verein Pro Natura", "", "", "4000", "Basel", "CH"},
-        AddressCase{"NameOnly", "Nur ein Name", "Nur ein Name", "", "", "", "", "CH"},
-        AddressCase{"NoPostalCode", "Firma\nStrasse 1\nZürich", "Firma", "Strasse", "1", "", "Zürich", "CH"},
-        AddressCase{"Empty", " \r\n \n", "", "", "", "", "", "CH"}),
+        AddressCase{"NameOnly", "Nur ein Name", "Nur ein Name", "", "", "", "", "CH", "Postleitzahl und Ort"},
+        AddressCase{"NoPostalCode", "Firma\nStrasse 1\nZürich", "Firma", "Strasse", "1", "", "Zürich", "CH",
+                    "keine Postleitzahl"},
+        AddressCase{"Empty", " \r\n \n", "", "", "", "", "", "CH"},
+        // Country named on the last line.
+        AddressCase{"SwissCountryLine", "Muster AG\nBahnhofstr. 5\n8000 Zürich\nSchweiz", "Muster AG",
+                    "Bahnhofstr.", "5", "8000", "Zürich", "CH"},
+        AddressCase{"SwissCountryLineFrench", "Hôtel du Lac SA\r\nQuai du Mont-Blanc 11\r\n1201 Genève\r\nSuisse",
+                    "Hôtel du Lac SA", "Quai du Mont-Blanc", "11", "1201", "Genève", "CH"},
+        AddressCase{"GermanCountryLine", "Gasthaus Seeblick\nSeestraße 5\n78462 Konstanz\nDeutschland",
+                    "Gasthaus Seeblick", "Seestraße", "5", "78462", "Konstanz", "DE"},
+        AddressCase{"AustrianStairNumber", "Café Sacher\nMariahilfer Straße 10/3\n1060 Wien\nÖsterreich",
+                    "Café Sacher", "Mariahilfer Straße", "10/3", "1060", "Wien", "AT"},
+        AddressCase{"AustriaInEnglish", "Alpine GmbH\nHauptplatz 1\n8010 Graz\nAustria", "Alpine GmbH", "Hauptplatz",
+                    "1", "8010", "Graz", "AT"},
+        AddressCase{"BelgianPrefix", "Chocolaterie\nRue Neuve 5\nB-1000 Bruxelles", "Chocolaterie", "Rue Neuve", "5",
+                    "1000", "Bruxelles", "BE"},
+        AddressCase{"Luxembourg", "Banque X\nBoulevard Royal 20\nL-2449 Luxembourg", "Banque X", "Boulevard Royal",
+                    "20", "2449", "Luxembourg", "LU"},
+        AddressCase{"Spain", "Hotel Sol\nCalle Mayor 10\n28013 Madrid\nEspaña", "Hotel Sol", "Calle Mayor", "10",
+                    "28013", "Madrid", "ES"},
+        AddressCase{"PortugalCodeWithDash", "Loja\nRua Augusta 100\n1100-048 Lisboa\nPortugal", "Loja",
+                    "Rua Augusta", "100", "1100-048", "Lisboa", "PT"},
+        // Liechtenstein by its postal codes.
+        AddressCase{"LiechtensteinWithoutPrefix", "Treuhand Frick\nÄulestrasse 5\n9490 Vaduz", "Treuhand Frick",
+                    "Äulestrasse", "5", "9490", "Vaduz", "LI"},
+        AddressCase{"LiechtensteinCountryLine", "Bau AG\nFeldkircher Strasse 2\n9494 Schaan\nFürstentum Liechtenstein",
+                    "Bau AG", "Feldkircher Strasse", "2", "9494", "Schaan", "LI"},
+        AddressCase{"LiPrefix", "Bau AG\nLandstrasse 9\nLI-9485 Nendeln", "Bau AG", "Landstrasse", "9", "9485",
+                    "Nendeln", "LI"},
+        AddressCase{"SwissEdgeOfLiechtensteinRange", "Garage\nStrasse 1\n9499 Sevelen", "Garage", "Strasse", "1",
+                    "9499", "Sevelen", "CH"},
+        // Alphanumeric postal codes.
+        AddressCase{"DutchPrefix", "Jan de Vries\nKeizersgracht 120\nNL-1012 AB Amsterdam", "Jan de Vries",
+                    "Keizersgracht", "120", "1012 AB", "Amsterdam", "NL"},
+        AddressCase{"DutchCountryLineJoinedCode", "Jan de Vries\nKeizersgracht 120\n1012AB Amsterdam\nNiederlande",
+                    "Jan de Vries", "Keizersgracht", "120", "1012 AB", "Amsterdam", "NL"},
+        AddressCase{"BritishPostcodeOwnLine", "Mr John Smith\n10 Downing Street\nLondon\nSW1A 2AA\nUnited Kingdom",
+                    "Mr John Smith", "Downing Street", "10", "SW1A 2AA", "London", "GB"},
+        AddressCase{"BritishPostcodeAfterTown", "Acme Ltd\n221B Baker Street\nLondon NW1 6XE\nUK", "Acme Ltd",
+                    "Baker Street", "221B", "NW1 6XE", "London", "GB"},
+        AddressCase{"American", "John Doe\n1600 Pennsylvania Avenue NW\nWashington, DC 20500\nUSA", "John Doe",
+                    "Pennsylvania Avenue NW", "1600", "20500", "Washington, DC", "US"},
+        // Number in front, as in France.
+        AddressCase{"FrenchNumberFirst", "Mme Claire Dubois\n12, rue de la Paix\n75002 Paris\nFrance",
+                    "Mme Claire Dubois", "rue de la Paix", "12", "75002", "Paris", "FR"},
+        AddressCase{"FrenchBis", "Boulangerie Klein\n3 bis rue Victor Hugo\nF-68300 Saint-Louis",
+                    "Boulangerie Klein", "rue Victor Hugo", "3 bis", "68300", "Saint-Louis", "FR"},
+        AddressCase{"ItalianCommaBeforeNumber", "Signora\nMaria Rossi\nVia Giuseppe Garibaldi, 5\n20121 Milano\nItalia",
+                    "Maria Rossi", "Via Giuseppe Garibaldi", "5", "20121", "Milano", "IT"},
+        AddressCase{"ItalianPrefix", "Ditta Bianchi\nCorso Italia 22\nI-22100 Como", "Ditta Bianchi", "Corso Italia",
+                    "22", "22100", "Como", "IT"},
+        // Salutations, c/o, post-office boxes.
+        AddressCase{"SalutationLine", "Herr\nHans Muster\nDorfstrasse 3\n8610 Uster", "Hans Muster", "Dorfstrasse",
+                    "3", "8610", "Uster", "CH"},
+        AddressCase{"SalutationMadame", "Madame\r\nSophie Martin\r\nAvenue de la Gare 3\r\n1003 Lausanne",
+                    "Sophie Martin", "Avenue de la Gare", "3", "1003", "Lausanne", "CH"},
+        AddressCase{"FamilyIsTheName", "Familie Hüsler\nSeeweg 1\n6003 Luzern", "Familie Hüsler", "Seeweg", "1", "6003",
+                    "Luzern", "CH"},
+        AddressCase{"CareOfAboveStreet", "Anna Meier\nc/o Peter Huber\nGartenweg 4\n3000 Bern", "Anna Meier",
+                    "Gartenweg", "4", "3000", "Bern", "CH"},
+        AddressCase{"CareOfWithoutStreet", "Anna Meier\nc/o Hotel Bellevue\n3000 Bern", "Anna Meier", "", "", "3000",
+                    "Bern", "CH"},
+        AddressCase{"PostfachOnly", "Muster AG\nPostfach 123\n8021 Zürich", "Muster AG", "Postfach", "123", "8021",
+                    "Zürich", "CH"},
+        AddressCase{"PostfachBelowStreet", "Muster AG\nBahnhofstrasse 1\nPostfach\n8021 Zürich 1", "Muster AG",
+                    "Bahnhofstrasse", "1", "8021", "Zürich 1", "CH"},
+        AddressCase{"CasePostale", "Société SA\nCase postale 42\n1211 Genève 3", "Société SA", "Case postale", "42",
+                    "1211", "Genève 3", "CH"},
+        AddressCase{"NumberRangeThreeToFive", "Metzgerei\nHauptgasse 3-5\n4500 Solothurn", "Metzgerei", "Hauptgasse",
+                    "3-5", "4500", "Solothurn", "CH"},
+        AddressCase{"OldMacLineBreaks", "Muster AG\rBahnhofstrasse 12\r8000 Zürich", "Muster AG", "Bahnhofstrasse",
+                    "12", "8000", "Zürich", "CH"},
+        // Not readable unambiguously.
+        AddressCase{"GermanCodeWithoutCountry", "Gasthaus\nSeestraße 5\n78462 Konstanz", "Gasthaus", "Seestraße", "5",
+                    "78462", "Konstanz", "", "keine schweizerische"},
+        AddressCase{"SwissPrefixOnLiechtensteinCode", "Treuhand\nStädtle 3\nCH-9490 Vaduz", "Treuhand", "Städtle", "3",
+                    "9490", "Vaduz", "CH", "Liechtenstein"},
+        AddressCase{"SwissPrefixFiveDigits", "Firma\nWeg 1\nCH-80000 Zürich", "Firma", "Weg", "1", "80000", "Zürich",
+                    "CH", "keine schweizerische"},
+        AddressCase{"UnknownPrefix", "Muster AG\nWeg 1\nX-1234 Irgendwo", "Muster AG", "Weg", "1", "1234", "Irgendwo",
+                    "X", "unbekannt"},
+        AddressCase{"PrefixAgainstCountryLine", "Gasthaus\nSeestraße 5\nD-78462 Konstanz\nÖsterreich", "Gasthaus",
+                    "Seestraße", "5", "78462", "Konstanz", "AT", "widersprechen"},
+        AddressCase{"SalutationOnly", "Herr", "", "", "", "", "", "CH", "Name"}),
     [](const ::testing::TestParamInfo<AddressCase> &info) { return std::string(info.param.name); });
 
 TEST(AddressLimits, LongFieldsAreCut)
@@ -95,6 +187,30 @@ TEST(AddressLines, PrintedWithCountryOnlyWhenForeign)
     EXPECT_EQ(parseAddress(QStringLiteral("Gasthaus\nSeestraße 5\nD-78462 Konstanz")).printLines(),
               (QStringList{QStringLiteral("Gasthaus"), QStringLiteral("Seestraße 5"),
                            QStringLiteral("DE-78462 Konstanz")}));
+}
+
+TEST(AddressPreview, ShowsFieldsOrWarning)
+{
+    EXPECT_EQ(qrAddressPreview(QStringLiteral("Muster AG\r\nBahnhofstr. 5\r\n8000 Zürich\r\nSchweiz")),
+              QStringLiteral("Für die QR-Rechnung: Muster AG · Bahnhofstr. 5 · 8000 Zürich · CH"));
+    EXPECT_EQ(qrAddressPreview(QStringLiteral("Verein\n9490 Vaduz")),
+              QStringLiteral("Für die QR-Rechnung: Verein · 9490 Vaduz · LI"));
+    const QString warning = qrAddressPreview(QStringLiteral("Gasthaus\nSeestraße 5\n78462 Konstanz"));
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Achtung"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("D-78462 Konstanz"))) << warning.toStdString();
+    EXPECT_TRUE(qrAddressPreview(QStringLiteral(" \n ")).isEmpty());
+}
+
+TEST(AddressRequired, RefusalNamesTheRecord)
+{
+    EXPECT_NO_THROW(requireReadableAddress(QStringLiteral("Muster AG\nWeg 1\n8000 Zürich"), QStringLiteral("Firmenprofil")));
+    EXPECT_NO_THROW(requireReadableAddress(QString(), QStringLiteral("Firmenprofil")));
+    try {
+        requireReadableAddress(QStringLiteral("Gasthaus\n78462 Konstanz"), QStringLiteral("Kunde „Gasthaus“"));
+        ADD_FAILURE() << "accepted";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Kunde „Gasthaus“: "))) << e.message().toStdString();
+    }
 }
 
 } // namespace

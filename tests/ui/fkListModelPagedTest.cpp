@@ -87,7 +87,7 @@ TEST_F(FkListModelPagedTest, RowOfKeyReadsOnlyAsFarAsNeeded)
     EXPECT_EQ(model.rowCount(), 10);
 }
 
-TEST_F(FkListModelPagedTest, FirstPageErrorIsRaisedLaterOneEndsTheList)
+TEST_F(FkListModelPagedTest, FirstPageErrorIsRaisedLaterOneIsShownAsTheLastRow)
 {
     Quelle kaputt{10};
     kaputt.failFromCall = 0;
@@ -95,13 +95,31 @@ TEST_F(FkListModelPagedTest, FirstPageErrorIsRaisedLaterOneEndsTheList)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
 
-    Quelle q{10};
-    q.failFromCall = 1;
-    model.loadPaged(q.pager(), 3);
-    model.fetchMore(QModelIndex());
-    EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
-    EXPECT_EQ(model.rowOfKey(109), -1);
+    for (const bool alle : {false, true}) {
+        Quelle q{10};
+        q.failFromCall = 1;
+        model.loadPaged(q.pager(), 3);
+        QStringList gemeldet;
+        const auto c = QObject::connect(&model, &FkListModel::ladeFehler,
+                                        [&gemeldet](const QString &m) { gemeldet << m; });
+        if (alle)
+            model.fetchAll();
+        else
+            model.fetchMore(QModelIndex());
+        QObject::disconnect(c);
+        // The list does not just end: its last row says why, and selects no record.
+        ASSERT_EQ(model.rowCount(), 4) << alle;
+        EXPECT_EQ(model.mainText(3), QStringLiteral("Die Liste konnte nicht weiter gelesen werden"));
+        EXPECT_EQ(model.detailText(3), QStringLiteral("Verbindung verloren"));
+        EXPECT_EQ(model.tag(3), 0);
+        EXPECT_EQ(model.ladeFehlerText(), QStringLiteral("Verbindung verloren"));
+        EXPECT_EQ(gemeldet, QStringList{QStringLiteral("Verbindung verloren")});
+        EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+        EXPECT_EQ(model.rowOfKey(109), -1);
+        EXPECT_EQ(model.rowCount(), 4);
+    }
+    model.clear();
+    EXPECT_TRUE(model.ladeFehlerText().isEmpty());
 }
 
 // Loading an executed query the old way leaves no pager behind.
