@@ -17,6 +17,8 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include <optional>
+
 const QString metaBlobMarker = QStringLiteral("BLOB");
 
 namespace {
@@ -271,7 +273,8 @@ MetaRow MetaReader::parseExact(const QString &line) const
     int i = 0;
     for (;;) {
         if (i < n && line[i] == QLatin1Char('\'')) {
-            QString text;
+            // Not a null QString: '' is an empty text, not NULL.
+            QString text = QStringLiteral("");
             ++i;
             bool closed = false;
             while (i < n) {
@@ -496,6 +499,13 @@ QString metaToTable(DbQuery &query, const QString &text, const QString &accepted
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     MetaReader reader(buffer, source);
-    const QString blob = QStringLiteral("artefact");
-    return loadTableMeta(query.connection()->database(), reader, accepted, blob);
+    // A file that fails half-way must not leave its table half loaded.
+    DbConnection &db = *query.connection();
+    std::optional<DbTransaction> transaction;
+    if (!db.inTransaction())
+        transaction.emplace(db);
+    const QString table = loadTableMeta(db.database(), reader, accepted, QStringLiteral("artefact"));
+    if (transaction)
+        transaction->commit();
+    return table;
 }
