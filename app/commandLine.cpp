@@ -31,7 +31,7 @@ BackupProgress terminalProgress()
     if (!isatty(fileno(stderr)))
         return {};
     return [](const QString &step, int done, int total) {
-        if (!step.contains(QLatin1String("Zeilen")))
+        if (!step.contains(QLatin1String("Zeilen")) && step != QLatin1String("fertig"))
             printErr(QStringLiteral("[%1/%2] %3").arg(done + 1 > total ? total : done + 1).arg(total).arg(step));
         return true;
     };
