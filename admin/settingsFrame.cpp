@@ -467,9 +467,9 @@ void Tsettings_Frame::save_FTP_BTClick(int tag)
 {
     switch (tag) {
     case 1:
-    case 2: runBackup(tag); return;
+    case 2:
     case 11:
-    case 12: runRestore(tag); return;
+    case 12: runSet(tag); return;
     default: ConfirmDialog::message(this, nichtVerfuegbar); return;
     }
 }
@@ -515,69 +515,56 @@ FtpAccount ftpAccount(const Tlokal_settings &ls)
 
 } // namespace
 
-void Tsettings_Frame::runBackup(int tag)
+void Tsettings_Frame::runSet(int tag)
 {
     if (!ls)
         return;
-    setting_info_LB->setText(QStringLiteral("Datenbank Daten gesichert"));
-    if (tag == 1) {
-        const QString dir = chooseDirectory(QStringLiteral("Save Directory"), path);
+    const bool save = tag < 10;
+    const bool local = tag == 1 || tag == 11;
+    setting_info_LB->setText(save ? QStringLiteral("Datenbank Daten gesichert")
+                                  : QStringLiteral("Datenbank Daten wieder hergestellt"));
+    if (local) {
+        const QString dir = chooseDirectory(save ? QStringLiteral("Save Directory")
+                                                 : QStringLiteral("Sicherungsdaten Directory"),
+                                            path);
         if (dir.isEmpty())
             return;
         path = dir;
     }
-    RunProgress progress(this, QStringLiteral("Datenbank sichern"));
-    const QString where = tag == 1 ? QStringLiteral("als Dateien auf") + QDir::toNativeSeparators(path)
-                                   : QStringLiteral("auf Server");
+    const QString place = QDir::toNativeSeparators(path);
+    RunProgress progress(this, save ? QStringLiteral("Datenbank sichern") : QStringLiteral("Datenbank wiederherstellen"));
     try {
         DbConnection &db = *ls->any_QY->connection();
-        if (tag == 1)
+        if (save && local)
             BackupSet::backupToDirectory(db, path, progress.callback());
-        else
+        else if (save)
             BackupSet::backupToFtp(db, ftpAccount(*ls), progress.callback());
-    } catch (const AppError &e) {
-        const QString text = progress.cancelled()
-                                 ? QStringLiteral("Sicherung abgebrochen: die Sicherung ") + where +
-                                       QStringLiteral(" ist unvollständig")
-                                 : e.message();
-        setting_info_LB->setText(text);
-        ConfirmDialog::message(this, text);
-        return;
-    }
-    ConfirmDialog::message(this, QStringLiteral("Datenbank ") + where + QStringLiteral(" gesichert"));
-}
-
-void Tsettings_Frame::runRestore(int tag)
-{
-    if (!ls)
-        return;
-    setting_info_LB->setText(QStringLiteral("Datenbank Daten wieder hergestellt"));
-    if (tag == 11) {
-        const QString dir = chooseDirectory(QStringLiteral("Sicherungsdaten Directory"), path);
-        if (dir.isEmpty())
-            return;
-        path = dir;
-    }
-    RunProgress progress(this, QStringLiteral("Datenbank wiederherstellen"));
-    try {
-        DbConnection &db = *ls->any_QY->connection();
-        if (tag == 11)
+        else if (local)
             BackupSet::restoreFromDirectory(db, path, progress.callback());
         else
             BackupSet::restoreFromFtp(db, ftpAccount(*ls), progress.callback());
     } catch (const AppError &e) {
-        const QString text = progress.cancelled()
-                                 ? QStringLiteral("Wiederherstellung abgebrochen: die Datenbank ist unverändert")
-                                 : e.message();
+        QString text = e.message();
+        if (progress.cancelled() && save)
+            text = QStringLiteral("Sicherung abgebrochen: die Sicherung ") +
+                   (local ? QStringLiteral("in ") + place : QStringLiteral("auf dem Server")) +
+                   QStringLiteral(" ist unvollständig");
+        else if (progress.cancelled())
+            text = QStringLiteral("Wiederherstellung abgebrochen: die Datenbank ist unverändert");
         setting_info_LB->setText(text);
         ConfirmDialog::message(this, text);
         return;
     }
-    refreshSessionQueries();
-    ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
-                                     (tag == 11 ? QStringLiteral("aus ") + QDir::toNativeSeparators(path)
-                                                : QStringLiteral("aus Server")) +
-                                     QStringLiteral(" wiederhergestellt"));
+    if (!save)
+        refreshSessionQueries();
+    if (save)
+        ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
+                                         (local ? QStringLiteral("als Dateien auf") + place : QStringLiteral("auf Server")) +
+                                         QStringLiteral(" gesichert"));
+    else
+        ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
+                                         (local ? QStringLiteral("aus ") + place : QStringLiteral("aus Server")) +
+                                         QStringLiteral(" wiederhergestellt"));
 }
 
 void Tsettings_Frame::refreshSessionQueries()

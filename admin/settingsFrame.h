@@ -104,8 +104,8 @@ private:
     QWidget *buildReset();
     void showHelp(int page, bool help);
     void setAvailable(QAbstractButton *button, QToolButton *icon, bool available);
-    void runBackup(int tag);
-    void runRestore(int tag);
+    // Backup (tag 1 directory, 2 FTP) or restore (11, 12) with its progress and messages.
+    void runSet(int tag);
     void refreshSessionQueries();
     void header(const QString &text);
 

@@ -37,28 +37,26 @@ BackupProgress terminalProgress()
     };
 }
 
-int backupVerb(const QStringList &args)
+using SetRun = BackupSummary (*)(DbConnection &, const QString &, const BackupProgress &);
+
+int runOnSet(SetRun run, const QString &dir, const QString &done)
 {
     CliSession session;
-    const BackupSummary s = BackupSet::backupToDirectory(session.connection(), args.at(0), terminalProgress());
-    printErr(QStringLiteral("Datenbank als Dateien auf %1 gesichert: %2 Tabellen, %3 Zeilen, %4 Dokumente")
-                 .arg(QDir::toNativeSeparators(args.at(0)))
-                 .arg(s.tables)
-                 .arg(s.rows)
-                 .arg(s.documents));
+    const BackupSummary s = run(session.connection(), dir, terminalProgress());
+    printErr(done.arg(QDir::toNativeSeparators(dir)).arg(s.tables).arg(s.rows).arg(s.documents));
     return 0;
+}
+
+int backupVerb(const QStringList &args)
+{
+    return runOnSet(&BackupSet::backupToDirectory, args.at(0),
+                    QStringLiteral("Datenbank als Dateien auf %1 gesichert: %2 Tabellen, %3 Zeilen, %4 Dokumente"));
 }
 
 int restoreVerb(const QStringList &args)
 {
-    CliSession session;
-    const BackupSummary s = BackupSet::restoreFromDirectory(session.connection(), args.at(0), terminalProgress());
-    printErr(QStringLiteral("Datenbank aus %1 wiederhergestellt: %2 Tabellen, %3 Zeilen, %4 Dokumente")
-                 .arg(QDir::toNativeSeparators(args.at(0)))
-                 .arg(s.tables)
-                 .arg(s.rows)
-                 .arg(s.documents));
-    return 0;
+    return runOnSet(&BackupSet::restoreFromDirectory, args.at(0),
+                    QStringLiteral("Datenbank aus %1 wiederhergestellt: %2 Tabellen, %3 Zeilen, %4 Dokumente"));
 }
 
 struct Verb

@@ -154,41 +154,40 @@ void FtpClient::connect()
     throw AppError(QStringLiteral("Connect zum Server fehlgeschlagen ") + m_account.host + QStringLiteral(": ") + why);
 }
 
-void FtpClient::put(const QString &name, const QString &localFile)
+void FtpClient::transfer(const QString &name, const QString &localFile, bool upload)
 {
     QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(upload ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(file.errorString());
     CURL *c = handle(m_curl);
     const QByteArray url = m_baseUrl + QUrl::toPercentEncoding(name);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readToCurl);
-    curl_easy_setopt(c, CURLOPT_READDATA, &file);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(c, CURLOPT_UPLOAD, upload ? 1L : 0L);
+    if (upload) {
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, readToCurl);
+        curl_easy_setopt(c, CURLOPT_READDATA, &file);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeFromCurl);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+    }
     const int code = perform();
+    // The file goes out of scope: the handle must not keep pointing at it.
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     if (code != CURLE_OK)
         throw AppError(reason(code));
+    if (!upload && !file.flush())
+        throw AppError(file.errorString());
+}
+
+void FtpClient::put(const QString &name, const QString &localFile)
+{
+    transfer(name, localFile, true);
 }
 
 void FtpClient::get(const QString &name, const QString &localFile)
 {
-    QFile file(localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(file.errorString());
-    CURL *c = handle(m_curl);
-    const QByteArray url = m_baseUrl + QUrl::toPercentEncoding(name);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeFromCurl);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
-    const int code = perform();
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
-    if (code != CURLE_OK)
-        throw AppError(reason(code));
-    if (!file.flush())
-        throw AppError(file.errorString());
+    transfer(name, localFile, false);
 }

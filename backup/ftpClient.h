@@ -42,6 +42,7 @@ public:
     void disconnect();
 
 private:
+    void transfer(const QString &name, const QString &localFile, bool upload);
     QString reason(int code) const;
     int perform();
 

@@ -130,15 +130,20 @@ SQL
     env_put MYSQL_SOCKET "$sock"
 }
 
+# self_signed <dir> <common name>: key.pem and cert.pem for localhost and 127.0.0.1.
+self_signed() {
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
+        -subj "/CN=$2" -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
+        -keyout "$1/key.pem" -out "$1/cert.pem" >>"$DIR/logs/openssl.log" 2>&1
+}
+
 start_smtp() {
     local port password
     mkdir -p "$DIR/smtp" "$DIR/tls"
     port=$(free_port)
     password=$(secret)
     # Self-signed certificate for STARTTLS; the tests' clients do not verify it.
-    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
-        -subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
-        -keyout "$DIR/tls/key.pem" -out "$DIR/tls/cert.pem" >"$DIR/logs/openssl.log" 2>&1
+    self_signed "$DIR/tls" localhost
 
     launch smtp "$DIR/logs/smtp.log" "$PY" "$HERE/smtpserver.py" --port "$port" \
         --dir "$DIR/smtp" --user fakturo --password "$password" \
@@ -177,9 +182,7 @@ start_ftps() {
     mkdir -p "$DIR/ftps" "$DIR/ftps-tls"
     port=$(free_port)
     password=$(secret)
-    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
-        -subj /CN=127.0.0.1 -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
-        -keyout "$DIR/ftps-tls/key.pem" -out "$DIR/ftps-tls/cert.pem" >>"$DIR/logs/openssl.log" 2>&1
+    self_signed "$DIR/ftps-tls" 127.0.0.1
 
     launch ftps "$DIR/logs/ftps.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
         --home "$DIR/ftps" --user fakturo --password "$password" \
