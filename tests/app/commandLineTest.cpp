@@ -1,5 +1,6 @@
 #include "data/controlDB.h"
 #include "data/dataModul.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
 
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -134,6 +137,56 @@ TEST(CommandLineRoundTrip, BackupThenRestoreBringsTheRowsBack)
     r = fakturo(work.path(), {QStringLiteral("restore"), set.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(units(work.path()), 2);
+}
+
+} // namespace
+
+namespace {
+
+// A restore killed half-way (the database file already changing) leaves the old rows.
+TEST(CommandLineRoundTrip, KilledRestoreLeavesTheOldData)
+{
+    QTemporaryDir work;
+    QTemporaryDir set;
+    constexpr int rows = 150000;
+    onLocalDb(work.path(), [](Tdm &dm, DbQuery &q) {
+        DbTransaction tx(*dm.SQLite_UniConnection);
+        q.setSql(QStringLiteral("INSERT INTO auftragItems (auftragID, name) VALUES (1, :n)"));
+        for (int i = 0; i < rows; ++i) {
+            q.setString(QStringLiteral("n"), QStringLiteral("Position %1").arg(i));
+            q.execute();
+        }
+        tx.commit();
+    });
+    ASSERT_EQ(fakturo(work.path(), {QStringLiteral("backup"), set.path()}).exitCode, 0);
+    onLocalDb(work.path(), [](Tdm &, DbQuery &q) {
+        q.setSql(QStringLiteral("UPDATE auftragItems SET name = 'alt'"));
+        q.execute();
+    });
+
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.start(QStringLiteral(FK_FAKTURO_BIN), {QStringLiteral("restore"), set.path()});
+    ASSERT_TRUE(p.waitForStarted());
+    // The journal appears with the first change inside the restore's transaction.
+    const QString journal = QDir(work.path()).filePath(QStringLiteral("riDerirarore.sqlite3-journal"));
+    bool changing = false;
+    for (int i = 0; i < 6000 && p.state() == QProcess::Running && !changing; ++i) {
+        changing = QFile::exists(journal) && QFileInfo(journal).size() > 0;
+        if (!changing)
+            QThread::msleep(5);
+    }
+    ASSERT_TRUE(changing) << "the restore ended before it could be killed";
+    p.kill();  // SIGKILL
+    ASSERT_TRUE(p.waitForFinished());
+
+    qint64 old = -1;
+    onLocalDb(work.path(), [&](Tdm &, DbQuery &q) {
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM auftragItems WHERE name = 'alt'"));
+        q.execute();
+        old = q.asInteger(QStringLiteral("n"));
+    });
+    EXPECT_EQ(old, rows);
 }
 
 } // namespace
