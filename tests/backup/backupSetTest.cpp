@@ -366,4 +366,42 @@ TEST(CheckSlash, AppendsOnlyWhenMissing)
     EXPECT_EQ(a.port, 2121);
 }
 
+
+// A set written by the old rules: Windows-1252 without byte-order mark, every document
+// row named NULL in its table file and its bytes in artefact_<id>.<typ>.
+TEST(BackupClassicSet, RestoresTablesAndDocuments)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(d.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto source = builtDb(TestDb::Dialect::SQLite);
+    for (const QString &table : backupTables()) {
+        // The header of each table as the old writer made it, no rows.
+        const QString text = tableToMeta(*source->ls->any_QY, table);
+        const QString header = text.mid(1, text.indexOf(QStringLiteral("\r\n")) - 1);
+        write(table + QStringLiteral(".txt"), header.toLatin1() + "\r\n");
+    }
+    write(QStringLiteral("einheiten.txt"), QByteArray("META einheiten NEW 0,einheit\r\n'kg'\r\n'St\xfc" "ck'\r\n"));
+    write(QStringLiteral("artefact.txt"),
+          QByteArray("META artefact NEW 0,artefactID,artefactTyp,artefactTabOwnerID,artefactTabOwner,artefact\r\n"
+                     "3,'PDF',7,'auftraege',NULL\r\n4,'HTML',7,'auftraege',NULL\r\n"));
+    write(QStringLiteral("artefact_3.PDF"), samplePdf());
+    write(QStringLiteral("artefact_4.HTML"), QByteArray("<html>R\xc3\xbc" "ckgabe</html>"));
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*target);
+    BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT COUNT(*) FROM kunden")).toInt(), 0);
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT group_concat(einheit, '|') FROM einheiten")).toString(),
+              QStringLiteral("kg|Stück"));
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactID = 3")).toByteArray(),
+              samplePdf());
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactID = 4")).toByteArray(),
+              QByteArray("<html>R\xc3\xbc" "ckgabe</html>"));
+}
+
 } // namespace
