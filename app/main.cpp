@@ -1,3 +1,4 @@
+#include "app/commandLine.h"
 #include "app/mainFakturo.h"
 #include "data/dataModul.h"
 
@@ -5,6 +6,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (isCommandLine(argc, argv))
+        return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zoVurirora"));
     Tdm dm;

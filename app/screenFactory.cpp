@@ -1,5 +1,6 @@
 #include "app/screenFactory.h"
 
+#include "admin/settingsFrame.h"
 #include "app/placeholderScreen.h"
 #include "orders/auftragFrame.h"
 #include "masterdata/kundenFrame.h"
@@ -23,7 +24,7 @@ QWidget *createScreen(FkScreenId id, QWidget *parent)
     case FkScreenId::Mandant:
         return new Tmyself_Frame(parent);
     case FkScreenId::Settings:
-        return new TplaceholderScreen(QStringLiteral("settings_Frame"), QStringLiteral("Einstellungen"), parent);
+        return new Tsettings_Frame(parent);
     }
     return nullptr;
 }

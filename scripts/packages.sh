@@ -10,7 +10,7 @@ FK_PACKAGES=(
     libgtest-dev googletest libbenchmark-dev
     # real servers and decoders for the tests
     mariadb-server mariadb-client zbar-tools libzxing-dev poppler-utils
-    python3 python3-aiosmtpd python3-pyftpdlib openssl
+    python3 python3-aiosmtpd python3-pyftpdlib python3-openssl openssl
     # running without a display, and the fonts the invoices use
     xvfb xauth fonts-liberation fonts-dejavu-core
     # what a screen reader sees, checked over AT-SPI

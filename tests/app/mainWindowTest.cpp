@@ -1,5 +1,6 @@
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
+#include "admin/settingsFrame.h"
 #include "app/placeholderScreen.h"
 #include "data/controlDB.h"
 #include "data/dbQuery.h"
@@ -229,7 +230,9 @@ TEST_F(ShellTest, SettingsAndLoginTabsGoBackToTheMenu)
 {
     w->settings_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("settings_TI"));
-    EXPECT_EQ(dynamic_cast<TplaceholderScreen *>(w->screen(FkScreenId::Settings))->runCount(), 1);
+    auto *settings = dynamic_cast<Tsettings_Frame *>(w->screen(FkScreenId::Settings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->DB_Einstellungen_TC->currentIndex(), 0);
     EXPECT_EQ(header(), QStringLiteral("fakturo"));
     w->zurueck_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));

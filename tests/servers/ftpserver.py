@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Loopback FTP server for the tests: one user with full rights on its home
-directory, passive mode on loopback, binary transfers.
+directory, passive mode on loopback, binary transfers. With --cert and --key it
+offers explicit TLS (AUTH TLS) with that certificate.
 
-usage: ftpserver.py --port N --home DIR --user U --password P
+usage: ftpserver.py --port N --home DIR --user U --password P [--cert PEM --key PEM]
 """
 
 import argparse
@@ -19,6 +20,8 @@ def main():
     parser.add_argument("--home", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.INFO, format="%(asctime)s %(message)s")
@@ -27,6 +30,29 @@ def main():
     authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
     handler = FTPHandler
+    if args.cert:
+        from OpenSSL import SSL
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+        class DataChannel(TLS_DTPHandler):
+            # libcurl starts the TLS handshake on the data connection before it
+            # sends STOR/RETR; pyftpdlib would take the early bytes for a
+            # disconnect and close the channel.
+            def readable(self):
+                if self._ssl_accepting or self._ssl_want_read:
+                    return True
+                return self.receive
+
+        handler = TLS_FTPHandler
+        handler.dtp_handler = DataChannel
+        handler.certfile = args.cert
+        handler.keyfile = args.key
+        # Data connections protected too once the client asks for it (PROT P).
+        handler.tls_control_required = False
+        handler.tls_data_required = False
+        # pyftpdlib's data channel cannot complete a TLS 1.3 handshake.
+        handler.ssl_options = (SSL.OP_NO_SSLv2 | SSL.OP_NO_SSLv3 | SSL.OP_NO_TLSv1
+                               | SSL.OP_NO_TLSv1_1 | SSL.OP_NO_TLSv1_3)
     handler.authorizer = authorizer
     handler.banner = "fakturo test ftp ready"
     handler.permit_foreign_addresses = False

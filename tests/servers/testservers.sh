@@ -14,7 +14,7 @@
 # sure a pid file still names our process before it signals it.
 set -euo pipefail
 
-SERVERS="mysql smtp ftp http"
+SERVERS="mysql smtp ftp ftps http"
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The Debian interpreter: the mail and FTP servers need the Debian python3 modules,
@@ -130,15 +130,20 @@ SQL
     env_put MYSQL_SOCKET "$sock"
 }
 
+# self_signed <dir> <common name>: key.pem and cert.pem for localhost and 127.0.0.1.
+self_signed() {
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
+        -subj "/CN=$2" -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
+        -keyout "$1/key.pem" -out "$1/cert.pem" >>"$DIR/logs/openssl.log" 2>&1
+}
+
 start_smtp() {
     local port password
     mkdir -p "$DIR/smtp" "$DIR/tls"
     port=$(free_port)
     password=$(secret)
     # Self-signed certificate for STARTTLS; the tests' clients do not verify it.
-    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
-        -subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
-        -keyout "$DIR/tls/key.pem" -out "$DIR/tls/cert.pem" >"$DIR/logs/openssl.log" 2>&1
+    self_signed "$DIR/tls" localhost
 
     launch smtp "$DIR/logs/smtp.log" "$PY" "$HERE/smtpserver.py" --port "$port" \
         --dir "$DIR/smtp" --user fakturo --password "$password" \
@@ -168,6 +173,28 @@ start_ftp() {
     env_put FTP_USER fakturo
     env_put FTP_PASSWORD "$password"
     env_put FTP_DIR "$DIR/ftp"
+}
+
+# The same FTP server offering explicit TLS, with a certificate of its own that the
+# backup tests trust through FAKTURO_CA_FILE=$FTPS_CERT.
+start_ftps() {
+    local port password
+    mkdir -p "$DIR/ftps" "$DIR/ftps-tls"
+    port=$(free_port)
+    password=$(secret)
+    self_signed "$DIR/ftps-tls" 127.0.0.1
+
+    launch ftps "$DIR/logs/ftps.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
+        --home "$DIR/ftps" --user fakturo --password "$password" \
+        --cert "$DIR/ftps-tls/cert.pem" --key "$DIR/ftps-tls/key.pem"
+    wait_until ftps "$DIR/logs/ftps.log" "$PY" "$HERE/probe.py" ftp 127.0.0.1 "$port"
+
+    env_put FTPS_HOST 127.0.0.1
+    env_put FTPS_PORT "$port"
+    env_put FTPS_USER fakturo
+    env_put FTPS_PASSWORD "$password"
+    env_put FTPS_DIR "$DIR/ftps"
+    env_put FTPS_CERT "$DIR/ftps-tls/cert.pem"
 }
 
 start_http() {

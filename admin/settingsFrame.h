@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/fkScreen.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class FkHtmlPanel;
+class FkSwitch;
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+// The settings screen: the per-installation switches and the database functions
+// (backup, restore, reset). Backup and restore run through BackupSet with a progress
+// dialog that can cancel; what they decide lives there and in SettingsLogic.
+class Tsettings_Frame : public QFrame, public FkScreen
+{
+    Q_OBJECT
+public:
+    explicit Tsettings_Frame(QWidget *parent = nullptr);
+
+    void frame_Init(Tlokal_settings *ls) override;
+    void run(Tlokal_settings *ls) override;
+    bool returnPressed() override;
+
+    void dbFunktions_BTClick(int tag);
+    void save_FTP_BTClick(int tag);
+    void nonHtmlUser_BTClick(FkSwitch *sender);
+    void einstellungs_Hile_BTClick();
+    void initDB_BTClick();
+
+    // The directory chooser; tests put their own in its place (empty: cancelled).
+    std::function<QString(const QString &title, const QString &start)> chooseDirectory;
+    QString path;
+    bool hilfeOpen = false;
+    bool isOnEdit = false;
+
+    QTabWidget *main_TC;
+    QWidget *home_TI;
+    QWidget *datenbank_TI;
+    QWidget *allgemein_PNL;
+    FkHtmlPanel *allgemein_HT;
+    QTabWidget *DB_Einstellungen_TC;
+    QWidget *auswahl_TI;
+    QWidget *Save;
+    QWidget *save_PNL;
+    FkHtmlPanel *save_HT;
+    QWidget *Restore;
+    QWidget *restore_PNL;
+    FkHtmlPanel *restore_HT;
+    QWidget *DB_Init_TI;
+    QWidget *delete_PNL;
+    FkHtmlPanel *delete_HT;
+    QWidget *init_TI;
+    QWidget *init_PNL;
+    FkHtmlPanel *init_HT;
+    QTabWidget *init_TC;
+    QWidget *version_TI;
+    FkHtmlPanel *version_HT;
+    QLabel *setting_info_LB;
+    QPushButton *einstellungs_Hile_BT;
+
+    FkSwitch *nonHtmlUser_BT;
+    FkSwitch *easyEnter_BT;
+    FkSwitch *helpSplit_BT;
+    FkSwitch *closeQuestion_BT;
+
+    QPushButton *dbFunktions_BT;
+    QPushButton *CornerButton4;
+    QPushButton *CornerButton5;
+    QPushButton *CornerButton3;
+    QPushButton *CornerButton6;
+
+    QPushButton *saveFile_BT;
+    QPushButton *save_FTP_BT;
+    QPushButton *save_EMail_BT;
+    QPushButton *save_DB_BT;
+    QPushButton *restoreFile_BT;
+    QPushButton *restore_FTP_BT;
+    QPushButton *restore_Email_BT;
+    QPushButton *restore_DB_BT;
+    QToolButton *saveFile_OK_BT;
+    QToolButton *restoreFile_OK_BT;
+    QToolButton *saveFTP_OK_BT;
+    QToolButton *restoreFTP_OK_BT;
+    QToolButton *saveEMail_OK_BT;
+    QToolButton *restoreEMail_OK_BT;
+    QToolButton *saveDB_OK_BT;
+    QToolButton *restoreDB_OK_BT;
+    FkHtmlPanel *internetZugangSave_HTML;
+    FkHtmlPanel *internetZugangRestore_HTML;
+    QPushButton *initDB_BT;
+
+private:
+    QWidget *buildAllgemein();
+    QWidget *buildMenu();
+    QWidget *buildChannels(bool save);
+    QWidget *buildReset();
+    void showHelp(int page, bool help);
+    void setAvailable(QAbstractButton *button, QToolButton *icon, bool available);
+    // Backup (tag 1 directory, 2 FTP) or restore (11, 12) with its progress and messages.
+    void runSet(int tag);
+    void refreshSessionQueries();
+    void header(const QString &text);
+
+    Tlokal_settings *ls = nullptr;
+};

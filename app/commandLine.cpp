@@ -1,0 +1,132 @@
+#include "app/commandLine.h"
+
+#include "app/cliSession.h"
+#include "backup/backupSet.h"
+#include "core/appError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void printErr(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputs("\n", stderr);
+}
+
+void printOut(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs("\n", stdout);
+}
+
+// One line per table on a terminal; a pipe or a cron mail stays quiet.
+BackupProgress terminalProgress()
+{
+    if (!isatty(fileno(stderr)))
+        return {};
+    return [](const QString &step, int done, int total) {
+        if (!step.contains(QLatin1String("Zeilen")) && step != QLatin1String("fertig"))
+            printErr(QStringLiteral("[%1/%2] %3").arg(done + 1 > total ? total : done + 1).arg(total).arg(step));
+        return true;
+    };
+}
+
+using SetRun = BackupSummary (*)(DbConnection &, const QString &, const BackupProgress &);
+
+int runOnSet(SetRun run, const QString &dir, const QString &done)
+{
+    CliSession session;
+    const BackupSummary s = run(session.connection(), dir, terminalProgress());
+    printErr(done.arg(QDir::toNativeSeparators(dir)).arg(s.tables).arg(s.rows).arg(s.documents));
+    return 0;
+}
+
+int backupVerb(const QStringList &args)
+{
+    return runOnSet(&BackupSet::backupToDirectory, args.at(0),
+                    QStringLiteral("Datenbank als Dateien auf %1 gesichert: %2 Tabellen, %3 Zeilen, %4 Dokumente"));
+}
+
+int restoreVerb(const QStringList &args)
+{
+    return runOnSet(&BackupSet::restoreFromDirectory, args.at(0),
+                    QStringLiteral("Datenbank aus %1 wiederhergestellt: %2 Tabellen, %3 Zeilen, %4 Dokumente"));
+}
+
+struct Verb
+{
+    const char *name;
+    const char *args;
+    const char *help;
+    int argCount;
+    int (*run)(const QStringList &args);
+};
+
+// One entry per verb.
+const Verb verbs[] = {
+    {"backup", "VERZEICHNIS", "sichert alle Tabellen und Dokumente in das Verzeichnis", 1, backupVerb},
+    {"restore", "VERZEICHNIS", "ersetzt alle Tabellen und Dokumente durch die Sicherung im Verzeichnis", 1,
+     restoreVerb},
+};
+
+QString usage()
+{
+    QString text = QStringLiteral("Aufruf: fakturo [BEFEHL ARGUMENTE]\n\n"
+                                  "Ohne Befehl startet das Programmfenster. Befehle laufen ohne Fenster im "
+                                  "Verzeichnis der lokalen Datenbank\nund verwenden dieselbe Datenbank wie das "
+                                  "Programm (lokal oder Cloud):\n\n");
+    for (const Verb &v : verbs)
+        text += QStringLiteral("  fakturo %1 %2\n      %3\n")
+                    .arg(QLatin1String(v.name), QLatin1String(v.args), QString::fromUtf8(v.help));
+    text += QStringLiteral("  fakturo --help\n      zeigt diese Hilfe\n\n"
+                           "Exit-Status 0 bei Erfolg, sonst ungleich 0 mit der Meldung auf stderr.");
+    return text;
+}
+
+} // namespace
+
+bool isCommandLine(int argc, char *argv[])
+{
+    if (argc < 2)
+        return false;
+    // Options such as -platform belong to Qt and the window.
+    const QByteArray first(argv[1]);
+    return !first.startsWith('-') || first == "--help" || first == "-h";
+}
+
+int runCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zoVurirora"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString verb = args.takeFirst();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h")) {
+        printOut(usage());
+        return 0;
+    }
+    for (const Verb &v : verbs) {
+        if (verb != QLatin1String(v.name))
+            continue;
+        if (args.size() != v.argCount) {
+            printErr(QStringLiteral("fakturo %1: erwartet %2").arg(verb, QLatin1String(v.args)));
+            return 2;
+        }
+        try {
+            return v.run(args);
+        } catch (const AppError &e) {
+            printErr(QStringLiteral("fakturo %1: %2").arg(verb, e.message()));
+            return 1;
+        } catch (const std::exception &e) {
+            printErr(QStringLiteral("fakturo %1: %2").arg(verb, QString::fromLocal8Bit(e.what())));
+            return 1;
+        }
+    }
+    printErr(QStringLiteral("Unbekannter Befehl \"%1\". Hilfe: fakturo --help").arg(verb));
+    return 2;
+}

@@ -1,0 +1,91 @@
+#include "bench/orders/benchOrdersDb.h"
+
+#include "core/appError.h"
+#include "core/money.h"
+#include "data/dbConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+void check(QSqlQuery &q, bool ok)
+{
+    if (!ok)
+        throw AppError(q.lastError().text());
+}
+
+} // namespace
+
+// Order kinds by key modulo 10: offers, empty orders, open, done, invoiced, paid.
+void fillBenchOrders(DbConnection &c, int kOrders, int kItems)
+{
+    DbTransaction tx(c);
+    QSqlQuery order(c.database());
+    check(order, order.prepare(QStringLiteral(
+                     "INSERT INTO auftraege(auftragID, auftragName, kundenName, kundenAdresse, kundenEmail, istOfferte, "
+                     "auftragErledigt, auftragErledigtAm, auftragErledigtVon, rechnungErstellt, rechnungErstelltAm, "
+                     "rechnungBezahlt, rechnungBezahltAm, total, totalNetto, adminOwner, adminGruppe) "
+                     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'gast', 'sys1')")));
+    QSqlQuery item(c.database());
+    check(item, item.prepare(QStringLiteral(
+                    "INSERT INTO auftragItems(auftragID, ausgefuertAm, name, einheit, preisProEinheit, "
+                    "preisProEinheitNetto, mwstSatz, istMitarbeiter, menge, timeStart, timeEnd, total, totalNetto) "
+                    "VALUES(?, '2026-03-02', ?, ?, ?, ?, 7.7, ?, ?, '08:00:00', '10:45:00', ?, ?)")));
+
+    const int nonEmpty = kOrders - kOrders / 10;
+    int itemsLeft = kItems;
+    int nonEmptySeen = 0;
+    for (int id = 1; id <= kOrders; ++id) {
+        const int kind = id % 10;
+        const bool empty = kind == 1;
+        int n = 0;
+        if (!empty) {
+            // Spread the items evenly: 11 or 12 per order.
+            const int ordersLeft = nonEmpty - nonEmptySeen++;
+            n = (itemsLeft + ordersLeft - 1) / ordersLeft;
+            itemsLeft -= n;
+        }
+        Money total;
+        for (int k = 0; k < n; ++k) {
+            const bool staff = k % 3 == 0;
+            const Money preis = staff ? Money(9750) : Money(1235 + k * 5);
+            const double menge = staff ? 2.75 : double(k + 1);
+            const Money t = preis.times(menge);
+            total += t;
+            item.bindValue(0, id);
+            item.bindValue(1, staff ? QStringLiteral("Monteur") : QStringLiteral("Material %1").arg(k));
+            item.bindValue(2, staff ? QStringLiteral("h") : QStringLiteral("Stk"));
+            item.bindValue(3, preis.toSql());
+            item.bindValue(4, preis.toSql());
+            item.bindValue(5, staff ? 1 : 0);
+            item.bindValue(6, menge);
+            item.bindValue(7, t.toSql());
+            item.bindValue(8, t.toSql());
+            check(item, item.exec());
+        }
+        const bool offer = kind == 0;
+        const bool done = kind >= 5;
+        const bool invoiced = kind >= 7;
+        const bool paid = kind == 9;
+        order.bindValue(0, id);
+        order.bindValue(1, QStringLiteral("Auftrag %1").arg(id));
+        order.bindValue(2, QStringLiteral("Kunde %1").arg(id % 500));
+        order.bindValue(3, QStringLiteral("Gasse %1\r\n8000 Zürich").arg(id % 97));
+        order.bindValue(4, QStringLiteral("kunde%1@example.ch").arg(id % 500));
+        order.bindValue(5, offer ? 1 : 0);
+        order.bindValue(6, done ? 1 : 0);
+        order.bindValue(7, done ? QVariant(QStringLiteral("2026-03-10")) : QVariant());
+        order.bindValue(8, done ? QStringLiteral("gast") : QString());
+        order.bindValue(9, invoiced ? 1 : 0);
+        order.bindValue(10, invoiced ? QVariant(QStringLiteral("2026-03-11")) : QVariant());
+        order.bindValue(11, paid ? 1 : 0);
+        order.bindValue(12, paid ? QVariant(QStringLiteral("2026-03-20")) : QVariant());
+        order.bindValue(13, total.toSql());
+        order.bindValue(14, total.toSql());
+        check(order, order.exec());
+    }
+    order.finish();
+    item.finish();
+    tx.commit();
+}

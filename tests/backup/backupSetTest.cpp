@@ -1,0 +1,407 @@
+#include "backup/backupSet.h"
+#include "backup/metaFormat.h"
+#include "core/appError.h"
+#include "data/dbQuery.h"
+#include "tests/backup/backupFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+DbConnection &connectionOf(TestDb &db)
+{
+    return *db.ls->any_QY->connection();
+}
+
+enum class Place { Directory, Ftp, Ftps };
+
+struct RoundTripCase
+{
+    TestDb::Dialect dialect;
+    Place place;
+    const char *ftpDirectory;  // as typed into the company record
+};
+
+std::string caseName(const RoundTripCase &c)
+{
+    const char *place = c.place == Place::Directory ? "Dir" : c.place == Place::Ftp ? "Ftp" : "Ftps";
+    return std::string(dialectName(c.dialect)) + "_" + place;
+}
+
+// Trusts the fixture's certificate for as long as it lives.
+class TrustFixtureCertificate
+{
+public:
+    TrustFixtureCertificate() { qputenv("FAKTURO_CA_FILE", testServers().value(QStringLiteral("FTPS_CERT")).toUtf8()); }
+    ~TrustFixtureCertificate() { qunsetenv("FAKTURO_CA_FILE"); }
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+protected:
+    void backup(TestDb &db)
+    {
+        if (GetParam().place == Place::Directory)
+            BackupSet::backupToDirectory(connectionOf(db), m_dir.path());
+        else
+            BackupSet::backupToFtp(connectionOf(db), m_account);
+    }
+    void restore(TestDb &db)
+    {
+        if (GetParam().place == Place::Directory)
+            BackupSet::restoreFromDirectory(connectionOf(db), m_dir.path());
+        else
+            BackupSet::restoreFromFtp(connectionOf(db), m_account);
+    }
+    void SetUp() override
+    {
+        if (GetParam().place != Place::Directory) {
+            m_account = testFtpAccount(GetParam().place == Place::Ftps, QStringLiteral("roundtrip"));
+            ASSERT_FALSE(m_account.host.isEmpty()) << "FTP test server not started";
+            m_account.directory = QString::fromUtf8(GetParam().ftpDirectory).arg(m_account.directory);
+        }
+    }
+    QTemporaryDir m_dir;
+    FtpAccount m_account;
+    TrustFixtureCertificate m_trust;
+};
+
+// Every row and document of a database full of hostile values comes back equal, into a
+// database that held other rows before.
+TEST_P(RoundTrip, EveryRowAndDocumentComesBackEqual)
+{
+    auto source = builtDb(GetParam().dialect);
+    seedHostile(*source);
+    const std::string expected = dumpTables(*source);
+    backup(*source);
+    source.reset();
+
+    auto target = builtDb(GetParam().dialect);
+    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    restore(*target);
+    const std::string restored = dumpTables(*target);
+    EXPECT_EQ(restored, expected);
+    EXPECT_EQ(restored.find("einheiten:[alt]"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backup, RoundTrip,
+    ::testing::Values(RoundTripCase{TestDb::Dialect::SQLite, Place::Directory, ""},
+                      RoundTripCase{TestDb::Dialect::MySQL, Place::Directory, ""},
+                      RoundTripCase{TestDb::Dialect::SQLite, Place::Ftp, "%1"},
+                      RoundTripCase{TestDb::Dialect::MySQL, Place::Ftp, "/%1/"},
+                      RoundTripCase{TestDb::Dialect::SQLite, Place::Ftps, "/%1"},
+                      RoundTripCase{TestDb::Dialect::MySQL, Place::Ftps, "%1/"}),
+    [](const auto &info) { return caseName(info.param); });
+
+// SQLite -> MariaDB -> SQLite: equal rows, documents byte for byte, amounts to the Rappen.
+TEST(BackupCrossDialectMysql, SqliteToMariaDbAndBack)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    auto lite = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*lite);
+    const std::string expected = dumpTables(*lite);
+    BackupSet::backupToDirectory(connectionOf(*lite), first.path());
+
+    auto cloud = builtDb(TestDb::Dialect::MySQL);
+    BackupSet::restoreFromDirectory(connectionOf(*cloud), first.path());
+    EXPECT_EQ(cloud->scalar(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = 7")).toString(),
+              QStringLiteral("1234567.85"));
+    EXPECT_EQ(cloud->scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactID = 1")).toByteArray(),
+              samplePdf());
+    BackupSet::backupToDirectory(connectionOf(*cloud), second.path());
+
+    auto back = builtDb(TestDb::Dialect::SQLite);
+    BackupSet::restoreFromDirectory(connectionOf(*back), second.path());
+    EXPECT_EQ(dumpTables(*back), expected);
+}
+
+// A save in another window during the backup does not give items without their order.
+TEST(BackupSnapshotMysql, OneConsistentReadAcrossTables)
+{
+    QTemporaryDir dir;
+    auto db = builtDb(TestDb::Dialect::MySQL);
+    seedHostile(*db);
+    const QString other = QStringLiteral("backup_snapshot_writer");
+    {
+        QSqlDatabase writer = QSqlDatabase::cloneDatabase(connectionOf(*db).database(), other);
+        ASSERT_TRUE(writer.open());
+        bool written = false;
+        BackupSet::backupToDirectory(connectionOf(*db), dir.path(), [&](const QString &step, int, int) {
+            if (!written && step == QLatin1String("Tabelle kunden")) {
+                QSqlQuery w(writer);
+                EXPECT_TRUE(w.exec(QStringLiteral("INSERT INTO auftraege (auftragID, auftragName, adminOwner, adminGruppe) "
+                                                  "VALUES (8, 'neu', 'gast', 'sys1')")));
+                EXPECT_TRUE(w.exec(QStringLiteral("INSERT INTO auftragItems (auftragItemID, auftragID, name) VALUES (9, 8, "
+                                                  "'neu')")));
+                written = true;
+            }
+            return true;
+        });
+        EXPECT_TRUE(written);
+    }
+    QSqlDatabase::removeDatabase(other);
+    QFile items(QDir(dir.path()).filePath(QStringLiteral("auftragItems.txt")));
+    ASSERT_TRUE(items.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(items.readAll().contains("'neu'"));
+}
+
+// --- broken sets: message, and the database exactly as before ----------------------------
+
+void rewrite(const QString &path, const std::function<QByteArray(QByteArray)> &change)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = change(f.readAll());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+struct BrokenSet
+{
+    const char *name;
+    std::function<void(const QDir &)> breakIt;
+    const char *message;
+};
+
+class BrokenSets : public ::testing::TestWithParam<BrokenSet>
+{
+};
+
+TEST_P(BrokenSets, RefusedAndNothingChanged)
+{
+    QTemporaryDir dir;
+    {
+        auto source = builtDb(TestDb::Dialect::SQLite);
+        seedHostile(*source);
+        BackupSet::backupToDirectory(connectionOf(*source), dir.path());
+    }
+    GetParam().breakIt(QDir(dir.path()));
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    target->exec(QStringLiteral("INSERT INTO kunden (name, adminOwner, adminGruppe) VALUES ('Alt AG', 'gast', 'sys1')"));
+    const std::string before = dumpTables(*target);
+    try {
+        BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
+        FAIL() << "restored";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(*target), before);
+}
+
+QString in(const QDir &d, const char *file)
+{
+    return d.filePath(QString::fromLatin1(file));
+}
+
+const BrokenSet brokenSets[] = {
+    {"NotMeta", [](const QDir &d) { rewrite(in(d, "kunden.txt"), [](QByteArray) { return QByteArray("Hallo"); }); },
+     "HTTP = kunden.txt\"Hallo\"  keine META-DATEN Datei"},
+    {"UnknownTable",
+     [](const QDir &d) { rewrite(in(d, "kunden.txt"), [](QByteArray b) { return b.replace("META kunden", "META kundin"); }); },
+     "Tabelle \"kundin\" unbekannt. Host = kunden.txt"},
+    {"AnotherAllowedTable",
+     [](const QDir &d) {
+         QFile::remove(in(d, "kunden.txt"));
+         QFile::copy(in(d, "tools.txt"), in(d, "kunden.txt"));
+     },
+     "File kunden.txt beinhaltet eine falsche Tabellen angabe"},
+    {"WrongColumn",
+     [](const QDir &d) { rewrite(in(d, "kunden.txt"), [](QByteArray b) { return b.replace(",adresse,", ",adrese,"); }); },
+     "Unbekannte Table = kunden, SQL = SELECT kundenID,kundeErstellt,name,adrese"},
+    {"TooManyValues",
+     [](const QDir &d) {
+         rewrite(in(d, "auftragItems.txt"), [](QByteArray b) { return b.replace("'17:45:59',", "'17:45:59',1,"); });
+     },
+     "auftragItems.txt, Zeile 2: 17 Werte statt 16"},
+    {"MissingDocumentFile", [](const QDir &d) { QFile::remove(in(d, "artefact_2.HTML")); },
+     "Abbruch tabellenData bei: artefact_2.HTML"},
+    {"MissingTableFile", [](const QDir &d) { QFile::remove(in(d, "einheiten.txt")); },
+     "einheiten.txt kann nicht gelesen werden"},
+    {"TruncatedAtLineEnd",
+     [](const QDir &d) {
+         rewrite(in(d, "auftragItems.txt"), [](QByteArray b) { return b.left(b.lastIndexOf("END")); });
+     },
+     "die Datei ist unvollständig"},
+    {"TruncatedInsideLine",
+     [](const QDir &d) { rewrite(in(d, "kunden.txt"), [](QByteArray b) { return b.left(b.size() * 2 / 3); }); },
+     "Datei kunden.txt, Zeile"},
+    {"RowTheDatabaseRefuses",
+     [](const QDir &d) {
+         rewrite(in(d, "einheiten.txt"), [](QByteArray b) { return b.replace("'kg'\r\n", "'kg'\r\n'kg'\r\n").replace("END 3", "END 4"); });
+     },
+     "Tabelle einheiten, Zeile"},
+    {"DocumentTypeLeavingTheDirectory",
+     [](const QDir &d) {
+         rewrite(in(d, "artefact.txt"), [](QByteArray b) { return b.replace("3,'JPG'", "3,'/../x'"); });
+     },
+     "Ungültiger Dokumentname"},
+    {"MissingDirectory", [](const QDir &d) { QDir(d).removeRecursively(); }, "nicht gefunden"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Restore, BrokenSets, ::testing::ValuesIn(brokenSets),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Cancel: a restore changes nothing; a backup stops and says so.
+TEST(BackupCancel, RestoreCancelledChangesNothing)
+{
+    QTemporaryDir dir;
+    {
+        auto source = builtDb(TestDb::Dialect::SQLite);
+        seedHostile(*source);
+        BackupSet::backupToDirectory(connectionOf(*source), dir.path());
+    }
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    const std::string before = dumpTables(*target);
+    int calls = 0;
+    EXPECT_THROW(BackupSet::restoreFromDirectory(connectionOf(*target), dir.path(),
+                                                 [&](const QString &, int done, int total) {
+                                                     EXPECT_LE(done, total);
+                                                     return ++calls < 14;  // into the documents
+                                                 }),
+                 AppError);
+    EXPECT_EQ(calls, 14);
+    EXPECT_EQ(dumpTables(*target), before);
+}
+
+TEST(BackupCancel, BackupCancelledThrows)
+{
+    QTemporaryDir dir;
+    auto db = builtDb(TestDb::Dialect::SQLite);
+    EXPECT_THROW(BackupSet::backupToDirectory(connectionOf(*db), dir.path(),
+                                              [](const QString &, int done, int) { return done < 3; }),
+                 AppError);
+}
+
+// --- FTP failures -----------------------------------------------------------------------
+
+struct FtpFailure
+{
+    const char *name;
+    std::function<void(FtpAccount &)> breakIt;
+    bool trustCertificate;
+    const char *message;
+};
+
+class FtpFailures : public ::testing::TestWithParam<FtpFailure>
+{
+};
+
+TEST_P(FtpFailures, ReportedWithoutPasswordAndNothingChanged)
+{
+    FtpAccount account = testFtpAccount(true, QStringLiteral("failure"));
+    ASSERT_FALSE(account.host.isEmpty()) << "FTP test server not started";
+    GetParam().breakIt(account);
+    std::optional<TrustFixtureCertificate> trust;
+    if (GetParam().trustCertificate)
+        trust.emplace();
+
+    auto db = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*db);
+    const std::string before = dumpTables(*db);
+    for (bool restore : {false, true}) {
+        try {
+            if (restore)
+                BackupSet::restoreFromFtp(connectionOf(*db), account);
+            else
+                BackupSet::backupToFtp(connectionOf(*db), account);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(account.password)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(dumpTables(*db), before);
+}
+
+const FtpFailure ftpFailures[] = {
+    {"ServerDown", [](FtpAccount &a) { a.port = 1; }, true, "Connect zum Server fehlgeschlagen 127.0.0.1"},
+    {"WrongPassword", [](FtpAccount &a) { a.password += QStringLiteral("x"); }, true,
+     "Connect zum Server fehlgeschlagen 127.0.0.1: Anmeldung abgelehnt"},
+    {"MissingDirectory", [](FtpAccount &a) { a.directory += QStringLiteral("/fehlt"); }, true, "' nicht gefunden"},
+    {"UntrustedCertificate", [](FtpAccount &) {}, false, "Connect zum Server fehlgeschlagen 127.0.0.1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ftp, FtpFailures, ::testing::ValuesIn(ftpFailures),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A set missing on the server: the first table file, reported by name.
+TEST(BackupFtp, EmptyServerDirectoryRestoresNothing)
+{
+    TrustFixtureCertificate trust;
+    const FtpAccount account = testFtpAccount(true, QStringLiteral("empty"));
+    ASSERT_FALSE(account.host.isEmpty()) << "FTP test server not started";
+    auto db = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*db);
+    const std::string before = dumpTables(*db);
+    try {
+        BackupSet::restoreFromFtp(connectionOf(*db), account);
+        FAIL() << "restored";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Abbruch BLOB bei: mandant.txt"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(*db), before);
+}
+
+TEST(CheckSlash, AppendsOnlyWhenMissing)
+{
+    EXPECT_EQ(checkSlash(QString()), QString());
+    EXPECT_EQ(checkSlash(QStringLiteral("a/b")), QStringLiteral("a/b/"));
+    EXPECT_EQ(checkSlash(QStringLiteral("a/b/")), QStringLiteral("a/b/"));
+    const FtpAccount a = FtpAccount::fromMandant(QStringLiteral(" ftp.example.ch:2121 "), QStringLiteral("u"),
+                                                 QStringLiteral("p"), QStringLiteral("/x"));
+    EXPECT_EQ(a.host, QStringLiteral("ftp.example.ch"));
+    EXPECT_EQ(a.port, 2121);
+}
+
+
+// A set written by the old rules: Windows-1252 without byte-order mark, every document
+// row named NULL in its table file and its bytes in artefact_<id>.<typ>.
+TEST(BackupClassicSet, RestoresTablesAndDocuments)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(d.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto source = builtDb(TestDb::Dialect::SQLite);
+    for (const QString &table : backupTables()) {
+        // The header of each table as the old writer made it, no rows.
+        const QString text = tableToMeta(*source->ls->any_QY, table);
+        const QString header = text.mid(1, text.indexOf(QStringLiteral("\r\n")) - 1);
+        write(table + QStringLiteral(".txt"), header.toLatin1() + "\r\n");
+    }
+    write(QStringLiteral("einheiten.txt"), QByteArray("META einheiten NEW 0,einheit\r\n'kg'\r\n'St\xfc" "ck'\r\n"));
+    write(QStringLiteral("artefact.txt"),
+          QByteArray("META artefact NEW 0,artefactID,artefactTyp,artefactTabOwnerID,artefactTabOwner,artefact\r\n"
+                     "3,'PDF',7,'auftraege',NULL\r\n4,'HTML',7,'auftraege',NULL\r\n"));
+    write(QStringLiteral("artefact_3.PDF"), samplePdf());
+    write(QStringLiteral("artefact_4.HTML"), QByteArray("<html>R\xc3\xbc" "ckgabe</html>"));
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*target);
+    BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT COUNT(*) FROM kunden")).toInt(), 0);
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT group_concat(einheit, '|') FROM einheiten")).toString(),
+              QStringLiteral("kg|Stück"));
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactID = 3")).toByteArray(),
+              samplePdf());
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactID = 4")).toByteArray(),
+              QByteArray("<html>R\xc3\xbc" "ckgabe</html>"));
+}
+
+} // namespace
