@@ -1,5 +1,7 @@
 #include "masterdata/toolsPreis.h"
 
+#include "core/mwst.h"
+
 namespace toolsPreis {
 
 bool rateFromText(const QString &text, qint64 *hundredths)
@@ -27,10 +29,7 @@ QString rateSql(qint64 hundredths)
 
 Money netPrice(Money price, qint64 rateHundredths)
 {
-    // In units of 1/10000 Rappen the result is exact; one rounding at the end.
-    const qint64 exact = price.rappen() * (10000 - rateHundredths);
-    const qint64 rounded = exact >= 0 ? (exact + 5000) / 10000 : -((-exact + 5000) / 10000);
-    return Money(rounded);
+    return mwst::nettoAusBrutto(price, rateHundredths);
 }
 
 bool netPriceText(const QString &priceText, const QString &rateText, QString *netText)
