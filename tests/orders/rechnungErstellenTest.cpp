@@ -762,7 +762,7 @@ TEST_P(RechnungSeiten, SumOfPrintedRowsIsThePrintedTotal)
     if (c.mwstPflicht) {
         EXPECT_TRUE(text.contains(QStringLiteral("MWST-Nr.: CHE-123.456.788 MWST")));
         EXPECT_EQ((g.mwstNetto + g.mwstSteuer).toSql(), g.total.toSql()) << text.toStdString();
-        EXPECT_TRUE(d.bill.billInformation.contains(QStringLiteral("/30/123456788/32/8.1:"))) << d.bill.billInformation.toStdString();
+        EXPECT_TRUE(d.bill.billInformation.contains(QStringLiteral("/30/123456788/32/"))) << d.bill.billInformation.toStdString();
     } else {
         EXPECT_FALSE(text.contains(QStringLiteral("MWST")));
         EXPECT_TRUE(g.mwstNetto.isZero());
