@@ -16,15 +16,7 @@ bool rateFromText(const QString &text, qint64 *hundredths)
 
 QString rateSql(qint64 hundredths)
 {
-    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
-    QString text = QString::number(a / 100);
-    if (a % 100 != 0) {
-        QString decimals = QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-        while (decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        text += QLatin1Char('.') + decimals;
-    }
-    return hundredths < 0 ? QLatin1Char('-') + text : text;
+    return mwst::satzText(hundredths);
 }
 
 Money netPrice(Money price, qint64 rateHundredths)

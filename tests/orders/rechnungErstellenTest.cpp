@@ -167,6 +167,16 @@ public:
     TestDb db;
 };
 
+// The PDF bytes as a file in dir, for the poppler tools.
+QString pdfDatei(const QTemporaryDir &dir, const QByteArray &pdf)
+{
+    const QString file = dir.filePath(QStringLiteral("rechnung.pdf"));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    return file;
+}
+
 class RechnungErstellenTest : public ::testing::TestWithParam<TestDb::Dialect>
 {
 protected:
@@ -543,11 +553,7 @@ TEST(RechnungPdfSeiten, FortyItemsContinueOnAPageWithTheHeaderRowRepeated)
     ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("lang.pdf"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(d.pdf);
-    f.close();
+    const QString file = pdfDatei(dir, d.pdf);
 
     const PdfInfo info = pdfInfo(file);
     ASSERT_GE(info.pages, 3);
@@ -742,11 +748,7 @@ TEST_P(RechnungSeiten, SumOfPrintedRowsIsThePrintedTotal)
     ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("r.pdf"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(d.pdf);
-    f.close();
+    const QString file = pdfDatei(dir, d.pdf);
     const PdfInfo info = pdfInfo(file);
     QString text;
     for (int page = 1; page < info.pages; ++page)
