@@ -779,6 +779,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SeitenCase{"VielePositionen", 10, 5, 150, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A right-to-left override typed into an address must not turn the printed lines around,
+// neither on the invoice page nor on the payment part.
+TEST(RechnungPdfText, BidiControlsInTextsAreNotPrinted)
+{
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Auftrag a;
+    a.adresse = QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 \u202ELuzern");
+    a.anrede = QStringLiteral("Sehr geehrter \u202EHerr D'Amico");
+    const qint64 id = t.typicalAuftrag(a);
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
+    QTemporaryDir dir;
+    const QString file = pdfDatei(dir, d.pdf);
+    const QString text = pdfText(file);
+    EXPECT_EQ(text.count(QStringLiteral("6003 Luzern")), 3) << text.toStdString(); // invoice, receipt, payment part
+    EXPECT_TRUE(text.contains(QStringLiteral("Sehr geehrter Herr D'Amico"))) << text.toStdString();
+    for (const char *reversed : {"nrezuL", "ocimA'D rreH"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(reversed))) << reversed;
+    EXPECT_FALSE(text.contains(QChar(0x202E)));
+    EXPECT_FALSE(d.html.contains(QChar(0x202E)));
+}
+
 TEST(RechnungSeiten, TextLongerThanAPageIsRefusedWithAGermanMessage)
 {
     InvoiceDb t(TestDb::Dialect::SQLite);
