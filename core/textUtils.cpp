@@ -140,3 +140,16 @@ QString repairUmlauts(QString text)
         text.replace(QString::fromUtf16(pair.from), QString::fromUtf16(pair.to), Qt::CaseInsensitive);
     return text;
 }
+
+QString withoutBidiControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        out.append(c);
+    }
+    return out;
+}

@@ -47,3 +47,8 @@ bool mod10CheckDigit(const QString &text, bool hasCheckDigit, QChar &digit);
 // Repairs UTF-8 read as Latin-1 for ü, è, ö, é, ä and à (the last written "Ã" + blank),
 // every occurrence, ignoring letter case, in that order.
 QString repairUmlauts(QString text);
+
+// The text without bidirectional control characters (U+061C, U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069): a printed invoice must show its lines as typed, and one
+// override would reverse everything after it.
+QString withoutBidiControls(const QString &text);

@@ -23,7 +23,7 @@ const QVector<QPair<QString, QString>> &tableTexts()
         {QStringLiteral("auftragItems"), QStringLiteral("CREATE TABLE auftragItems ( auftragItemID  INTEGER :MYSQL:, auftragItemErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, auftragID  INTEGER NOT NULL, ausgefuertAm  DATE DEFAULT current_date, name  CHAR(64), einheit  CHAR(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, PreisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, istMitarbeiter  INTEGER DEFAULT 0, menge  NUMERIC DEFAULT 0, timeStart  TIME DEFAULT '00:00:00', timeEnd  TIME DEFAULT '00:00:00', info  CHAR(128), total DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2) DEFAULT 0,  PRIMARY KEY(auftragItemID :SQLITE:) );")},
         {QStringLiteral("tools"), QStringLiteral("CREATE TABLE tools ( toolID  INTEGER :MYSQL:, toolErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64), einheit  char(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, preisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, istMitarbeiter INTEGER DEFAULT 0, user  CHAR(64) NOT NULL, gruppe CHAR(64) NOT NULL, info  CHAR(128),  PRIMARY KEY(toolID :SQLITE:) );")},
         {QStringLiteral("einheiten"), QStringLiteral("CREATE TABLE einheiten ( einheit   char(16), PRIMARY KEY(einheit) );")},
-        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0,  PRIMARY KEY(user) );")},
+        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0, mwstNummer CHAR(32), qrReferenzPraefix CHAR(16),  PRIMARY KEY(user) );")},
         {QStringLiteral("artefact"), QStringLiteral("CREATE TABLE artefact (  artefactID INTEGER :MYSQL:,  artefactTyp CHAR(8) NOT NULL,  artefactTabOwnerID INTEGER NOT NULL,  artefactTabOwner char(16),  artefact BLOB,  PRIMARY KEY(artefactID :SQLITE:) );")},
         {QStringLiteral("sprachen"), QStringLiteral("CREATE TABLE sprachen ( sprache\tCHAR(32), PRIMARY KEY(sprache) );")},
         {QStringLiteral("toolsTypen"), QStringLiteral("CREATE TABLE toolsTypen ( toolTyp\tCHAR(32), PRIMARY KEY(toolTyp) );")},
@@ -153,6 +153,41 @@ QString createTableText(const QString &table, bool mysql)
     return text;
 }
 
+namespace {
+
+// Columns added to tables after their first version; databases made before get them at the
+// next start.
+struct AddedColumn
+{
+    const char *table;
+    const char *column;
+    const char *type;
+};
+const AddedColumn addedColumns[] = {
+    {"mandant", "mwstNummer", "CHAR(32)"},
+    {"mandant", "qrReferenzPraefix", "CHAR(16)"},
+};
+
+void addMissingColumns(DbQuery &q)
+{
+    for (const AddedColumn &c : addedColumns) {
+        q.setSql(QStringLiteral("select ") + QLatin1String(c.column) + QStringLiteral(" from ") + QLatin1String(c.table)
+                 + QStringLiteral(" where 1 = 0"));
+        try {
+            q.execute();
+            q.close();
+            continue;
+        } catch (const AppError &) {
+            q.close();
+        }
+        q.setSql(QStringLiteral("ALTER TABLE ") + QLatin1String(c.table) + QStringLiteral(" ADD COLUMN ")
+                 + QLatin1String(c.column) + QLatin1Char(' ') + QLatin1String(c.type));
+        q.execute();
+    }
+}
+
+} // namespace
+
 QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
 {
     const bool mysql = anyQY.connection()->isMySql();
@@ -175,6 +210,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
             anyQY.execute();
         }
     }
+    addMissingColumns(anyQY);
     createMissingIndexes(anyQY);
     anyQY.close();
     anyQY.clearParams();

@@ -17,7 +17,7 @@ QString createTableText(const QString &table, bool mysql);
 
 // Builds every missing application table on the query's connection and writes the
 // default rows for the session user and group into the user, group, membership and
-// company tables it creates. Then adds the list indexes that are missing. Answers the
+// company tables it creates. Then adds the columns and list indexes that are missing. Answers the
 // tables it created. Errors of CREATE and INSERT reach the caller.
 QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe);
 

@@ -5,8 +5,21 @@
 #include "core/appError.h"
 #include "ui/dbBinding.h"
 #include "core/iban.h"
+#include "core/mwst.h"
+#include "qrbill/qrBillData.h"
 
 namespace {
+
+void pruefePraefix(const QString &value, const QString &titel)
+{
+    const QString praefix = value.trimmed();
+    for (const QChar c : praefix)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw AppError(titel + QStringLiteral(": Bitte nur Ziffern eingeben (die Kunden-Identifikation Ihrer "
+                                                  "Bank, z.B. „123456“)."));
+    if (praefix.size() > kQrPraefixMax)
+        throw AppError(titel + QStringLiteral(": Höchstens %1 Ziffern.").arg(kQrPraefixMax));
+}
 
 MandantFeld feld(int n, const char *titel, const char *control, MandantFeld::Art art, int maxLaenge)
 {
@@ -37,6 +50,7 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(10, "Firmen Init File", "DBN_firmainitfile_self", A::Text, 32),
         feld(4, "Adresse", "DBN_adresse_SELF", A::Mehrzeilig, 128),
         feld(5, "MWST Pflichtig", "DBN_mwstPflicht_Mandant", A::Schalter, 0),
+        feld(11, "MWST-Nummer", "DBN_mwstNummer_Mandant", A::Text, 32),
         feld(6, "Telefon", "DBN_telefon_SELF", A::Telefon, 16),
         feld(7, "Briefdatumgstext", "DBN_anschriftOrt_Mandant", A::Text, 64),
         feld(8, "Sicherungs Code", "DBN_sicherungsCode_Mandant", A::Text, 64),
@@ -57,6 +71,7 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(43, "Bankname", "DBN_bank_SELF", A::Text, 64),
         feld(44, "QR IBAN vorhanden", "DBN_qrcode_Mandant", A::Schalter, 0),
         feld(45, "QR IBAN", "DBN_QRIBAN_SELF", A::Text, 32),
+        feld(46, "QR-Referenz Präfix", "DBN_qrReferenzPraefix_Mandant", A::Text, 16),
         // "HTTP"
         feld(61, "HTTP Server", "DBN_HTTPHost_Mandant", A::Text, 64),
         feld(62, "Hersteller Default wählen", "saveDefault_SW", A::Schalter, 0),
@@ -138,6 +153,10 @@ void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &v
             checkIbanField(value, f->titel, false);
         else if (column == QLatin1String("QRIBAN"))
             checkIbanField(value, f->titel, true);
+        else if (column == QLatin1String("MWSTNUMMER"))
+            mwst::mwstNummerNormalisiert(value);
+        else if (column == QLatin1String("QRREFERENZPRAEFIX"))
+            pruefePraefix(value, f->titel);
         if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {
             bool ok = false;
             const int port = value.trimmed().toInt(&ok);
@@ -148,6 +167,19 @@ void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &v
             throw AppError(f->titel + QStringLiteral(": Der Text ist zu lang (höchstens %1 Zeichen, jetzt %2).")
                                           .arg(f->maxLaenge)
                                           .arg(value.size()));
+    }
+    // The switch decides which account the payment part uses: on, it must be a QR-IBAN.
+    const auto valueOf = [&](const char *column) {
+        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+            if (columns[i].compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return values[i].trimmed();
+        return QString();
+    };
+    if (valueOf("qrcode") == QLatin1String("1")) {
+        if (valueOf("QRIBAN").isEmpty())
+            throw AppError(QStringLiteral("QR IBAN vorhanden: Der Schalter ist eingeschaltet, aber das Feld „QR IBAN“ "
+                                          "ist leer. Bitte tragen Sie die QR-IBAN Ihrer Bank ein oder schalten Sie "
+                                          "„QR IBAN vorhanden“ aus."));
     }
 }
 
@@ -172,6 +204,10 @@ QString MandantProfil::speichern(QStringList columns, QStringList values)
             userAt = i;
         else if (columns[i].compare(QLatin1String("adresse"), Qt::CaseInsensitive) == 0)
             values[i] = mitZeilenumbruch(values[i], m_ls.crlfC);
+        else if (columns[i].compare(QLatin1String("mwstNummer"), Qt::CaseInsensitive) == 0)
+            values[i] = mwst::mwstNummerNormalisiert(values[i]); // stored in its printed form
+        else if (columns[i].compare(QLatin1String("qrReferenzPraefix"), Qt::CaseInsensitive) == 0)
+            values[i] = values[i].trimmed();
     }
     if (userAt < 0) {
         columns << QStringLiteral("user");

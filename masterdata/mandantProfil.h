@@ -38,8 +38,10 @@ public:
     // The row's creation stamp as "YYYY-MM-DD hh:nn:ss"; empty without a row.
     QString erstelltText() const;
 
-    // Refuses values the row cannot take, naming the field: a wrong IBAN or QR-IBAN,
-    // a text longer than its column. Throws AppError; nothing is changed.
+    // Refuses values the row cannot take, naming the field: a wrong IBAN or QR-IBAN, a
+    // VAT number of the wrong form or check digit, a QR reference prefix that is not
+    // digits, the switch "QR IBAN vorhanden" on without a QR-IBAN, a text longer than its
+    // column. Throws AppError; nothing is changed.
     static void pruefeWerte(const QStringList &columns, const QStringList &values);
     // The lines of a multi-line text joined by the session's line break, whatever
     // break the control gave.

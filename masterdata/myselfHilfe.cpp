@@ -26,6 +26,8 @@ QString MyselfHilfe::html(int tab)
                     "Ort.</li>"
                     "<li><b>MWST Pflichtig</b>: Rechnungen weisen die Mehrwertsteuer aus, und für "
                     "jedes Tool wird ein MWST-Satz verlangt.</li>"
+                    "<li><b>MWST-Nummer</b> steht auf jeder Rechnung einer MWST-pflichtigen Firma, "
+                    "in der Form «CHE-123.456.788 MWST»; die Prüfziffer wird kontrolliert.</li>"
                     "<li><b>Firmen Code</b> und <b>Firmen Init File</b> wählen firmeneigene "
                     "Startdaten beim Laden der Initialdaten.</li>"
                     "<li><b>Briefdatumgstext</b> steht vor dem Datum der Rechnung, zum Beispiel "
@@ -51,7 +53,10 @@ QString MyselfHilfe::html(int tab)
                     "Speichern werden Länge, Land und Prüfziffern kontrolliert.</li>"
                     "<li><b>QR IBAN vorhanden</b> und <b>QR IBAN</b>: die QR-IBAN ist eine eigene "
                     "Nummer, die Sie von Ihrer Bank erhalten (Institut-Identifikation 30000 bis "
-                    "31999). Mit ihr tragen die Einzahlungsscheine eine QR-Referenz.</li>"
+                    "31999). Ist der Schalter eingeschaltet, gehen die Zahlungen auf die QR-IBAN "
+                    "und die Einzahlungsscheine tragen eine QR-Referenz; sonst auf die IBAN.</li>"
+                    "<li><b>QR-Referenz Präfix</b>: die Kunden-Identifikation, die manche Banken zur "
+                    "QR-IBAN vergeben (nur Ziffern). Sie steht am Anfang jeder QR-Referenz.</li>"
                     "<li><b>Konto Nummer</b>, <b>Konto Inhaber Name</b> und <b>Bankname</b> stehen "
                     "in den Zahlungsangaben der Rechnung.</li></ul>");
     case 3:

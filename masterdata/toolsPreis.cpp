@@ -1,5 +1,7 @@
 #include "masterdata/toolsPreis.h"
 
+#include "core/mwst.h"
+
 namespace toolsPreis {
 
 bool rateFromText(const QString &text, qint64 *hundredths)
@@ -14,23 +16,12 @@ bool rateFromText(const QString &text, qint64 *hundredths)
 
 QString rateSql(qint64 hundredths)
 {
-    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
-    QString text = QString::number(a / 100);
-    if (a % 100 != 0) {
-        QString decimals = QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-        while (decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        text += QLatin1Char('.') + decimals;
-    }
-    return hundredths < 0 ? QLatin1Char('-') + text : text;
+    return mwst::satzText(hundredths);
 }
 
 Money netPrice(Money price, qint64 rateHundredths)
 {
-    // In units of 1/10000 Rappen the result is exact; one rounding at the end.
-    const qint64 exact = price.rappen() * (10000 - rateHundredths);
-    const qint64 rounded = exact >= 0 ? (exact + 5000) / 10000 : -((-exact + 5000) / 10000);
-    return Money(rounded);
+    return mwst::nettoAusBrutto(price, rateHundredths);
 }
 
 bool netPriceText(const QString &priceText, const QString &rateText, QString *netText)

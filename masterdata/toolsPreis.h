@@ -14,8 +14,8 @@ bool rateFromText(const QString &text, qint64 *hundredths);
 // The rate as it is stored: "8.1", "7.7", "0" (dot, no trailing zeros).
 QString rateSql(qint64 hundredths);
 
-// The net price when the VAT share is taken as a percentage of the gross price:
-// price − price / 100 × rate, rounded half up to the Rappen (100.00 at 7.9 → 92.10).
+// The net price in a gross price: price / (1 + rate), rounded half up to the Rappen once
+// (100.00 at 8.1 → 92.51).
 Money netPrice(Money price, qint64 rateHundredths);
 
 // The net price edit's text for the price and rate texts, as "%6.2n" shows it

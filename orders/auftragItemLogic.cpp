@@ -5,6 +5,7 @@
 #include "data/lokalSettings.h"
 #include "orders/auftragLogic.h"
 #include "core/appError.h"
+#include "core/mwst.h"
 #include "core/textUtils.h"
 
 namespace {
@@ -138,10 +139,12 @@ void AuftragItemLogic::berechnen(AuftragItem &item, bool mwstPflicht)
 {
     if (!mwstPflicht)
         item.mwstSatz = 0;
-    if (item.mwstSatz == 0)
-        item.preisProEinheitNetto = item.preisProEinheit;
+    // Net from gross, each rounded once: the net total is not the rounded net price times
+    // the quantity, which would round twice.
+    const qint64 satz = mwst::satzHundertstel(item.mwstSatz);
+    item.preisProEinheitNetto = mwst::nettoAusBrutto(item.preisProEinheit, satz);
     item.total = item.preisProEinheit.times(item.menge);
-    item.totalNetto = item.preisProEinheitNetto.times(item.menge);
+    item.totalNetto = mwst::nettoAusBrutto(item.total, satz);
 }
 
 void AuftragItemLogic::speichern(AuftragItem &item)

@@ -70,9 +70,9 @@ public:
     // hours item the quantity follows.
     static void setZeiten(AuftragItem &item, const QTime &start, const QTime &end, bool ueberMitternacht = false);
 
-    // Item amounts: total = price x quantity, net = net price x quantity, each rounded
-    // half up to the Rappen once. A rate of 0 makes the net price the price. A company
-    // that is not VAT-liable charges no VAT: rate 0, net price = price.
+    // Item amounts: total = price x quantity, rounded half up to the Rappen once; net price
+    // and net total = price and total / (1 + rate), each rounded once. A company that is
+    // not VAT-liable charges no VAT: rate 0, net = gross.
     static void berechnen(AuftragItem &item, bool mwstPflicht);
 
     // Saves the item (insert when auftragItemID is 0, the new key is set) and recomputes

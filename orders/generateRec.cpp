@@ -22,7 +22,7 @@ QString rechnungsNummerText(const QVariant &stored)
 
 QString htmlMitBreaks(const QString &text, const QString &crlf)
 {
-    QString html = text.toHtmlEscaped();
+    QString html = withoutBidiControls(text).toHtmlEscaped();
     if (!crlf.isEmpty())
         html.replace(crlf.toHtmlEscaped(), QStringLiteral("<br/>"), Qt::CaseInsensitive);
     // Texts typed elsewhere may break lines with LF or CR alone; they are lines all the same.
@@ -76,5 +76,15 @@ generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, cons
     rec.grussText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenGrussText")), crlf);
     rec.totalBetrag = Money::fromVariant(auftrag.value(QStringLiteral("total")));
     rec.total = rec.totalBetrag.display(0);
+    rec.auftragID = auftrag.asInteger(QStringLiteral("auftragID"));
+    rec.rechnungsTag = heute;
+    rec.qrcode = myIsTrue(mandant, QStringLiteral("qrcode"));
+    rec.qrReferenzPraefix = mandant.asString(QStringLiteral("qrReferenzPraefix")).trimmed();
+    rec.mwstPflicht = myIsTrue(mandant, QStringLiteral("mwstPflicht"));
+    rec.mwstNummer = mandant.asString(QStringLiteral("mwstNummer")).trimmed();
+    // Plain fields are printed too; none may turn the lines after it around.
+    for (QString *plain : {&rec.auftragsName, &rec.bank, &rec.konto, &rec.anschriftOrt, &rec.mandantMitCRLF,
+                           &rec.kundeMitCRLF, &rec.rechnungsNummerGespeichert})
+        *plain = withoutBidiControls(*plain);
     return rec;
 }

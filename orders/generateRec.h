@@ -40,6 +40,13 @@ struct generateRec
     Money totalBetrag;
     // The order's invoice number as stored ("42"), for the PDF title.
     QString rechnungsNummerGespeichert;
+
+    qint64 auftragID = 0;
+    QDate rechnungsTag;          // the day of creation as a date
+    bool qrcode = false;         // company "QR IBAN vorhanden": QR-IBAN and QR reference
+    QString qrReferenzPraefix;   // digits in front of every QR reference
+    bool mwstPflicht = false;    // company charges VAT: number and VAT per rate on the invoice
+    QString mwstNummer;          // "CHE-123.456.788 MWST"
 };
 
 // "%.*d" with precision 10, split after five characters: 42 -> "00000 00042".

@@ -8,7 +8,10 @@
 #include "qrbill/qrAddress.h"
 #include "qrbill/qrSymbol.h"
 #include "orders/rechnungHtml.h"
+#include "orders/rechnungMwst.h"
 #include "orders/rechnungPdf.h"
+#include "qrbill/swicoS1.h"
+#include "core/mwst.h"
 #include "core/appError.h"
 
 namespace {
@@ -45,6 +48,29 @@ void openAuftrag(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
         throw AppError(QStringLiteral("Auftrag: Der Auftrag %1 wurde nicht gefunden.").arg(auftragID));
 }
 
+// A VAT invoice names the company's VAT number, and its lines per rate must add up to the
+// total that is billed.
+void pruefeMwst(generateRec &rec, const QList<RechnungItem> &items)
+{
+    if (rec.mwstNummer.isEmpty())
+        throw AppError(QStringLiteral("Firmenprofil: Die Firma ist MWST-pflichtig, aber die MWST-Nummer fehlt. Bitte "
+                                      "tragen Sie im Firmenprofil (Register „Sie“) die MWST-Nummer ein, z.B. "
+                                      "„CHE-123.456.788 MWST“."));
+    try {
+        rec.mwstNummer = mwst::mwstNummerNormalisiert(rec.mwstNummer);
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Firmenprofil: ") + e.message());
+    }
+    Money summe;
+    for (const RechnungItem &item : items)
+        summe += item.total;
+    if (summe != rec.totalBetrag)
+        throw AppError(QStringLiteral("Auftrag: Das Total des Auftrags (%1) ist nicht die Summe seiner Positionen "
+                                      "(%2). Bitte speichern Sie eine Position erneut, damit das Total neu "
+                                      "gerechnet wird.")
+                           .arg(rec.totalBetrag.display(0), summe.display(0)));
+}
+
 RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQuery &auftrag, qint64 auftragID,
                         const QDate &heute)
 {
@@ -54,13 +80,12 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     requireReadableAddress(d.rec.mandantMitCRLF, QStringLiteral("Firmenprofil"));
     requireReadableAddress(d.rec.kundeMitCRLF,
                            QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
-    d.bill = generateQRCodeRechnung(d.rec);
-    // A QR-IBAN needs a QR reference; without an invoice number all its digits would be
-    // zero and the bank could not tell the payments apart, so the order's key stands in.
-    if (d.bill.referenceType == QLatin1String("QRR") && !d.rec.rechnungNummerieren)
-        d.bill.reference = qrReference(QString::number(auftragID));
-    validateForBill(d.bill);
+    d.rec.auftragID = auftragID;
     d.items = readRechnungItems(ls, auftragID);
+    if (d.rec.mwstPflicht)
+        pruefeMwst(d.rec, d.items);
+    d.bill = generateQRCodeRechnung(d.rec, d.items);
+    validateForBill(d.bill);
     d.payload = buildPayload(d.bill);
     d.qrImage = rechnungQrImage(d.payload);
     d.html = generateHTMLRechnung(d.rec, d.items);
@@ -97,22 +122,47 @@ QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID)
         item.preisProEinheit = Money::fromVariant(q.value(QStringLiteral("preisProEinheit")));
         item.total = Money::fromVariant(q.value(QStringLiteral("total")));
         item.istMitarbeiter = myIsTrue(q, QStringLiteral("istMitarbeiter"));
+        item.mwstSatz = q.asFloat(QStringLiteral("mwstSatz"));
         items << item;
     }
     q.close();
     return items;
 }
 
-QrBillData generateQRCodeRechnung(const generateRec &rec)
+QrBillData generateQRCodeRechnung(const generateRec &rec, const QList<RechnungItem> &items)
 {
+    if (rec.qrcode && rec.qriban.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Firmenprofil: „QR IBAN vorhanden“ ist eingeschaltet, aber es ist keine QR-IBAN "
+                                      "erfasst. Bitte tragen Sie im Firmenprofil (Register „Bank“) die QR-IBAN ein "
+                                      "oder schalten Sie „QR IBAN vorhanden“ aus."));
     QrBillData bill;
-    bill.iban = rec.qriban.trimmed().isEmpty() ? rec.iban : rec.qriban;
+    bill.iban = rec.qrcode ? rec.qriban : rec.iban;
     bill.creditor = parseAddress(rec.mandantMitCRLF);
     bill.debtor = parseAddress(rec.kundeMitCRLF);
     bill.amountRappen = rec.totalBetrag.rappen();
-    bill.unstructuredMessage = rec.refernzNummer;
-    if (!bill.iban.trimmed().isEmpty())
-        assignReference(bill, rec.rechnungsNextNummer, rec.rechnungNummerieren);
+    // An unnumbered bill has no invoice number to show; the order's name tells the payer
+    // what it is for.
+    bill.unstructuredMessage = rec.rechnungNummerieren ? rec.refernzNummer : rec.auftragsName.simplified();
+
+    SwicoS1 info;
+    if (rec.rechnungNummerieren)
+        info.rechnungsNummer = rec.rechnungsNummerGespeichert;
+    info.rechnungsDatum = rec.rechnungsTag;
+    if (rec.mwstPflicht) {
+        info.uid = mwst::uidZiffern(rec.mwstNummer);
+        for (const MwstZeile &z : mwstAufstellung(items))
+            info.saetze << SwicoS1::Satz{z.satzHundertstel, z.netto};
+    }
+    bill.billInformation = swicoS1Text(info);
+
+    if (!bill.iban.trimmed().isEmpty()) {
+        ReferenzQuelle quelle;
+        quelle.auftragID = rec.auftragID;
+        quelle.rechnungsNummer = rec.rechnungsNextNummer;
+        quelle.nummeriert = rec.rechnungNummerieren;
+        quelle.qrPraefix = rec.qrReferenzPraefix;
+        assignReference(bill, rec.qrcode, quelle);
+    }
     return bill;
 }
 

@@ -27,17 +27,22 @@ struct RechnungDokumente
 // The items of an order as the item query of the session delivers them (by kind, then date).
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID);
 
-// The bill of the payment part: the QR-IBAN when the company has one (reference "QRR" from
-// the invoice number), else the IBAN (reference "SCOR" for a numbered order, else "NON");
-// creditor and debtor parsed from the stored addresses; the invoice number as message.
-QrBillData generateQRCodeRechnung(const generateRec &rec);
+// The bill of the payment part. The company's switch "QR IBAN vorhanden" chooses the
+// account: on, the QR-IBAN with a QR reference (an empty QR-IBAN is refused, naming
+// "Firmenprofil"); off, the IBAN with a creditor reference for a numbered order, else none.
+// References come from the order key (see qrReferenzFuerAuftrag). Creditor and debtor are
+// parsed from the stored addresses; the message is the invoice number, or the order's name
+// when unnumbered; the bill information carries number, date and, for a VAT-liable company,
+// UID and the net amounts per rate of the items.
+QrBillData generateQRCodeRechnung(const generateRec &rec, const QList<RechnungItem> &items = {});
 
 // The QR image of the "JPG" document: modules of whole pixels, as large as fits into
 // 200 x 200 pixels, with the quiet zone of four modules.
 QImage rechnungQrImage(const QString &payload);
 
 // Builds and stores the invoice of an order: validation first (AppError with a German text
-// naming "Firmenprofil" or "Auftrag"; nothing changes), then payload, QR image, HTML and PDF,
+// naming "Firmenprofil" or "Auftrag"; nothing changes; a VAT-liable company needs a valid VAT
+// number and an order total equal to the sum of its items), then payload, QR image, HTML and PDF,
 // then in one transaction the order update (rechnungErstellt with date and user, the payload
 // in rechnungQRCodeText) and the replacement of the order's documents by "HTML", "PDF" and
 // "JPG". A failure leaves the order and its earlier documents as they were.

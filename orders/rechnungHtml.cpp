@@ -1,5 +1,11 @@
 #include "orders/rechnungHtml.h"
 
+#include "core/mwst.h"
+#include "core/textUtils.h"
+#include "orders/rechnungMwst.h"
+
+#include <QHash>
+
 namespace {
 
 // The markup is kept as the stored invoices have always had it, quirks included.
@@ -27,9 +33,48 @@ QString itemRow(const RechnungItem &item)
            + QStringLiteral("</td></tr>");
 }
 
-void replaceAll(QString &text, const char *placeholder, const QString &value)
+const char kMwstHead[] =
+    "<tr><td class=\"tarbWer\"><br><u>Mehrwertsteuer</u></td><td class=\"tarbHh\"></td><td "
+    "class=\"tarbCHFHh\"><br><i>Netto</i></td><td class=\"tarbCHF\"><br><i>MWST</i></td></tr>";
+
+QString mwstRows(const generateRec &rec, const QList<RechnungItem> &items)
 {
-    text.replace(QLatin1String(placeholder), value, Qt::CaseInsensitive);
+    if (!rec.mwstPflicht)
+        return QString();
+    QString rows = QLatin1String(kMwstHead);
+    for (const MwstZeile &z : mwstAufstellung(items))
+        rows += QStringLiteral("<tr><td class=\"tarbWer\">MWST ") + mwst::satzText(z.satzHundertstel)
+                + QStringLiteral(" %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">") + z.netto.display(0)
+                + QStringLiteral("</td><td class=\"tarbCHF\">") + z.steuer.display(0) + QStringLiteral("</td></tr>");
+    return rows;
+}
+
+// Every ":NAME:" of the template replaced by its value (names ignore letter case), in one
+// pass: a value is never searched again, so a customer text holding ":TOOLS:" stays text.
+QString fillTemplate(const QString &templ, const QHash<QString, QString> &values)
+{
+    QString out;
+    out.reserve(templ.size() * 2);
+    qsizetype at = 0;
+    while (at < templ.size()) {
+        const qsizetype open = templ.indexOf(QLatin1Char(':'), at);
+        if (open < 0)
+            break;
+        const qsizetype close = templ.indexOf(QLatin1Char(':'), open + 1);
+        if (close < 0)
+            break;
+        const auto it = values.constFind(templ.mid(open + 1, close - open - 1).toUpper());
+        if (it == values.constEnd()) {
+            // Not a placeholder: keep the colon and look again from the next one.
+            out += templ.mid(at, close - at);
+            at = close;
+            continue;
+        }
+        out += templ.mid(at, open - at) + it.value();
+        at = close + 1;
+    }
+    out += templ.mid(at);
+    return out;
 }
 
 } // namespace
@@ -45,23 +90,28 @@ QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &
         tools += QLatin1String(kStaffHead) + staff;
     if (!material.isEmpty())
         tools += QLatin1String(kMaterialHead) + material;
-    QString totalRow = QLatin1String(kTotalRow);
-    replaceAll(totalRow, ":TOTAL:", rec.total.toHtmlEscaped());
-    tools += totalRow;
+    tools += mwstRows(rec, items);
+    tools += fillTemplate(QLatin1String(kTotalRow), {{QStringLiteral("TOTAL"), rec.total.toHtmlEscaped()}});
 
-    QString html = QLatin1String(kTemplate);
-    replaceAll(html, ":MANDANTADRESSE:", rec.Mandant);
-    replaceAll(html, ":DATUM:", rec.rechnungsDatum.toHtmlEscaped());
-    replaceAll(html, ":KUNDENADRESSE:", rec.kunde);
-    replaceAll(html, ":BETREF:", QStringLiteral("Auftrag vom ") + rec.erledigtDatum.toHtmlEscaped());
-    replaceAll(html, ":ANREDETEXT:", rec.anredeText);
-    replaceAll(html, ":ENDTEXT:", rec.rechnungEndText);
-    replaceAll(html, ":GRUSSTEXT:", rec.grussText);
-    replaceAll(html, ":ORT:", rec.anschriftOrt.toHtmlEscaped());
-    replaceAll(html, ":BANK:", rec.zahlInfo);
-    replaceAll(html, ":TOOLS:", tools);
+    QString mandant = rec.Mandant;
+    if (rec.mwstPflicht && !rec.mwstNummer.isEmpty())
+        mandant += QStringLiteral("<br/>MWST-Nr.: ") + withoutBidiControls(rec.mwstNummer).toHtmlEscaped();
+    const QHash<QString, QString> values{
+        {QStringLiteral("MANDANTADRESSE"), mandant},
+        {QStringLiteral("DATUM"), rec.rechnungsDatum.toHtmlEscaped()},
+        {QStringLiteral("KUNDENADRESSE"), rec.kunde},
+        {QStringLiteral("BETREF"), QStringLiteral("Auftrag vom ") + rec.erledigtDatum.toHtmlEscaped()},
+        {QStringLiteral("ANREDETEXT"), rec.anredeText},
+        {QStringLiteral("ENDTEXT"), rec.rechnungEndText},
+        {QStringLiteral("GRUSSTEXT"), rec.grussText},
+        {QStringLiteral("ORT"), rec.anschriftOrt.toHtmlEscaped()},
+        {QStringLiteral("BANK"), rec.zahlInfo},
+        {QStringLiteral("TOOLS"), tools},
+    };
+    QString html = fillTemplate(QLatin1String(kTemplate), values);
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
-    return html;
+    // The template holds no bidi controls; none of the values may bring one in.
+    return withoutBidiControls(html);
 }
 
 QString rechnungStyleSheet()

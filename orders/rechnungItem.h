@@ -13,6 +13,7 @@ struct RechnungItem
     Money preisProEinheit;
     Money total;
     bool istMitarbeiter = false;
+    double mwstSatz = 0; // percent, as stored (8.1)
 
     // The quantity as printed: "2.75", "1".
     QString mengeText() const { return QString::number(menge, 'g', 12); }

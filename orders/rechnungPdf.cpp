@@ -4,6 +4,9 @@
 #include "qrbill/pdfText.h"
 #include "core/appError.h"
 #include "core/iban.h"
+#include "core/mwst.h"
+#include "core/textUtils.h"
+#include "orders/rechnungMwst.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -48,7 +51,7 @@ public:
         doc.setDefaultFont(font(pt, false));
         doc.setDocumentMargin(0);
         doc.setTextWidth(boxWidth / m_unit);
-        doc.setHtml(markup);
+        doc.setHtml(withoutBidiControls(markup));
         if (draw) {
             m_painter.save();
             m_painter.translate(x, top);
@@ -130,13 +133,25 @@ public:
     {
         const int k = int(m_rec.anredeText.count(QStringLiteral("<br>")) + m_rec.anredeText.count(QStringLiteral("<br/>")));
         const qreal byBreaks = 10.0 * k + 230;
-        const qreal anrede = m_rec.anredeText.isEmpty() ? 0 : m_canvas.htmlHeight(kTextWidth, m_rec.anredeText, kTextPt);
-        return qMax(byBreaks, 200 + anrede + 14);
+        return qMax(byBreaks, 200 + anredeHeight() + 14);
+    }
+
+    // The company block: its address and, for a VAT-liable company, its VAT number.
+    QString mandantMarkup() const
+    {
+        if (!m_rec.mwstPflicht || m_rec.mwstNummer.isEmpty())
+            return m_rec.Mandant;
+        return m_rec.Mandant + QStringLiteral("<br/>MWST-Nr.: ") + m_rec.mwstNummer.toHtmlEscaped();
+    }
+
+    qreal anredeHeight()
+    {
+        return m_rec.anredeText.isEmpty() ? 0 : m_canvas.htmlHeight(kTextWidth, m_rec.anredeText, kTextPt);
     }
 
     void firstPageHead()
     {
-        m_canvas.html(kX0, 28, 244, m_rec.Mandant, kTextPt);
+        m_canvas.html(kX0, 28, 244, mandantMarkup(), kTextPt);
         m_canvas.html(326, 74, 174,
                       m_rec.kunde + QStringLiteral("<br><br>") + m_rec.anschriftOrt.toHtmlEscaped() + QLatin1Char(' ')
                           + m_rec.rechnungsDatum.toHtmlEscaped(),
@@ -184,14 +199,37 @@ public:
         m_canvas.textRight(kBetragRight, y, r.item->total.display(0), f);
     }
 
-    // Line, total row and closing text from y; answers the height they take.
-    qreal tail(qreal y, bool draw)
+    // Line, VAT lines (VAT-liable company), total row and closing text from y; answers the
+    // height they take.
+    qreal tail(qreal y, bool draw, const QList<MwstZeile> &mwstZeilen)
     {
         const qreal start = y;
         y += 3;
         if (draw)
             m_canvas.line(y);
         y += 6;
+        if (m_rec.mwstPflicht) {
+            if (draw) {
+                const QFont head = PdfCanvas::font(kTablePt, true, true);
+                m_canvas.text(kNameX, y, QStringLiteral("Mehrwertsteuer"), head);
+                m_canvas.textRight(kPreisRight, y, QStringLiteral("Netto"), head);
+                m_canvas.textRight(kBetragRight, y, QStringLiteral("MWST"), head);
+            }
+            y += kRowPitch;
+            for (const MwstZeile &z : mwstZeilen) {
+                if (draw) {
+                    const QFont f = PdfCanvas::font(kTablePt, false);
+                    m_canvas.text(kNameX, y, QStringLiteral("MWST %1 %").arg(mwst::satzText(z.satzHundertstel)), f);
+                    m_canvas.textRight(kPreisRight, y, z.netto.display(0), f);
+                    m_canvas.textRight(kBetragRight, y, z.steuer.display(0), f);
+                }
+                y += kRowPitch;
+            }
+            y += 3;
+            if (draw)
+                m_canvas.line(y);
+            y += 6;
+        }
         if (draw) {
             const QFont f = PdfCanvas::font(kTablePt + 1, true);
             m_canvas.text(kNameX, y, QStringLiteral("TOTAL"), f);
@@ -234,7 +272,10 @@ Pagination paginate(const QList<TableRow> &rows, qreal firstTop, qreal continuat
     for (int i = 0; i < rows.size(); ++i) {
         // A heading moves on with its first item.
         const qreal need = rows.at(i).group && i + 1 < rows.size() ? 2 * kRowPitch : kRowPitch;
-        if (y + need > kRowsBottom && i > p.pageStarts.last()) {
+        // A row that does not fit moves to the next page; on the first page even the first
+        // row does, when a long salutation left no room for it.
+        const bool firstPage = p.pageStarts.size() == 1;
+        if (y + need > kRowsBottom && (i > p.pageStarts.last() || firstPage)) {
             p.pageStarts << i;
             y = continuationTop;
         }
@@ -254,32 +295,49 @@ void drawInvoice(QPdfWriter &writer, QPainter &painter, const generateRec &rec, 
     painter.scale(toPoints, toPoints);
     InvoiceWriter w(painter, rec);
     const QList<TableRow> rows = tableRows(items);
-    const qreal tailHeight = w.tail(0, false);
+    const QList<MwstZeile> mwstZeilen = mwstAufstellung(items);
+    const qreal tailHeight = w.tail(0, false, mwstZeilen);
 
     // Header row height as drawn: pitch + line + gap.
     const qreal headerHeight = kRowPitch + 1 + 5;
     const qreal firstTop = w.firstTableTop();
     const qreal continuationTop = kContinuationTop + 30;
+    // Texts that cannot fit on one page are refused rather than printed over the bank line.
+    QString zuLang;
+    if (200 + w.anredeHeight() > kRowsBottom)
+        zuLang = QStringLiteral("Auftrag: Der Anredetext ist zu lang für die erste Seite der Rechnung. Bitte kürzen "
+                                "Sie ihn.");
+    else if (continuationTop + headerHeight + tailHeight > kRowsBottom)
+        zuLang = QStringLiteral("Auftrag: Der Schlusstext ist zu lang für eine Seite der Rechnung. Bitte kürzen "
+                                "Sie ihn.");
+    if (!zuLang.isEmpty()) {
+        painter.restore();
+        throw AppError(zuLang);
+    }
     const Pagination p = paginate(rows, firstTop + headerHeight, continuationTop + headerHeight, tailHeight);
 
     for (int page = 0; page < p.pages; ++page) {
         qreal y;
+        const int begin = p.pageStarts.at(page);
+        const int end = page + 1 < p.pages ? p.pageStarts.at(page + 1) : int(rows.size());
         if (page == 0) {
             w.firstPageHead();
-            y = w.headerRow(firstTop);
+            y = firstTop;
+            // No header row on a first page whose rows all moved on.
+            if (begin < end || page + 1 == p.pages)
+                y = w.headerRow(firstTop);
         } else {
             if (!writer.newPage())
                 throw AppError(QStringLiteral("Die PDF-Rechnung kann nicht erstellt werden (neue Seite)."));
             w.continuationHead();
             y = w.headerRow(continuationTop);
         }
-        const int end = page + 1 < p.pages ? p.pageStarts.at(page + 1) : int(rows.size());
-        for (int i = p.pageStarts.at(page); i < end; ++i) {
+        for (int i = begin; i < end; ++i) {
             w.row(y, rows.at(i));
             y += kRowPitch;
         }
         if (page + 1 == p.pages) {
-            w.tail(y, true);
+            w.tail(y, true, mwstZeilen);
             w.bankLine();
         }
         w.pageNumber(page + 1, p.pages);

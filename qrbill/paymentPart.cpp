@@ -166,9 +166,13 @@ void useMillimetres(QPainter &painter)
     painter.scale(device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4);
 }
 
-void paintPaymentPart(QPainter &painter, const QrBillData &bill, qreal topMm)
+void paintPaymentPart(QPainter &painter, const QrBillData &given, qreal topMm)
 {
-    const QrSymbol symbol(buildPayload(bill));
+    const QString payload = buildPayload(given);
+    const QrSymbol symbol(payload);
+    // Everything printed is read back from the payload: the paper shows exactly what the
+    // payer's bank reads from the code.
+    const QrBillData bill = parsePayload(payload);
 
     painter.save();
     painter.translate(0, topMm);

@@ -15,7 +15,8 @@ constexpr qreal kPaymentPartTopMm = 297.0 - 105.0;
 void useMillimetres(QPainter &painter);
 
 // Paints the receipt (62 mm) and the payment part (148 mm) with the separating lines, the
-// QR code (46 x 46 mm) and the German headings, 105 mm high from topMm. The painter works
+// QR code (46 x 46 mm) and the German headings, 105 mm high from topMm. Every printed field
+// is the field of the payload, cleaned and cut as the QR code carries it. The painter works
 // in millimetres (see useMillimetres). Throws AppError when the QR code can't be built;
 // does not validate the bill (call validateForBill() first).
 void paintPaymentPart(QPainter &painter, const QrBillData &bill, qreal topMm = kPaymentPartTopMm);

@@ -31,7 +31,8 @@ QString cleanElement(const QString &text, int maxLength)
 {
     QString out;
     out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
+    // Bidi controls are dropped, not replaced: they carry no letter of their own.
+    for (const char32_t c : withoutBidiControls(text).toUcs4()) {
         if (c == U'\r' || c == U'\n' || c == U'\t')
             out.append(QLatin1Char(' '));
         else if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x2032)
@@ -153,6 +154,10 @@ void validateForBill(const QrBillData &bill)
                                       "Adresse des Kunden ein (Name, Strasse, „PLZ Ort“)."));
     checkAddress(bill.debtor, QStringLiteral("Auftrag"), QStringLiteral("Kundenadresse"));
 
+    if (bill.amountRappen < 0)
+        throw AppError(QStringLiteral("Auftrag: Der Rechnungsbetrag ist negativ (%1 %2). Eine Rechnung muss einen "
+                                      "positiven Betrag haben; bitte prüfen Sie die Positionen mit negativer Menge.")
+                           .arg(formatQrAmount(bill.amountRappen), bill.currency));
     if (bill.amountRappen < kQrAmountMinRappen || bill.amountRappen > kQrAmountMaxRappen)
         throw AppError(QStringLiteral("Auftrag: Der Rechnungsbetrag von %1 %2 liegt ausserhalb des erlaubten "
                                       "Bereichs von 0.01 bis 999 999 999.99.")
@@ -209,18 +214,122 @@ QString creditorReference(const QString &invoiceNumber)
     return QStringLiteral("RF%1%2").arg(check, 2, 10, QLatin1Char('0')).arg(ref);
 }
 
-void assignReference(QrBillData &bill, const QString &invoiceNumber, bool numbered)
+namespace {
+
+constexpr int kAuftragStellen = 10; // digits of the order key in a QR reference
+
+QString auftragsSchluessel(const ReferenzQuelle &quelle)
 {
-    if (isQrIban(bill.iban)) {
+    if (quelle.auftragID <= 0 || quelle.auftragID > 9999999999LL)
+        throw AppError(QStringLiteral("Auftrag: Der Auftragsschlüssel %1 passt in keine Zahlungsreferenz.")
+                           .arg(quelle.auftragID));
+    return QString::number(quelle.auftragID);
+}
+
+// The invoice number's digits without leading zeros; empty for an unnumbered order or 0.
+QString nummernZiffern(const ReferenzQuelle &quelle)
+{
+    if (!quelle.nummeriert)
+        return QString();
+    const QString digits = withoutBlanks(quelle.rechnungsNummer);
+    for (const QChar c : digits) {
+        if (!isAsciiDigit(c))
+            throw AppError(QStringLiteral("Auftrag: Die Rechnungsnummer „%1“ enthält andere Zeichen als "
+                                          "Ziffern; daraus lässt sich keine Zahlungsreferenz bilden.")
+                               .arg(quelle.rechnungsNummer));
+    }
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
+} // namespace
+
+QString qrReferenzFuerAuftrag(const ReferenzQuelle &quelle)
+{
+    const QString praefix = withoutBlanks(quelle.qrPraefix);
+    for (const QChar c : praefix) {
+        if (!isAsciiDigit(c))
+            throw AppError(QStringLiteral("Firmenprofil: Der QR-Referenz Präfix „%1“ darf nur Ziffern enthalten.")
+                               .arg(quelle.qrPraefix));
+    }
+    if (praefix.size() > kQrPraefixMax)
+        throw AppError(QStringLiteral("Firmenprofil: Der QR-Referenz Präfix „%1“ ist zu lang (höchstens %2 Ziffern).")
+                           .arg(quelle.qrPraefix)
+                           .arg(kQrPraefixMax));
+    const QString key = auftragsSchluessel(quelle);
+    const QString nummer = nummernZiffern(quelle);
+    const int frei = 26 - int(praefix.size()) - kAuftragStellen;
+    if (nummer.size() > frei)
+        throw AppError(QStringLiteral("Auftrag: Die Rechnungsnummer %1 ist zu lang für eine QR-Referenz mit dem "
+                                      "Präfix %2 (höchstens %3 Ziffern).")
+                           .arg(nummer, praefix)
+                           .arg(frei));
+    const QString body = praefix + nummer.rightJustified(frei, QLatin1Char('0'))
+                         + key.rightJustified(kAuftragStellen, QLatin1Char('0'));
+    QChar check;
+    mod10CheckDigit(body, false, check);
+    return body + check;
+}
+
+QString scorFuerAuftrag(const ReferenzQuelle &quelle)
+{
+    return creditorReference(nummernZiffern(quelle) + QLatin1Char('A') + auftragsSchluessel(quelle));
+}
+
+void assignReference(QrBillData &bill, bool qrIban, const ReferenzQuelle &quelle)
+{
+    if (qrIban) {
         bill.referenceType = QStringLiteral("QRR");
-        bill.reference = qrReference(invoiceNumber);
-    } else if (numbered) {
+        bill.reference = qrReferenzFuerAuftrag(quelle);
+    } else if (quelle.nummeriert) {
         bill.referenceType = QStringLiteral("SCOR");
-        bill.reference = creditorReference(invoiceNumber);
+        bill.reference = scorFuerAuftrag(quelle);
     } else {
         bill.referenceType = QStringLiteral("NON");
         bill.reference.clear();
     }
+}
+
+namespace {
+
+QrAddress addressAt(const QStringList &e, int at)
+{
+    QrAddress a;
+    a.country.clear();
+    if (e.value(at).isEmpty())
+        return a;
+    a.name = e.value(at + 1);
+    a.street = e.value(at + 2);
+    a.buildingNumber = e.value(at + 3);
+    a.postalCode = e.value(at + 4);
+    a.town = e.value(at + 5);
+    a.country = e.value(at + 6);
+    return a;
+}
+
+} // namespace
+
+QrBillData parsePayload(const QString &payload)
+{
+    const QStringList e = payload.split(kCrLf);
+    QrBillData bill;
+    bill.iban = e.value(3);
+    bill.creditor = addressAt(e, 4);
+    const QString amount = e.value(18);
+    const qsizetype dot = amount.indexOf(QLatin1Char('.'));
+    const bool negative = amount.startsWith(QLatin1Char('-'));
+    const qint64 francs = qAbs(amount.left(dot < 0 ? amount.size() : dot).toLongLong());
+    const qint64 rappen = dot < 0 ? 0 : amount.mid(dot + 1, 2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    bill.amountRappen = (negative ? -1 : 1) * (francs * 100 + rappen);
+    bill.currency = e.value(19);
+    bill.debtor = addressAt(e, 20);
+    bill.referenceType = e.value(27);
+    bill.reference = e.value(28);
+    bill.unstructuredMessage = e.value(29);
+    bill.billInformation = e.value(31);
+    return bill;
 }
 
 bool isValidReference(const QString &referenceType, const QString &reference)

@@ -43,10 +43,38 @@ QString qrReference(const QString &invoiceNumberDigits);
 // letters and digits only, at most 21 characters). Throws AppError otherwise.
 QString creditorReference(const QString &invoiceNumber);
 
-// Sets referenceType and reference from the account in bill.iban: a QR-IBAN gets "QRR" built
-// from the invoice number; another IBAN gets "SCOR" when the order is numbered, else "NON"
-// with no reference.
-void assignReference(QrBillData &bill, const QString &invoiceNumber, bool numbered);
+// What the payment reference of an order is built from.
+struct ReferenzQuelle
+{
+    qint64 auftragID = 0;       // the order key: unique in the database
+    QString rechnungsNummer;    // the invoice number (digits, blanks allowed); ignored unnumbered
+    bool nummeriert = false;
+    QString qrPraefix;          // the bank's customer identification that starts every QR reference
+};
+
+// Digits a QR reference prefix may have.
+constexpr int kQrPraefixMax = 10;
+
+// 27-digit QR reference of an order: the prefix, then the invoice number right-aligned in
+// the digits left free (zeros when unnumbered), then the order key in ten digits, then the
+// Modulo 10 recursive check digit. Unique per account because the order key is; the same
+// order and number always give the same reference. Throws AppError (naming "Firmenprofil"
+// for a prefix that is not 1..10 digits, "Auftrag" when the number does not fit).
+QString qrReferenzFuerAuftrag(const ReferenzQuelle &quelle);
+
+// Creditor reference of an order: "RF", the check digits, the invoice number without leading
+// zeros, "A" and the order key ("RF.. 42A17"). Throws AppError when it would exceed 25
+// characters.
+QString scorFuerAuftrag(const ReferenzQuelle &quelle);
+
+// Sets referenceType and reference by the account the company chose: with a QR-IBAN "QRR"
+// (qrReferenzFuerAuftrag); with another IBAN "SCOR" for a numbered order, else "NON" with
+// no reference.
+void assignReference(QrBillData &bill, bool qrIban, const ReferenzQuelle &quelle);
+
+// The fields of a payload text as buildPayload() wrote them: what the payment part prints,
+// so that paper and QR code always agree. Missing elements stay empty.
+QrBillData parsePayload(const QString &payload);
 
 // True when the reference is well-formed for its type, check digits included.
 bool isValidReference(const QString &referenceType, const QString &reference);

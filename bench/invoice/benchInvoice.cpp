@@ -38,7 +38,7 @@ struct BenchDb
         DB_Build(*ls->any_QY, ls->user, ls->gruppe);
         exec(*ls,
              QStringLiteral("UPDATE mandant SET adresse = :A, anschriftOrt = :O, IBAN = :I, QRIBAN = :Q, bank = :B, "
-                            "konto = :K, kontoInhaber = :H"),
+                            "konto = :K, kontoInhaber = :H, qrcode = 1"),
              {QStringLiteral("A"), QStringLiteral("Müller & Söhne AG\r\nBahnhofstrasse 12\r\n8001 Zürich"),
               QStringLiteral("O"), QStringLiteral("Zürich,"), QStringLiteral("I"),
               QStringLiteral("CH93 0076 2011 6238 5295 7"), QStringLiteral("Q"),

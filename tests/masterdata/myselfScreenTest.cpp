@@ -324,9 +324,9 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
     }
     if (!GetParam()) {
         // The rows of each panel in order, the user without an edit link.
-        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 11, 6, 7, 8}));
         EXPECT_EQ(s->tab(1).edit->feldLinks(), (QList<int>{21, 22, 23, 24, 25, 26, 27, 28, 29}));
-        EXPECT_EQ(s->tab(2).edit->feldLinks(), (QList<int>{40, 41, 42, 43, 44, 45}));
+        EXPECT_EQ(s->tab(2).edit->feldLinks(), (QList<int>{40, 41, 42, 43, 44, 45, 46}));
         EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
         EXPECT_EQ(s->tab(4).edit->feldLinks(), (QList<int>{71, 72, 73, 74}));
         EXPECT_EQ(s->tab(5).edit->feldLinks(), (QList<int>{81, 85, 82, 83, 84}));
@@ -492,7 +492,41 @@ const WertFall wertFaelle[] = {
     {"QrIbanFalschePruefziffern", 45, "CH45 3199 9123 0008 8901 2", "QR IBAN"},
     {"TelefonZuLang", 6, "+41 44 123 45 67 8", "Telefon"},
     {"DbPortAusserhalb", 85, "70000", "DB Port"},
+    {"MwstNummerGueltig", 11, "CHE-123.456.788 MWST", nullptr},
+    {"MwstNummerFalschePruefziffer", 11, "CHE-123.456.789 MWST", "MWST-Nummer"},
+    {"MwstNummerOhneZusatz", 11, "CHE-123.456.788", "MWST-Nummer"},
+    {"QrPraefixZiffern", 46, "210000", nullptr},
+    {"QrPraefixMitBuchstaben", 46, "21A000", "QR-Referenz Präfix"},
+    {"QrPraefixZuLang", 46, "12345678901", "QR-Referenz Präfix"},
 };
+
+// The switch "QR IBAN vorhanden" chooses the account of the payment part: on without a
+// QR-IBAN is refused, and nothing is stored.
+TEST_P(MyselfLocal, QrIbanSwitchNeedsAQrIban)
+{
+    MyselfShell shell(TestDb::Dialect::SQLite, GetParam());
+    shell.open();
+    shell.setFeld(3, QStringLiteral("Alt AG"));
+    shell.save();
+    ASSERT_TRUE(shell.messages.isEmpty());
+
+    shell.setFeld(3, QStringLiteral("Neu AG"));
+    shell.setFeld(44, true);
+    shell.save();
+    ASSERT_EQ(shell.messages.size(), 1);
+    EXPECT_TRUE(shell.messages.first().startsWith(QStringLiteral("QR IBAN vorhanden: "))) << shell.messages.first().toStdString();
+    EXPECT_EQ(shell.column(QStringLiteral("qrcode")).toInt(), 0);
+    EXPECT_EQ(shell.column(QStringLiteral("firma")).toString(), QStringLiteral("Alt AG"));
+
+    shell.messages.clear();
+    shell.setFeld(45, QStringLiteral("CH44 3199 9123 0008 8901 2"));
+    shell.setFeld(11, QStringLiteral("che 123 456 788 mwst"));
+    shell.save();
+    EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shell.column(QStringLiteral("qrcode")).toInt(), 1);
+    // The VAT number is kept in its printed form.
+    EXPECT_EQ(shell.column(QStringLiteral("mwstNummer")).toString(), QStringLiteral("CHE-123.456.788 MWST"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Faelle, MyselfWerte, ::testing::Combine(::testing::ValuesIn(wertFaelle), ::testing::Bool()),
                          [](const auto &info) {

@@ -16,7 +16,7 @@ class ToolsNetPrice : public ::testing::TestWithParam<NetCase>
 {
 };
 
-TEST_P(ToolsNetPrice, ShareOfTheGrossPrice)
+TEST_P(ToolsNetPrice, GrossDividedByOnePlusRate)
 {
     const NetCase &c = GetParam();
     QString net = QStringLiteral("unchanged");
@@ -32,13 +32,13 @@ TEST_P(ToolsNetPrice, ShareOfTheGrossPrice)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolsNetPrice,
-    ::testing::Values(NetCase{"Default", "100.00", "7.9", " 92.10"},   // not 100 / 1.079
-                      NetCase{"Grouped", "1'505.00", "8.1", "1'383.10"}, // 1383.095 rounds up
-                      NetCase{"Comma", "97,50", "8.1", " 89.60"},
-                      NetCase{"CommaRate", "200", "7,7", "184.60"},
+    ::testing::Values(NetCase{"Default", "100.00", "7.9", " 92.68"},     // 100 / 1.079, not 100 x (1 - 0.079)
+                      NetCase{"Grouped", "1'505.00", "8.1", "1'392.23"},
+                      NetCase{"Comma", "97,50", "8.1", " 90.19"},
+                      NetCase{"CommaRate", "200", "7,7", "185.70"},
                       NetCase{"RateWrittenZeroPointZero", "12.5", "0.0", " 12.50"},
-                      NetCase{"ExactHalfRoundsUp", "0.10", "5", "  0.10"}, // 0.095
-                      NetCase{"Million", "1000000", "8.1", "919'000.00"},
+                      NetCase{"SmallAmountRoundsUp", "0.10", "5", "  0.10"}, // 0.0952
+                      NetCase{"Million", "1000000", "8.1", "925'069.38"},
                       NetCase{"PriceNoNumber", "abc", "8.1", nullptr},
                       NetCase{"RateNoNumber", "100", "x", nullptr},
                       NetCase{"EmptyPrice", "", "8.1", nullptr}),

@@ -95,14 +95,14 @@ TEST_P(ToolsScreen, PickEditPriceAndRateSaveExactly)
 
     edit(3, QStringLiteral("1'505.00"));
     edit(5, QStringLiteral("8.1"));
-    EXPECT_EQ(t->DBN_preisProEinheitNetto_Tools->text(), QStringLiteral("1'383.10"));
+    EXPECT_EQ(t->DBN_preisProEinheitNetto_Tools->text(), QStringLiteral("1'392.23"));
     edit(2, QStringLiteral("Stk"));
     EXPECT_TRUE(t->update_BT->isEnabled());
     t->update_BT->click();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(rappen(QStringLiteral("Montage D'Amico"), QStringLiteral("preisProEinheit")), 150500);
-    EXPECT_EQ(rappen(QStringLiteral("Montage D'Amico"), QStringLiteral("preisProEinheitNetto")), 138310);
+    EXPECT_EQ(rappen(QStringLiteral("Montage D'Amico"), QStringLiteral("preisProEinheitNetto")), 139223);
     EXPECT_DOUBLE_EQ(toolValue(QStringLiteral("Montage D'Amico"), QStringLiteral("mwstSatz")).toDouble(), 8.1);
     EXPECT_EQ(toolValue(QStringLiteral("Montage D'Amico"), QStringLiteral("einheit")).toString(), QStringLiteral("Stk"));
     EXPECT_EQ(rappen(QStringLiteral("Anfahrt"), QStringLiteral("preisProEinheit")), 4000);
@@ -125,7 +125,7 @@ TEST_P(ToolsScreen, CommaPriceAndClearedRate)
     Ttools_Frame *t = openTools();
     pick(t->select_LV, QStringLiteral("Material"));
     edit(3, QStringLiteral("97,50"));
-    EXPECT_EQ(t->DBN_preisProEinheitNetto_Tools->text(), QStringLiteral(" 89.60"));
+    EXPECT_EQ(t->DBN_preisProEinheitNetto_Tools->text(), QStringLiteral(" 90.19"));
     // A cleared rate becomes "0" and the net price follows the price exactly.
     edit(5, QString());
     EXPECT_EQ(t->DBN_mwstSatz_Tools->text(), QStringLiteral("0"));

@@ -279,7 +279,7 @@ TEST_P(AuftragFrameScreen, InvoiceTabShowsTheStoredDocuments)
     EXPECT_LT(shown.indexOf(s("Rechnungstotal")), shown.indexOf(s("Bankverbindung"))) << "printed order";
 
     EXPECT_EQ(tab->qrMemo_MM->toPlainText(), QString(payload).replace(s("\r\n"), s("\n")));
-    EXPECT_EQ(tab->qrMemo_MM->toPlainText().split(QLatin1Char('\n')).size(), 31);
+    EXPECT_EQ(tab->qrMemo_MM->toPlainText().split(QLatin1Char('\n')).size(), 32) << "31 elements and the bill information";
     ASSERT_FALSE(tab->imgQRCode->pixmap().isNull());
     const DecodedQr stored = decodeQr(tab->imgQRCode->pixmap().toImage());
     EXPECT_TRUE(stored.found);

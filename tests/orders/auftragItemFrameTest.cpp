@@ -307,7 +307,7 @@ TEST_P(ItemBooking, HoursAndLargeAmountsGiveExactSums)
     zeitSetzen(TauftragItem_Frame::FeldBis, f->DBN_timeEnd_Item, QTime(10, 45));
     EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("2.75"));
     EXPECT_EQ(f->DBN_total_items->text(), QStringLiteral("330.00"));
-    EXPECT_EQ(f->DBN_totalNetto_Items->text(), c.mwst ? QStringLiteral("305.28") : QStringLiteral("330.00"));
+    EXPECT_EQ(f->DBN_totalNetto_Items->text(), c.mwst ? QStringLiteral("305.27") : QStringLiteral("330.00"));
     if (html()) {
         EXPECT_TRUE(f->item_EDIT_HTML->toHtml().contains(QStringLiteral("2.75")));
         EXPECT_FALSE(f->item_EDIT_HTML->feldLinks().contains(TauftragItem_Frame::FeldMenge));
@@ -344,7 +344,7 @@ TEST_P(ItemBooking, HoursAndLargeAmountsGiveExactSums)
               QStringLiteral("10:45"));
     EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), key), Money(334000));
     EXPECT_EQ(betrag(QStringLiteral("SELECT totalNetto FROM auftraege WHERE auftragID = :id"), key),
-              c.mwst ? Money(331528) : Money(334000));
+              c.mwst ? Money(331527) : Money(334000));
     EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), key),
               betrag(QStringLiteral("SELECT sum(total) FROM auftragItems WHERE auftragID = :id"), key));
     if (!c.mwst) {

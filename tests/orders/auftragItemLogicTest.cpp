@@ -103,10 +103,10 @@ TEST_P(Amounts, RoundedOnceHalfUp)
 
 INSTANTIATE_TEST_SUITE_P(
     Items, Amounts,
-    ::testing::Values(AmountCase{"LiableNetPriceOfTool", true, "100.00", "92.10", 7.9, 10, 100000, 92100},
+    ::testing::Values(AmountCase{"LiableNetFromGross", true, "100.00", "92.10", 7.9, 10, 100000, 92678},
                       AmountCase{"LiableRateZeroNetIsPrice", true, "100.00", "92.10", 0, 3, 30000, 30000},
                       AmountCase{"NotLiableNetIsPrice", false, "100.00", "92.10", 7.7, 10, 100000, 100000},
-                      AmountCase{"HalfRappenRoundsUp", true, "97.50", "90.53", 7.7, 0.33, 3218, 2987},
+                      AmountCase{"HalfRappenRoundsUp", true, "97.50", "90.53", 7.7, 0.33, 3218, 2988}, // 29.879: net of the total
                       AmountCase{"HoursTimesPrice", true, "120.00", "111.42", 7.7, 2.75, 33000, 30641},
                       AmountCase{"Large", false, "1234567.85", "0", 0, 1, 123456785, 123456785},
                       AmountCase{"GroupedPriceText", false, "1'505.00", "0", 0, 1, 150500, 150500}),

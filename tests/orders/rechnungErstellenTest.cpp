@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -31,6 +33,10 @@ struct Firma
     QString bank = QStringLiteral("Zürcher Kantonalbank");
     QString konto = QStringLiteral("80-151-4");
     QString inhaber = QStringLiteral("Müller & Söhne AG");
+    int qrcode = -1; // "QR IBAN vorhanden": -1 on exactly when a QR-IBAN is given
+    QString praefix;
+    bool mwstPflicht = false;
+    QString mwstNummer;
 };
 
 struct Auftrag
@@ -58,8 +64,10 @@ public:
     void setFirma(const Firma &f)
     {
         db.exec(QStringLiteral("UPDATE mandant SET adresse = :A, anschriftOrt = :O, IBAN = :I, QRIBAN = :Q, bank = :B, "
-                               "konto = :K, kontoInhaber = :H WHERE user = :U"),
-                {QStringLiteral("A"), f.adresse, QStringLiteral("O"), f.ort, QStringLiteral("I"), f.iban,
+                               "konto = :K, kontoInhaber = :H, qrcode = :QC, qrReferenzPraefix = :P, mwstPflicht = :MP, "
+                               "mwstNummer = :MN WHERE user = :U"),
+                {QStringLiteral("QC"), f.qrcode < 0 ? int(!f.qriban.isEmpty()) : f.qrcode, QStringLiteral("P"), f.praefix,
+                 QStringLiteral("MP"), f.mwstPflicht ? 1 : 0, QStringLiteral("MN"), f.mwstNummer, QStringLiteral("A"), f.adresse, QStringLiteral("O"), f.ort, QStringLiteral("I"), f.iban,
                  QStringLiteral("Q"), f.qriban, QStringLiteral("B"), f.bank, QStringLiteral("K"), f.konto,
                  QStringLiteral("H"), f.inhaber, QStringLiteral("U"), db.ls->user});
     }
@@ -82,11 +90,11 @@ public:
     }
 
     void addItem(qint64 auftragID, const QString &name, const QString &preis, double menge, const QString &total,
-                 bool staff)
+                 bool staff, double mwstSatz = 0)
     {
         db.exec(QStringLiteral("INSERT INTO auftragItems(auftragID, name, einheit, preisProEinheit, istMitarbeiter, "
-                               "menge, total) VALUES(:ID, :N, :E, :P, :S, :M, :T)"),
-                {QStringLiteral("ID"), auftragID, QStringLiteral("N"), name, QStringLiteral("E"),
+                               "menge, total, mwstSatz) VALUES(:ID, :N, :E, :P, :S, :M, :T, :R)"),
+                {QStringLiteral("R"), mwstSatz, QStringLiteral("ID"), auftragID, QStringLiteral("N"), name, QStringLiteral("E"),
                  staff ? QStringLiteral("h") : QStringLiteral("Stk"), QStringLiteral("P"), preis, QStringLiteral("S"),
                  staff ? 1 : 0, QStringLiteral("M"), menge, QStringLiteral("T"), total});
     }
@@ -159,6 +167,16 @@ public:
     TestDb db;
 };
 
+// The PDF bytes as a file in dir, for the poppler tools.
+QString pdfDatei(const QTemporaryDir &dir, const QByteArray &pdf)
+{
+    const QString file = dir.filePath(QStringLiteral("rechnung.pdf"));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    return file;
+}
+
 class RechnungErstellenTest : public ::testing::TestWithParam<TestDb::Dialect>
 {
 protected:
@@ -190,7 +208,8 @@ TEST_P(RechnungErstellenTest, StoresFlagPayloadAndOneDocumentOfEachKind)
             .toString();
     EXPECT_EQ(stored, d.payload);
     const QStringList e = stored.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(e.size(), 31);
+    ASSERT_EQ(e.size(), 32);
+    EXPECT_EQ(e.at(31), QStringLiteral("//S1/10/42/11/240305"));
     EXPECT_EQ(e.at(3), QStringLiteral("CH9300762011623852957"));
     EXPECT_EQ(e.at(5), QStringLiteral("Müller & Söhne AG"));
     EXPECT_EQ(e.at(18), QStringLiteral("1505.00"));
@@ -236,10 +255,13 @@ TEST_P(RechnungErstellenTest, UnnumberedOrderWithQrIbanGetsAReferenceFromItsKey)
     RechnungDokumente d;
     ASSERT_TRUE(RechnungErstellen(ls(), id, &d));
     const QStringList e = d.payload.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(e.size(), 31);
+    ASSERT_EQ(e.size(), 32);
     EXPECT_EQ(e.at(3), QStringLiteral("CH4431999123000889012"));
     EXPECT_EQ(e.at(27), QStringLiteral("QRR"));
-    EXPECT_EQ(e.at(28), qrReference(QString::number(id)));
+    EXPECT_EQ(e.at(28), qrReferenzFuerAuftrag(ReferenzQuelle{id, QString(), false, QString()}));
+    // No invoice number: the message names the order, the bill information has no /10/.
+    EXPECT_EQ(e.at(29), QStringLiteral("Badumbau"));
+    EXPECT_FALSE(e.at(31).contains(QStringLiteral("/10/")));
     EXPECT_NE(e.at(28), QString(27, QLatin1Char('0')));
     QChar check;
     EXPECT_TRUE(mod10CheckDigit(e.at(28), true, check));
@@ -396,7 +418,29 @@ INSTANTIATE_TEST_SUITE_P(
             FehlerCase{"KundenadresseLeer", [](Firma &, Auftrag &a) { a.adresse.clear(); }, "Auftrag", "Kundenadresse"},
             FehlerCase{"BetragNull", [](Firma &, Auftrag &a) { a.total = QStringLiteral("0"); }, "Auftrag", "Rechnungsbetrag"},
             FehlerCase{"BetragNegativ", [](Firma &, Auftrag &a) { a.total = QStringLiteral("-12.50"); }, "Auftrag",
-                       "Rechnungsbetrag"})),
+                       "Rechnungsbetrag ist negativ"},
+            FehlerCase{"QrSchalterOhneQrIban", [](Firma &f, Auftrag &) { f.qrcode = 1; }, "Firmenprofil",
+                       "keine QR-IBAN"},
+            FehlerCase{"QrSchalterMitGewoehnlicherIban",
+                       [](Firma &f, Auftrag &) {
+                           f.qrcode = 1;
+                           f.qriban = kIban;
+                       },
+                       "Firmenprofil", "keine QR-IBAN"},
+            FehlerCase{"MwstPflichtigOhneNummer", [](Firma &f, Auftrag &) { f.mwstPflicht = true; }, "Firmenprofil",
+                       "MWST-Nummer fehlt"},
+            FehlerCase{"MwstNummerFalschePruefziffer",
+                       [](Firma &f, Auftrag &) {
+                           f.mwstPflicht = true;
+                           f.mwstNummer = QStringLiteral("CHE-123.456.789 MWST");
+                       },
+                       "Firmenprofil", "Prüfziffer"},
+            FehlerCase{"PraefixMitBuchstaben",
+                       [](Firma &f, Auftrag &) {
+                           f.qriban = kQrIban;
+                           f.praefix = QStringLiteral("12A");
+                       },
+                       "Firmenprofil", "nur Ziffern"})),
     [](const auto &info) {
         return std::string(std::get<1>(info.param).name) + dialectName(std::get<0>(info.param));
     });
@@ -468,8 +512,11 @@ TEST_P(RechnungPdfTest, InvoicePageAndPaymentPageWithReadableQrCode)
 
     const QString slip = pdfText(pdf, 2);
     for (const char *expected : {"Empfangsschein", "Zahlteil", "Konto / Zahlbar an", "Zahlbar durch", "Währung", "Betrag",
-                                 "Annahmestelle", "Zusätzliche Informationen", "00000 00042"})
+                                 "Annahmestelle", "Zusätzliche Informationen",
+                                 c.nummerieren ? "00000 00042" : "Badumbau"})
         EXPECT_TRUE(slip.contains(QString::fromUtf8(expected))) << expected << "\n" << slip.toStdString();
+    // An unnumbered bill shows no number that is no invoice number.
+    EXPECT_EQ(slip.contains(QStringLiteral("00000 000")), c.nummerieren) << slip.toStdString();
     EXPECT_EQ(slip.count(QString::fromUtf8(c.slipAmount)), 2) << slip.toStdString();
     if (*c.printedReference) {
         EXPECT_EQ(slip.count(QStringLiteral("Referenz")), 2);
@@ -488,13 +535,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RechnungPdfTest,
     ::testing::Values(
         PdfCase{"QrIbanMitQrReferenz", kQrIban, true, QStringLiteral("1234567.85"), "1 234 567.85", "1'234'567.85", "QRR",
-                "00 00000 00000 00000 00000 00420", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
+                "00 00000 00000 00420 00000 00011", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
         PdfCase{"IbanMitGlaeubigerreferenz", QString(), true, QStringLiteral("1505.00"), "1 505.00", "1'505.00", "SCOR",
                 "RF", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
         PdfCase{"IbanOhneNummer", QString(), false, QStringLiteral("0.05"), "0.05", "0.05", "NON", "",
                 QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
         PdfCase{"SiebenZeiligeAdresseMitUmlauten", kQrIban, true, QStringLiteral("1505.00"), "1 505.00", "1'505.00", "QRR",
-                "00 00000 00000 00000 00000 00420",
+                "00 00000 00000 00420 00000 00011",
                 QStringLiteral("Luca D'Amico\r\nc/o Bäckerei Zürcher\r\nz.H. Frau Schütz\r\n2. Stock\r\nHinterhaus\r\n"
                                "Seeweg 3\r\n6003 Luzern")}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -512,11 +559,7 @@ TEST(RechnungPdfSeiten, FortyItemsContinueOnAPageWithTheHeaderRowRepeated)
     ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("lang.pdf"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(d.pdf);
-    f.close();
+    const QString file = pdfDatei(dir, d.pdf);
 
     const PdfInfo info = pdfInfo(file);
     ASSERT_GE(info.pages, 3);
@@ -542,6 +585,245 @@ TEST(RechnungPdfSeiten, FortyItemsContinueOnAPageWithTheHeaderRowRepeated)
         at = qMax(at, found);
     }
     EXPECT_TRUE(pdfText(file, info.pages).contains(QStringLiteral("Zahlteil")));
+}
+
+// Invoices of several customers, each counting its numbers from 1, numbered and not: every
+// payment names exactly one invoice.
+struct ReferenzCase
+{
+    const char *name;
+    bool qrIban;
+    const char *praefix;
+};
+
+class Referenzen : public ::testing::TestWithParam<std::tuple<TestDb::Dialect, ReferenzCase>>
+{
+};
+
+TEST_P(Referenzen, DifferForEveryOrderPassTheirCheckDigitsAndStayStable)
+{
+    const auto &[dialect, c] = GetParam();
+    InvoiceDb t(dialect);
+    Firma firma;
+    if (c.qrIban)
+        firma.qriban = kQrIban;
+    firma.praefix = QString::fromLatin1(c.praefix);
+    t.setFirma(firma);
+
+    QMap<QString, qint64> seen; // reference -> order
+    QList<qint64> orders;
+    for (const char *kunde : {"Anna Aebi\r\nGasse 1\r\n3000 Bern", "Beat Bürki\r\nWeg 2\r\n8000 Zürich",
+                              "Carla Conti\r\nVia 3\r\n6900 Lugano"}) {
+        for (const QVariant &nummer : {QVariant(1), QVariant(2), QVariant()}) {
+            Auftrag a;
+            a.adresse = QString::fromUtf8(kunde);
+            a.nummerieren = nummer.isValid();
+            a.nummer = nummer;
+            const qint64 id = t.typicalAuftrag(a);
+            orders << id;
+            RechnungDokumente d;
+            ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
+            const QString type = d.bill.referenceType;
+            const QString reference = d.payload.split(QStringLiteral("\r\n")).value(28);
+            if (!c.qrIban && !a.nummerieren) {
+                EXPECT_EQ(type, QStringLiteral("NON"));
+                EXPECT_TRUE(reference.isEmpty());
+                continue;
+            }
+            EXPECT_EQ(type, c.qrIban ? QStringLiteral("QRR") : QStringLiteral("SCOR"));
+            EXPECT_TRUE(isValidReference(type, reference)) << reference.toStdString();
+            if (c.qrIban)
+                EXPECT_TRUE(reference.startsWith(QString::fromLatin1(c.praefix).rightJustified(1, QLatin1Char('0'))))
+                    << reference.toStdString();
+            EXPECT_FALSE(seen.contains(reference))
+                << reference.toStdString() << " of order " << id << " already belongs to order " << seen.value(reference);
+            seen.insert(reference, id);
+        }
+    }
+    EXPECT_EQ(seen.size(), c.qrIban ? 9 : 6);
+
+    // Created again, an invoice keeps its reference.
+    const qint64 again = orders.first();
+    const QString before = t.db.scalar(QStringLiteral("SELECT rechnungQRCodeText FROM auftraege WHERE auftragID = :ID"),
+                                       {QStringLiteral("ID"), again})
+                               .toString();
+    t.stepBack(again);
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, again));
+    const QString after = t.db.scalar(QStringLiteral("SELECT rechnungQRCodeText FROM auftraege WHERE auftragID = :ID"),
+                                      {QStringLiteral("ID"), again})
+                              .toString();
+    EXPECT_EQ(after.split(QStringLiteral("\r\n")).value(28), before.split(QStringLiteral("\r\n")).value(28));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Referenzen,
+    ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                       ::testing::Values(ReferenzCase{"QrIban", true, ""}, ReferenzCase{"QrIbanMitPraefix", true, "210000"},
+                                         ReferenzCase{"QrIbanLangerPraefix", true, "1234567890"},
+                                         ReferenzCase{"Iban", false, ""})),
+    [](const auto &info) {
+        return std::string(std::get<1>(info.param).name) + dialectName(std::get<0>(info.param));
+    });
+
+// The amounts of a printed invoice page: item rows, VAT lines and TOTAL, read back from the
+// PDF text.
+struct GedruckteBetraege
+{
+    Money zeilen;    // sum of the item rows' amounts
+    int anzahl = 0;  // item rows
+    Money mwstNetto; // VAT lines: net + VAT
+    Money mwstSteuer;
+    Money total;
+    bool totalGefunden = false;
+};
+
+Money betragAus(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('\''));
+    return Money::fromText(t);
+}
+
+GedruckteBetraege gedruckt(const QString &text)
+{
+    GedruckteBetraege g;
+    static const QRegularExpression item(QStringLiteral("^\\s*Position \\d+\\s+\\S+\\s+\\S+\\s+([\\d']+\\.\\d\\d)\\s*$"));
+    static const QRegularExpression mwstZeile(
+        QStringLiteral("^\\s*MWST [\\d.]+ %\\s+([\\d']+\\.\\d\\d)\\s+([\\d']+\\.\\d\\d)\\s*$"));
+    static const QRegularExpression total(QStringLiteral("^\\s*TOTAL\\s+CHF\\s+([\\d']+\\.\\d\\d)\\s*$"));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (const auto m = item.match(line); m.hasMatch()) {
+            g.zeilen += betragAus(m.captured(1));
+            ++g.anzahl;
+        } else if (const auto m = mwstZeile.match(line); m.hasMatch()) {
+            g.mwstNetto += betragAus(m.captured(1));
+            g.mwstSteuer += betragAus(m.captured(2));
+        } else if (const auto m = total.match(line); m.hasMatch()) {
+            g.total = betragAus(m.captured(1));
+            g.totalGefunden = true;
+        }
+    }
+    return g;
+}
+
+struct SeitenCase
+{
+    const char *name;
+    int anredeZeilen;
+    int schlussZeilen;
+    int items;
+    bool mwstPflicht;
+};
+
+class RechnungSeiten : public ::testing::TestWithParam<SeitenCase>
+{
+};
+
+// Whatever the length of the texts and the number of items, every item is printed, and the
+// printed rows add up to the printed total (and so do the VAT lines).
+TEST_P(RechnungSeiten, SumOfPrintedRowsIsThePrintedTotal)
+{
+    const SeitenCase &c = GetParam();
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Firma firma;
+    firma.mwstPflicht = c.mwstPflicht;
+    firma.mwstNummer = QStringLiteral("CHE-123.456.788 MWST");
+    t.setFirma(firma);
+    Auftrag a;
+    QStringList anrede;
+    for (int i = 1; i <= c.anredeZeilen; ++i)
+        anrede << QStringLiteral("Anrede Zeile %1").arg(i);
+    a.anrede = anrede.join(QStringLiteral("\r\n"));
+    QStringList schluss;
+    for (int i = 1; i <= c.schlussZeilen; ++i)
+        schluss << QStringLiteral("Schluss Zeile %1").arg(i);
+    a.endText = schluss.join(QStringLiteral("\r\n"));
+    Money total;
+    QList<std::pair<QString, Money>> items;
+    for (int i = 1; i <= c.items; ++i) {
+        const Money betrag(1000 + 37 * i);
+        total += betrag;
+        items.append({QStringLiteral("Position %1").arg(i), betrag});
+    }
+    a.total = total.toSql();
+    const qint64 id = t.addAuftrag(a);
+    for (int i = 0; i < items.size(); ++i)
+        t.addItem(id, items[i].first, items[i].second.toSql(), 1, items[i].second.toSql(), false,
+                  i % 3 == 0 ? 2.6 : 8.1);
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
+
+    QTemporaryDir dir;
+    const QString file = pdfDatei(dir, d.pdf);
+    const PdfInfo info = pdfInfo(file);
+    QString text;
+    for (int page = 1; page < info.pages; ++page)
+        text += pdfText(file, page);
+    const GedruckteBetraege g = gedruckt(text);
+    EXPECT_EQ(g.anzahl, c.items) << text.toStdString();
+    ASSERT_TRUE(g.totalGefunden) << text.toStdString();
+    EXPECT_EQ(g.total.toSql(), total.toSql());
+    EXPECT_EQ(g.zeilen.toSql(), g.total.toSql());
+    EXPECT_TRUE(text.contains(QStringLiteral("Anrede Zeile %1").arg(c.anredeZeilen)));
+    if (c.schlussZeilen > 0)
+        EXPECT_TRUE(text.contains(QStringLiteral("Schluss Zeile %1").arg(c.schlussZeilen)));
+    if (c.mwstPflicht) {
+        EXPECT_TRUE(text.contains(QStringLiteral("MWST-Nr.: CHE-123.456.788 MWST")));
+        EXPECT_EQ((g.mwstNetto + g.mwstSteuer).toSql(), g.total.toSql()) << text.toStdString();
+        EXPECT_TRUE(d.bill.billInformation.contains(QStringLiteral("/30/123456788/32/"))) << d.bill.billInformation.toStdString();
+    } else {
+        EXPECT_FALSE(text.contains(QStringLiteral("MWST")));
+        EXPECT_TRUE(g.mwstNetto.isZero());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RechnungSeiten,
+    ::testing::Values(SeitenCase{"KurzMitMwst", 2, 1, 3, true}, SeitenCase{"LangeAnrede", 38, 1, 5, false},
+                      SeitenCase{"AnredeFuelltDieSeite", 40, 1, 1, true},
+                      SeitenCase{"VieleSchlusszeilen", 3, 40, 20, true},
+                      SeitenCase{"VielePositionen", 10, 5, 150, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A right-to-left override typed into an address must not turn the printed lines around,
+// neither on the invoice page nor on the payment part.
+TEST(RechnungPdfText, BidiControlsInTextsAreNotPrinted)
+{
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Auftrag a;
+    a.adresse = QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 \u202ELuzern");
+    a.anrede = QStringLiteral("Sehr geehrter \u202EHerr D'Amico");
+    const qint64 id = t.typicalAuftrag(a);
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
+    QTemporaryDir dir;
+    const QString file = pdfDatei(dir, d.pdf);
+    const QString text = pdfText(file);
+    EXPECT_EQ(text.count(QStringLiteral("6003 Luzern")), 3) << text.toStdString(); // invoice, receipt, payment part
+    EXPECT_TRUE(text.contains(QStringLiteral("Sehr geehrter Herr D'Amico"))) << text.toStdString();
+    for (const char *reversed : {"nrezuL", "ocimA'D rreH"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(reversed))) << reversed;
+    EXPECT_FALSE(text.contains(QChar(0x202E)));
+    EXPECT_FALSE(d.html.contains(QChar(0x202E)));
+}
+
+TEST(RechnungSeiten, TextLongerThanAPageIsRefusedWithAGermanMessage)
+{
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Auftrag a;
+    QStringList anrede;
+    for (int i = 1; i <= 80; ++i)
+        anrede << QStringLiteral("Anrede Zeile %1").arg(i);
+    a.anrede = anrede.join(QStringLiteral("\r\n"));
+    const qint64 id = t.typicalAuftrag(a);
+    const QString before = t.snapshot(id);
+    try {
+        RechnungErstellen(*t.db.ls, id);
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Anredetext ist zu lang"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(t.snapshot(id), before);
 }
 
 } // namespace

@@ -84,12 +84,76 @@ TEST(RechnungHtml, ValuesAreEscapedAndLineBreaksBecomeBr)
         EXPECT_FALSE(html.contains(QLatin1String(placeholder))) << placeholder;
 }
 
-TEST(RechnungHtml, PlaceholderOfALaterStepInsideAValueIsReplacedToo)
+// A customer's text that looks like a placeholder stays text: the template is filled in one
+// pass and values are never searched again.
+TEST(RechnungHtml, PlaceholdersInsideValuesStayAsTyped)
 {
     generateRec r = rec();
-    r.kunde = htmlMitBreaks(QStringLiteral("Firma :ort:\r\n8000 Zürich"), QStringLiteral("\r\n"));
-    const QString html = generateHTMLRechnung(r, {});
-    EXPECT_TRUE(html.contains(QStringLiteral("Firma Zürich &amp; Umgebung,<br/>8000 Zürich")));
+    r.kunde = htmlMitBreaks(QStringLiteral("Firma :ort: :TOOLS:\r\n8000 Zürich"), QStringLiteral("\r\n"));
+    r.anredeText = htmlMitBreaks(QStringLiteral("Betrifft :BANK: und :Datum:"), QStringLiteral("\r\n"));
+    r.zahlInfo = QStringLiteral("IBAN: :TOOLS:");
+    const QString html = generateHTMLRechnung(r, {item("Kabel :TOTAL:", false, 1250, 2)});
+    EXPECT_TRUE(html.contains(QStringLiteral("Firma :ort: :TOOLS:<br/>8000 Zürich"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Betrifft :BANK: und :Datum:")));
+    EXPECT_TRUE(html.contains(QStringLiteral("IBAN: :TOOLS:")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">Kabel :TOTAL:<")));
+    EXPECT_EQ(html.count(QStringLiteral("Rechnungstotal")), 1);
+    EXPECT_EQ(html.count(QStringLiteral("05.03.2024")), 1);
+}
+
+TEST(RechnungHtml, NoBidiControlReachesTheInvoice)
+{
+    generateRec r = rec();
+    r.kunde = htmlMitBreaks(QStringLiteral("Luca D'Amico\r\n6000 \u202ELuzern"), QStringLiteral("\r\n"));
+    r.anschriftOrt = QStringLiteral("Z\u2067ürich");
+    const QString html = generateHTMLRechnung(r, {item("Kabel\u202E 5m", false, 1250, 2)});
+    for (const char16_t c : {u'\u202E', u'\u2067'})
+        EXPECT_FALSE(html.contains(QChar(c)));
+    EXPECT_TRUE(html.contains(QStringLiteral("6000 Luzern")));
+}
+
+RechnungItem itemMitSatz(const char *name, qint64 preis, double menge, double satz)
+{
+    RechnungItem i = item(name, false, preis, menge);
+    i.mwstSatz = satz;
+    return i;
+}
+
+// A VAT-liable company's invoice: its number, then net and VAT per rate before the total,
+// adding up to the total to the Rappen.
+TEST(RechnungHtml, VatNumberAndOneLinePerRateAddingUpToTheTotal)
+{
+    generateRec r = rec();
+    r.mwstPflicht = true;
+    r.mwstNummer = QStringLiteral("CHE-123.456.788 MWST");
+    const QList<RechnungItem> items{itemMitSatz("Montage", 10000, 3, 8.1), itemMitSatz("Buch", 3333, 1, 2.6),
+                                    itemMitSatz("Zimmer", 12000, 1, 3.8), itemMitSatz("Kabel", 1999, 7, 8.1)};
+    Money total;
+    for (const RechnungItem &i : items)
+        total += i.total;
+    r.totalBetrag = total;
+    r.total = total.display(0);
+    const QString html = generateHTMLRechnung(r, items);
+    EXPECT_TRUE(html.contains(QStringLiteral("8000 Zürich<br/>MWST-Nr.: CHE-123.456.788 MWST</p>"))) << html.toStdString();
+
+    // 8.1 %: 300.00 + 139.93 = 439.93 gross; nets 277.52 + 129.44 = 406.96; VAT 32.97.
+    const QStringList expected{
+        QStringLiteral(">MWST 8.1 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">406.96</td><td class=\"tarbCHF\">32.97<"),
+        QStringLiteral(">MWST 3.8 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">115.61</td><td class=\"tarbCHF\">4.39<"),
+        QStringLiteral(">MWST 2.6 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">32.49</td><td class=\"tarbCHF\">0.84<"),
+        QStringLiteral("Rechnungstotal")};
+    qsizetype at = 0;
+    for (const QString &e : expected) {
+        const qsizetype found = html.indexOf(e, at);
+        EXPECT_GE(found, at) << e.toStdString() << "\n" << html.toStdString();
+        at = qMax(at, found);
+    }
+    EXPECT_EQ(Money(40696 + 3297 + 11561 + 439 + 3249 + 84), total);
+
+    r.mwstPflicht = false;
+    const QString ohne = generateHTMLRechnung(r, items);
+    EXPECT_FALSE(ohne.contains(QStringLiteral("MWST")));
+    EXPECT_FALSE(ohne.contains(QStringLiteral("Mehrwertsteuer")));
 }
 
 struct BlockCase

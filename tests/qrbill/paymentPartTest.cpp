@@ -20,7 +20,7 @@ QrBillData qrBill()
     bill.debtor = parseAddress(QStringLiteral("Pia-Maria Rutschmann-Schnyder\r\nGrosse Marktgasse 28\r\n9400 Rorschach"));
     bill.amountRappen = 150500;
     bill.unstructuredMessage = QStringLiteral("00000 00042");
-    assignReference(bill, QStringLiteral("00000 00042"), true);
+    assignReference(bill, true, ReferenzQuelle{7, QStringLiteral("00000 00042"), true, QString()});
     return bill;
 }
 
@@ -59,14 +59,14 @@ TEST_F(PaymentPdf, OneA4PageWithHeadingsAmountAccountAndReference)
     for (const char *expected :
          {"Empfangsschein", "Zahlteil", "Konto / Zahlbar an", "Referenz", "Zusätzliche Informationen",
           "Zahlbar durch", "Währung", "Betrag", "Annahmestelle", "CHF", "1 505.00", "CH44 3199 9123 0008 8901 2",
-          "00 00000 00000 00000 00000 00420", "Robert Schneider AG", "Rue du Lac 1268", "2501 Biel",
+          "00 00000 00000 00420 00000 00079", "Robert Schneider AG", "Rue du Lac 1268", "2501 Biel",
           "Pia-Maria Rutschmann-Schnyder", "Grosse Marktgasse 28", "9400 Rorschach", "00000 00042"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected << "\n" << t.toStdString();
     // Receipt and payment part both carry account, reference, debtor and amount.
     EXPECT_EQ(t.count(QStringLiteral("CH44 3199 9123 0008 8901 2")), 2);
     EXPECT_EQ(t.count(QStringLiteral("1 505.00")), 2);
     EXPECT_EQ(t.count(QStringLiteral("Zahlbar durch")), 2);
-    EXPECT_EQ(t.count(QStringLiteral("00 00000 00000 00000 00000 00420")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("00 00000 00000 00420 00000 00079")), 2);
 }
 
 TEST_F(PaymentPdf, QrCodeIsVectorAndDecodesAt300Dpi)
@@ -93,13 +93,13 @@ TEST_F(PaymentPdf, CreditorReferenceInGroupsOfFourAndNoReferenceWithoutNumbering
     QrBillData bill = qrBill();
     bill.iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
     bill.amountRappen = 123456785;
-    assignReference(bill, QStringLiteral("00012 34567"), true);
+    assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00012 34567"), true, QString()});
     QString t = text(write(bill, QStringLiteral("scor.pdf")));
-    EXPECT_TRUE(t.contains(QStringLiteral("RF66 0001 2345 67"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("RF42 1234 567A 7"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("1 234 567.85"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("CH93 0076 2011 6238 5295 7"))) << t.toStdString();
 
-    assignReference(bill, QStringLiteral("00012 34567"), false);
+    assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00012 34567"), false, QString()});
     bill.unstructuredMessage.clear();
     t = text(write(bill, QStringLiteral("non.pdf")));
     EXPECT_FALSE(t.contains(QStringLiteral("Referenz"))) << t.toStdString();

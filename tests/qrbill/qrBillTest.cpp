@@ -2,6 +2,7 @@
 #include "qrbill/qrSymbol.h"
 #include "qrTestTools.h"
 #include "core/appError.h"
+#include "core/iban.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ QrBillData billOf(const PayloadCase &c)
     bill.amountRappen = c.rappen;
     bill.unstructuredMessage = u(c.message);
     bill.billInformation = u(c.billInfo);
-    assignReference(bill, u(c.invoiceNumber), c.numbered);
+    assignReference(bill, isQrIban(bill.iban), ReferenzQuelle{7, u(c.invoiceNumber), c.numbered, QString()});
     return bill;
 }
 
@@ -83,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SPC", "0200", "1", "CH4431999123000889012", "S", "Robert Schneider AG", "Rue du Lac", "1268",
                      "2501", "Biel", "CH", "", "", "", "", "", "", "", "1505.00", "CHF", "S",
                      "Pia-Maria Rutschmann-Schnyder", "Grosse Marktgasse", "28", "9400", "Rorschach", "CH", "QRR",
-                     "000000000000000000000000420", "00000 00042", "EPD"}},
+                     "000000000000004200000000079", "00000 00042", "EPD"}},
         PayloadCase{"IbanWithCreditorReference", "CH93 0076 2011 6238 5295 7",
                     "Schreinerei Holzwurm GmbH\nWerkstrasse 5\n8400 Winterthur", "Hans Meier\nDorfstrasse 1\n8610 Uster",
                     5, "00012 34567", true, "00012 34567", "",
                     {"SPC", "0200", "1", "CH9300762011623852957", "S", "Schreinerei Holzwurm GmbH", "Werkstrasse",
                      "5", "8400", "Winterthur", "CH", "", "", "", "", "", "", "", "0.05", "CHF", "S", "Hans Meier",
-                     "Dorfstrasse", "1", "8610", "Uster", "CH", "SCOR", "RF660001234567", "00012 34567", "EPD"}},
+                     "Dorfstrasse", "1", "8610", "Uster", "CH", "SCOR", "RF421234567A7", "00012 34567", "EPD"}},
         PayloadCase{"IbanWithoutNumbering", "LI21 0881 0000 2324 013A A",
                     "Treuhand Frick AG\nStädtle 3\nFL-9490 Vaduz", "Hans Meier\nDorfstrasse 1\n8610 Uster",
                     123456785, "00000 00000", false, "00000 00000", "",
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SPC", "0200", "1", "CH9300762011623852957", "S", "Bäckerei Kröpfli & Söhne", "Hauptgasse",
                      "7", "3280", "Murten", "CH", "", "", "", "", "", "", "", "1505.00", "CHF", "S",
                      "Zoë D'Amico-Müller", "Chemin de l'Église", "3", "1700", "Fribourg", "CH", "SCOR",
-                     "RF090000000007", "Rechnung für 'Glühwein' - Dezember Danke", "EPD"}},
+                     "RF787A7", "Rechnung für 'Glühwein' - Dezember Danke", "EPD"}},
         PayloadCase{"SevenLineAddressesAndBillInformation", "CH44 3199 9123 0008 8901 2",
                     "Elektro Funke AG\nz.Hd. Buchhaltung\nFiliale Ost\nPostfach 12\nGebäude C\n"
                     "Industriering 14b\n9000 St. Gallen",
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SPC", "0200", "1", "CH4431999123000889012", "S", "Elektro Funke AG", "Industriering", "14b",
                      "9000", "St. Gallen", "CH", "", "", "", "", "", "", "", "1234567.85", "CHF", "S",
                      "Gasthaus Seeblick", "Seestraße", "5", "78462", "Konstanz", "DE", "QRR",
-                     "000000000000000000012345676", "00012 34567", "EPD", "//S1/10/10201409/11/200701"}}),
+                     "000000000123456700000000071", "00012 34567", "EPD", "//S1/10/10201409/11/200701"}}),
     [](const ::testing::TestParamInfo<PayloadCase> &info) { return std::string(info.param.name); });
 
 TEST(Payload, ElementsAreCleanedAndCut)
@@ -176,17 +177,17 @@ TEST(References, ChoiceFollowsAccountAndNumbering)
 {
     QrBillData bill;
     bill.iban = QStringLiteral("CH44 3199 9123 0008 8901 2");
-    assignReference(bill, QStringLiteral("00000 00042"), false);
+    assignReference(bill, true, ReferenzQuelle{17, QStringLiteral("00000 00042"), true, QStringLiteral("123456")});
     EXPECT_EQ(bill.referenceType, QStringLiteral("QRR"));
-    EXPECT_EQ(bill.reference, QStringLiteral("000000000000000000000000420"));
+    EXPECT_EQ(bill.reference, QStringLiteral("123456000000004200000000176"));
 
     bill.iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
-    assignReference(bill, QStringLiteral("00000 00042"), true);
+    assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00000 00042"), true, QStringLiteral("123456")});
     EXPECT_EQ(bill.referenceType, QStringLiteral("SCOR"));
-    EXPECT_EQ(bill.reference, QStringLiteral("RF340000000042"));
+    EXPECT_EQ(bill.reference, QStringLiteral("RF5242A7"));
     EXPECT_TRUE(isValidReference(bill.referenceType, bill.reference));
 
-    assignReference(bill, QStringLiteral("00000 00042"), false);
+    assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00000 00042"), false, QString()});
     EXPECT_EQ(bill.referenceType, QStringLiteral("NON"));
     EXPECT_TRUE(bill.reference.isEmpty());
 }
@@ -266,7 +267,7 @@ QrBillData goodBill()
     bill.creditor = parseAddress(QStringLiteral("Muster AG\nBahnhofstrasse 1\n8000 Zürich"));
     bill.debtor = parseAddress(QStringLiteral("Hans Meier\nDorfstrasse 1\n8610 Uster"));
     bill.amountRappen = 150500;
-    assignReference(bill, QStringLiteral("00000 00042"), true);
+    assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00000 00042"), true, QString()});
     return bill;
 }
 

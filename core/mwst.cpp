@@ -1,0 +1,82 @@
+#include "core/mwst.h"
+
+#include "core/appError.h"
+
+#include <QRegularExpression>
+
+namespace mwst {
+
+qint64 satzHundertstel(double satzProzent)
+{
+    return qRound64(satzProzent * 100.0);
+}
+
+QString satzText(qint64 hundertstel)
+{
+    const qint64 a = hundertstel < 0 ? -hundertstel : hundertstel;
+    QString text = QString::number(a / 100);
+    if (a % 100 != 0) {
+        QString decimals = QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+        while (decimals.endsWith(QLatin1Char('0')))
+            decimals.chop(1);
+        text += QLatin1Char('.') + decimals;
+    }
+    return hundertstel < 0 ? QLatin1Char('-') + text : text;
+}
+
+Money nettoAusBrutto(Money brutto, qint64 satzHundertstel)
+{
+    if (satzHundertstel <= -10000)
+        throw AppError(QStringLiteral("Mwst Satz: %1 % ist kein möglicher Satz.").arg(satzText(satzHundertstel)));
+    return brutto.times(10000, 10000 + satzHundertstel);
+}
+
+int uidPruefziffer(const QString &achtZiffern)
+{
+    static const int weights[] = {5, 4, 3, 2, 7, 6, 5, 4};
+    if (achtZiffern.size() != 8)
+        return -1;
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        const QChar c = achtZiffern.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        sum += (c.unicode() - '0') * weights[i];
+    }
+    const int check = 11 - sum % 11;
+    if (check == 11)
+        return 0;
+    return check == 10 ? -1 : check;
+}
+
+QString mwstNummerNormalisiert(const QString &eingabe)
+{
+    const QString text = eingabe.trimmed();
+    if (text.isEmpty())
+        return QString();
+    static const QRegularExpression form(
+        QStringLiteral("^CHE[\\s-]*(\\d{3})[\\s.]*(\\d{3})[\\s.]*(\\d{3})\\s*(MWST|TVA|IVA)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        throw AppError(QStringLiteral("MWST-Nummer: „%1“ hat nicht die Form „CHE-123.456.789 MWST“.").arg(text));
+    const QString ziffern = m.captured(1) + m.captured(2) + m.captured(3);
+    const int check = uidPruefziffer(ziffern.left(8));
+    if (check != ziffern.at(8).unicode() - '0')
+        throw AppError(QStringLiteral("MWST-Nummer: Die Prüfziffer von „%1“ stimmt nicht. Bitte vergleichen Sie die "
+                                      "Nummer mit dem Eintrag im UID-Register.")
+                           .arg(text));
+    return QStringLiteral("CHE-%1.%2.%3 %4")
+        .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4).toUpper());
+}
+
+QString uidZiffern(const QString &mwstNummer)
+{
+    QString digits;
+    for (const QChar c : mwstNummer)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    return digits.size() == 9 ? digits : QString();
+}
+
+} // namespace mwst
