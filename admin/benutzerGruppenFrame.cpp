@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const char *const hilfeText =
@@ -105,6 +107,17 @@ QStringList listTexts(const QListView *view)
     return out;
 }
 
+// Empties the DBN_ controls of a field list; the captions beside them stay.
+void clearFields(QWidget *container)
+{
+    for (QWidget *c : container->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DBN_")))) {
+        if (auto *combo = qobject_cast<QComboBox *>(c))
+            combo->setCurrentIndex(-1);
+        else
+            setBoundValueText(c, QString());
+    }
+}
+
 // A value read from the row that the combo does not list (an owner outside the working
 // user's list, a deleted group) must come back unchanged with the next save.
 void keepComboValue(QComboBox *combo, const QString &value)
@@ -131,37 +144,88 @@ QWidget *listPage(QWidget *parent, const QString &name, QListView *list, const Q
     return page;
 }
 
-// Two lists side by side with the move buttons between them.
-QWidget *membershipPage(QWidget *parent, const QString &name, QListView *members, const QString &membersTitle,
-                        QListView *available, const QString &availableTitle, QPushButton *wegNehmen,
-                        QPushButton *hinzufuegen)
+// The edit page: the field list above, delete on the left, the membership page's button
+// and save on the right.
+struct EditPage
 {
-    auto *page = new QWidget(parent);
-    page->setObjectName(name);
-    auto *l = new QHBoxLayout(page);
-    auto column = [page](QListView *list, const QString &title) {
+    QWidget *page;
+    QWidget *fields;
+    QPushButton *loeschen;
+    QPushButton *speichern;
+    QPushButton *mitglieder;
+};
+
+EditPage editPage(QWidget *parent, const QString &name, const QString &fieldsName, const QString &prefix,
+                  const QString &mitgliederName, const QString &mitgliederText, int deleteTag)
+{
+    EditPage e;
+    e.page = new QWidget(parent);
+    e.page->setObjectName(name);
+    e.fields = new QWidget(e.page);
+    e.fields->setObjectName(fieldsName);
+    new QVBoxLayout(e.fields);
+    e.loeschen = textButton(e.page, prefix + QStringLiteral("_Delete_BT"), QStringLiteral("Löschen"), deleteTag);
+    e.speichern = textButton(e.page, prefix + QStringLiteral("_Update_BT"), QStringLiteral("Speichern"));
+    e.mitglieder = textButton(e.page, mitgliederName, mitgliederText);
+    auto *l = new QVBoxLayout(e.page);
+    l->addWidget(e.fields, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(e.loeschen);
+    buttons->addStretch(1);
+    buttons->addWidget(e.mitglieder);
+    buttons->addWidget(e.speichern);
+    l->addLayout(buttons);
+    return e;
+}
+
+// Two lists side by side with the move buttons between them: the members (taken away
+// by the button with tag firstTag) and the others (added by the one with firstTag + 1).
+struct MembershipPage
+{
+    QWidget *page;
+    QListView *members;
+    QListView *available;
+    QPushButton *wegNehmen;
+    QPushButton *hinzufuegen;
+};
+
+MembershipPage membershipPage(QWidget *parent, const QString &name, const QString &membersName,
+                              const QString &membersTitle, const QString &availableName,
+                              const QString &availableTitle, const QString &suffix, int firstTag)
+{
+    MembershipPage m;
+    m.page = new QWidget(parent);
+    m.page->setObjectName(name);
+    auto *l = new QHBoxLayout(m.page);
+    auto column = [&m](const QString &listName, const QString &title) {
+        QListView *list = makeList(m.page, listName, title);
         auto *c = new QVBoxLayout;
-        auto *caption = new QLabel(title, page);
+        auto *caption = new QLabel(title, m.page);
         caption->setBuddy(list);
-        list->setParent(page);
         c->addWidget(caption);
         c->addWidget(list, 1);
-        return c;
+        return std::make_pair(list, c);
     };
-    l->addLayout(column(members, membersTitle), 1);
+    auto [members, membersColumn] = column(membersName, membersTitle);
+    auto [available, availableColumn] = column(availableName, availableTitle);
+    m.members = members;
+    m.available = available;
+    m.wegNehmen = textButton(m.page, QStringLiteral("item_WegNehmen_") + suffix + QStringLiteral("_BT"),
+                             QStringLiteral("Entfernen →"), firstTag);
+    m.hinzufuegen = textButton(m.page, QStringLiteral("item_Hinzufuegen_") + suffix + QStringLiteral("_BT"),
+                               QStringLiteral("← Hinzufügen"), firstTag + 1);
     auto *buttons = new QVBoxLayout;
     buttons->addStretch(1);
-    wegNehmen->setParent(page);
-    hinzufuegen->setParent(page);
-    buttons->addWidget(wegNehmen);
-    buttons->addWidget(hinzufuegen);
+    buttons->addWidget(m.wegNehmen);
+    buttons->addWidget(m.hinzufuegen);
     buttons->addStretch(1);
-    auto *hint = new QLabel(QStringLiteral("Gespeichert wird mit „Speichern“."), page);
+    auto *hint = new QLabel(QStringLiteral("Gespeichert wird mit „Speichern“."), m.page);
     hint->setWordWrap(true);
     buttons->addWidget(hint);
+    l->addLayout(membersColumn, 1);
     l->addLayout(buttons);
-    l->addLayout(column(available, availableTitle), 1);
-    return page;
+    l->addLayout(availableColumn, 1);
+    return m;
 }
 
 } // namespace
@@ -242,11 +306,14 @@ void TbenutzerGruppen_Frame::buildUserPages()
     benutzer_TC->addWidget(benutzer_Auswahl_TI);
 
     // Edit page.
-    benutzer_info_TI = new QWidget(benutzer_TC);
-    benutzer_info_TI->setObjectName(QStringLiteral("benutzer_info_TI"));
-    Benutzer_Fields_LB = new QWidget(benutzer_info_TI);
-    Benutzer_Fields_LB->setObjectName(QStringLiteral("Benutzer_Fields_LB"));
-    new QVBoxLayout(Benutzer_Fields_LB);
+    const EditPage edit = editPage(benutzer_TC, QStringLiteral("benutzer_info_TI"), QStringLiteral("Benutzer_Fields_LB"),
+                                   QStringLiteral("Benutzer"), QStringLiteral("benutzer_gruppen_BT"),
+                                   QStringLiteral("Gruppen"), 1);
+    benutzer_info_TI = edit.page;
+    Benutzer_Fields_LB = edit.fields;
+    Benutzer_Delete_BT = edit.loeschen;
+    Benutzer_Update_BT = edit.speichern;
+    benutzer_gruppen_BT = edit.mitglieder;
     DBN_user_Benutzer = new QLineEdit;
     DBN_user_Benutzer->setObjectName(QStringLiteral("DBN_user_Benutzer"));
     DBN_name_Benutzer = new QLineEdit;
@@ -279,33 +346,24 @@ void TbenutzerGruppen_Frame::buildUserPages()
     isAdminn_LBI = fieldRow(f, QStringLiteral("isAdminn_LBI"), 11, QStringLiteral("Benutzer ist Admin"), DBN_isAdmin_Benutzer);
     static_cast<QVBoxLayout *>(f->layout())->addStretch(1);
 
-    Benutzer_Delete_BT = textButton(benutzer_info_TI, QStringLiteral("Benutzer_Delete_BT"), QStringLiteral("Löschen"), 1);
-    Benutzer_Update_BT = textButton(benutzer_info_TI, QStringLiteral("Benutzer_Update_BT"), QStringLiteral("Speichern"));
-    benutzer_gruppen_BT = textButton(benutzer_info_TI, QStringLiteral("benutzer_gruppen_BT"), QStringLiteral("Gruppen"));
-    auto *info = new QVBoxLayout(benutzer_info_TI);
-    info->addWidget(Benutzer_Fields_LB, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Benutzer_Delete_BT);
-    buttons->addStretch(1);
-    buttons->addWidget(benutzer_gruppen_BT);
-    buttons->addWidget(Benutzer_Update_BT);
-    info->addLayout(buttons);
     benutzer_TC->addWidget(benutzer_info_TI);
 
     // Membership page.
-    Benutzer_In_Gruppen_LV = makeList(nullptr, QStringLiteral("Benutzer_In_Gruppen_LV"), QStringLiteral("Mitglied in"));
-    verfuegbare_Gruppen_fuer_Benutzer_LV =
-        makeList(nullptr, QStringLiteral("verfuegbare_Gruppen_fuer_Benutzer_LV"), QStringLiteral("Weitere Gruppen"));
-    item_WegNehmen_USR_BT = textButton(nullptr, QStringLiteral("item_WegNehmen_USR_BT"), QStringLiteral("Entfernen →"), 1);
-    item_Hinzufuegen_USR_BT =
-        textButton(nullptr, QStringLiteral("item_Hinzufuegen_USR_BT"), QStringLiteral("← Hinzufügen"), 2);
-    benutzer_gruppen_TI = membershipPage(benutzer_TC, QStringLiteral("benutzer_gruppen_TI"), Benutzer_In_Gruppen_LV,
-                                         QStringLiteral("Mitglied in"), verfuegbare_Gruppen_fuer_Benutzer_LV,
-                                         QStringLiteral("Weitere Gruppen"), item_WegNehmen_USR_BT, item_Hinzufuegen_USR_BT);
+    const MembershipPage m = membershipPage(benutzer_TC, QStringLiteral("benutzer_gruppen_TI"),
+                                            QStringLiteral("Benutzer_In_Gruppen_LV"), QStringLiteral("Mitglied in"),
+                                            QStringLiteral("verfuegbare_Gruppen_fuer_Benutzer_LV"),
+                                            QStringLiteral("Weitere Gruppen"), QStringLiteral("USR"), 1);
+    benutzer_gruppen_TI = m.page;
+    Benutzer_In_Gruppen_LV = m.members;
+    verfuegbare_Gruppen_fuer_Benutzer_LV = m.available;
+    item_WegNehmen_USR_BT = m.wegNehmen;
+    item_Hinzufuegen_USR_BT = m.hinzufuegen;
     benutzer_TC->addWidget(benutzer_gruppen_TI);
 
-    connect(Benutzer_Sel_LV, &QListView::clicked, this,
-            [this](const QModelIndex &i) { guarded([this, i]() { benutzer_Sel_LVItemClick(i.row()); }); });
+    // Enter on a row opens it as a click does.
+    for (auto signal : {&QListView::clicked, &QListView::activated})
+        connect(Benutzer_Sel_LV, signal, this,
+                [this](const QModelIndex &i) { guarded([this, i]() { benutzer_Sel_LVItemClick(i.row()); }); });
     connect(Benutzer_Add_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { Benutzer_Add_BTClick(); }); });
     connect(hilfe_BT, &QPushButton::clicked, this, [this]() { hilfe_BTClick(); });
     connect(Benutzer_Update_BT, &QPushButton::clicked, this,
@@ -332,11 +390,14 @@ void TbenutzerGruppen_Frame::buildGroupPages()
     gruppen_Auswahl_TI = listPage(gruppen_TC, QStringLiteral("gruppen_Auswahl_TI"), Gruppe_Sel_LV, {Gruppe_Add_BT});
     gruppen_TC->addWidget(gruppen_Auswahl_TI);
 
-    gruppen_Info_TI = new QWidget(gruppen_TC);
-    gruppen_Info_TI->setObjectName(QStringLiteral("gruppen_Info_TI"));
-    Gruppe_Fields_LB = new QWidget(gruppen_Info_TI);
-    Gruppe_Fields_LB->setObjectName(QStringLiteral("Gruppe_Fields_LB"));
-    new QVBoxLayout(Gruppe_Fields_LB);
+    const EditPage edit = editPage(gruppen_TC, QStringLiteral("gruppen_Info_TI"), QStringLiteral("Gruppe_Fields_LB"),
+                                   QStringLiteral("Gruppe"), QStringLiteral("gruppen_benutzer_BT"),
+                                   QStringLiteral("Benutzer"), 2);
+    gruppen_Info_TI = edit.page;
+    Gruppe_Fields_LB = edit.fields;
+    Gruppe_Delete_BT = edit.loeschen;
+    Gruppe_Update_BT = edit.speichern;
+    gruppen_benutzer_BT = edit.mitglieder;
     DBN_gruppe_Gruppe = new QLineEdit;
     DBN_gruppe_Gruppe->setObjectName(QStringLiteral("DBN_gruppe_Gruppe"));
     DBN_adminOwner_Gruppe = plainCombo(nullptr, QStringLiteral("DBN_adminOwner_Gruppe"));
@@ -352,32 +413,22 @@ void TbenutzerGruppen_Frame::buildGroupPages()
         fieldRow(f, QStringLiteral("adminGruppeGruppe_LBI"), 3, QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Gruppe);
     info_LBI = fieldRow(f, QStringLiteral("info_LBI"), 4, QStringLiteral("Zusatz Informationen"), DBN_Info_Gruppe);
 
-    Gruppe_Delete_BT = textButton(gruppen_Info_TI, QStringLiteral("Gruppe_Delete_BT"), QStringLiteral("Löschen"), 2);
-    Gruppe_Update_BT = textButton(gruppen_Info_TI, QStringLiteral("Gruppe_Update_BT"), QStringLiteral("Speichern"));
-    gruppen_benutzer_BT = textButton(gruppen_Info_TI, QStringLiteral("gruppen_benutzer_BT"), QStringLiteral("Benutzer"));
-    auto *info = new QVBoxLayout(gruppen_Info_TI);
-    info->addWidget(Gruppe_Fields_LB, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Gruppe_Delete_BT);
-    buttons->addStretch(1);
-    buttons->addWidget(gruppen_benutzer_BT);
-    buttons->addWidget(Gruppe_Update_BT);
-    info->addLayout(buttons);
     gruppen_TC->addWidget(gruppen_Info_TI);
 
-    gruppe_hat_benutzer_LV = makeList(nullptr, QStringLiteral("gruppe_hat_benutzer_LV"), QStringLiteral("Mitglieder"));
-    verfuegbare_Benutzer_fuer_Gruppe_LV =
-        makeList(nullptr, QStringLiteral("verfuegbare_Benutzer_fuer_Gruppe_LV"), QStringLiteral("Weitere Benutzer"));
-    item_WegNehmen_GRP_BT = textButton(nullptr, QStringLiteral("item_WegNehmen_GRP_BT"), QStringLiteral("Entfernen →"), 3);
-    item_Hinzufuegen_GRP_BT =
-        textButton(nullptr, QStringLiteral("item_Hinzufuegen_GRP_BT"), QStringLiteral("← Hinzufügen"), 4);
-    gruppen_benutzer_TI = membershipPage(gruppen_TC, QStringLiteral("gruppen_benutzer_TI"), gruppe_hat_benutzer_LV,
-                                         QStringLiteral("Mitglieder"), verfuegbare_Benutzer_fuer_Gruppe_LV,
-                                         QStringLiteral("Weitere Benutzer"), item_WegNehmen_GRP_BT, item_Hinzufuegen_GRP_BT);
+    const MembershipPage m = membershipPage(gruppen_TC, QStringLiteral("gruppen_benutzer_TI"),
+                                            QStringLiteral("gruppe_hat_benutzer_LV"), QStringLiteral("Mitglieder"),
+                                            QStringLiteral("verfuegbare_Benutzer_fuer_Gruppe_LV"),
+                                            QStringLiteral("Weitere Benutzer"), QStringLiteral("GRP"), 3);
+    gruppen_benutzer_TI = m.page;
+    gruppe_hat_benutzer_LV = m.members;
+    verfuegbare_Benutzer_fuer_Gruppe_LV = m.available;
+    item_WegNehmen_GRP_BT = m.wegNehmen;
+    item_Hinzufuegen_GRP_BT = m.hinzufuegen;
     gruppen_TC->addWidget(gruppen_benutzer_TI);
 
-    connect(Gruppe_Sel_LV, &QListView::clicked, this,
-            [this](const QModelIndex &i) { guarded([this, i]() { Gruppe_Sel_LVItemClick(i.row()); }); });
+    for (auto signal : {&QListView::clicked, &QListView::activated})
+        connect(Gruppe_Sel_LV, signal, this,
+                [this](const QModelIndex &i) { guarded([this, i]() { Gruppe_Sel_LVItemClick(i.row()); }); });
     connect(Gruppe_Add_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { Gruppe_Add_BTClick(); }); });
     connect(Gruppe_Update_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { Gruppe_Update_BTClick(); }); });
     connect(Gruppe_Delete_BT, &QPushButton::clicked, this,
@@ -601,7 +652,7 @@ void TbenutzerGruppen_Frame::fillCombos()
 
 void TbenutzerGruppen_Frame::userListRefresh()
 {
-    clearBoundControls(Benutzer_Fields_LB);
+    clearFields(Benutzer_Fields_LB);
     openUserList();
     // The combos first: the click that the refill reports shows the row's owner and
     // groups in them, instead of empty combos that a save would write back.
@@ -614,7 +665,7 @@ void TbenutzerGruppen_Frame::groupListRefresh()
 {
     if (m_logic->userOnly())
         return;
-    clearBoundControls(Gruppe_Fields_LB);
+    clearFields(Gruppe_Fields_LB);
     gruppen_QY->close();
     gruppen_QY->open();
     fillCombos();
@@ -805,7 +856,7 @@ void TbenutzerGruppen_Frame::benutzer_Delete_BTClick(QObject *button)
         const QString u = DBN_user_Benutzer->text();
         m_logic->deleteUser(u);
         status = QStringLiteral("Benutzer ") + u + QStringLiteral(" gelöscht");
-        clearBoundControls(Benutzer_Fields_LB);
+        clearFields(Benutzer_Fields_LB);
         // The row is gone: nothing to select again.
         selectListItem(Benutzer_Sel_LV, -1, false);
         Benutzer_Sel_LV->clearSelection();
@@ -815,7 +866,7 @@ void TbenutzerGruppen_Frame::benutzer_Delete_BTClick(QObject *button)
         const QString g = DBN_gruppe_Gruppe->text();
         m_logic->deleteGruppe(g);
         status = QStringLiteral("Gruppe ") + g + QStringLiteral(" gelöscht");
-        clearBoundControls(Gruppe_Fields_LB);
+        clearFields(Gruppe_Fields_LB);
         Gruppe_Sel_LV->clearSelection();
         Gruppe_Sel_LV->setCurrentIndex(QModelIndex());
         groupListRefresh();

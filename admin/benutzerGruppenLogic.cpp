@@ -364,34 +364,41 @@ QStringList BenutzerGruppenLogic::column(const QString &sql, const QString &name
     return out;
 }
 
+QStringList BenutzerGruppenLogic::members(const QString &keyColumn, const QString &otherColumn, const QString &key)
+{
+    return column(QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" FROM ") + m_b2g +
+                      QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K ORDER BY ") + otherColumn,
+                  otherColumn, key);
+}
+
+QStringList BenutzerGruppenLogic::nonMembers(const QString &keyColumn, const QString &otherColumn,
+                                             const QString &otherTable, const QString &key)
+{
+    return column(QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" FROM ") + otherTable +
+                      QStringLiteral(" WHERE ") + otherColumn + QStringLiteral(" NOT IN (SELECT DISTINCT ") +
+                      otherColumn + QStringLiteral(" FROM ") + m_b2g + QStringLiteral(" WHERE ") + keyColumn +
+                      QStringLiteral(" = :K) ORDER BY ") + otherColumn,
+                  otherColumn, key);
+}
+
 QStringList BenutzerGruppenLogic::groupsOfUser(const QString &id)
 {
-    return column(QStringLiteral("SELECT DISTINCT gruppe FROM ") + m_b2g +
-                      QStringLiteral(" WHERE user = :K ORDER BY gruppe"),
-                  QStringLiteral("gruppe"), id);
+    return members(QStringLiteral("user"), QStringLiteral("gruppe"), id);
 }
 
 QStringList BenutzerGruppenLogic::groupsNotOfUser(const QString &id)
 {
-    return column(QStringLiteral("SELECT DISTINCT gruppe FROM ") + m_gruppen +
-                      QStringLiteral(" WHERE gruppe NOT IN (SELECT DISTINCT gruppe FROM ") + m_b2g +
-                      QStringLiteral(" WHERE user = :K) ORDER BY gruppe"),
-                  QStringLiteral("gruppe"), id);
+    return nonMembers(QStringLiteral("user"), QStringLiteral("gruppe"), m_gruppen, id);
 }
 
 QStringList BenutzerGruppenLogic::usersOfGroup(const QString &gruppe)
 {
-    return column(QStringLiteral("SELECT DISTINCT user FROM ") + m_b2g +
-                      QStringLiteral(" WHERE gruppe = :K ORDER BY user"),
-                  QStringLiteral("user"), gruppe);
+    return members(QStringLiteral("gruppe"), QStringLiteral("user"), gruppe);
 }
 
 QStringList BenutzerGruppenLogic::usersNotOfGroup(const QString &gruppe)
 {
-    return column(QStringLiteral("SELECT user FROM ") + m_benutzer +
-                      QStringLiteral(" WHERE user NOT IN (SELECT DISTINCT user FROM ") + m_b2g +
-                      QStringLiteral(" WHERE gruppe = :K) ORDER BY user"),
-                  QStringLiteral("user"), gruppe);
+    return nonMembers(QStringLiteral("gruppe"), QStringLiteral("user"), m_benutzer, gruppe);
 }
 
 bool BenutzerGruppenLogic::exists(const QString &table, const QString &keyColumn, const QString &key)

@@ -86,6 +86,11 @@ private:
     void checkValues(bool gruppe, bool isNew, const QStringList &columns, const QStringList &values);
     void rewriteMemberships(bool gruppe, const QString &key, const QStringList &members);
     QStringList column(const QString &sql, const QString &name, const QString &param);
+    // The other side of the memberships of a user (keyColumn "user") or group, and the
+    // rows of the other table that are not among them.
+    QStringList members(const QString &keyColumn, const QString &otherColumn, const QString &key);
+    QStringList nonMembers(const QString &keyColumn, const QString &otherColumn, const QString &otherTable,
+                           const QString &key);
     bool exists(const QString &table, const QString &keyColumn, const QString &key);
 
     DbQuery &m_q;
