@@ -18,10 +18,10 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -61,8 +61,7 @@ QPushButton *textButton(QWidget *parent, const QString &name, const QString &tex
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAccessibleName(text);
-    if (tag)
-        b->setProperty("tag", tag);
+    if (tag) b->setProperty("tag", tag);
     return b;
 }
 
@@ -122,8 +121,7 @@ void clearFields(QWidget *container)
 // user's list, a deleted group) must come back unchanged with the next save.
 void keepComboValue(QComboBox *combo, const QString &value)
 {
-    if (combo->currentIndex() < 0 && !value.isEmpty())
-        selectOrAddComboText(combo, value);
+    if (combo->currentIndex() < 0 && !value.isEmpty()) selectOrAddComboText(combo, value);
 }
 
 // The page with its list above and its buttons in a row below.
@@ -164,7 +162,8 @@ EditPage editPage(QWidget *parent, const QString &name, const QString &fieldsNam
     e.fields = new QWidget(e.page);
     e.fields->setObjectName(fieldsName);
     new QVBoxLayout(e.fields);
-    e.loeschen = textButton(e.page, prefix + QStringLiteral("_Delete_BT"), QStringLiteral("Löschen"), deleteTag);
+    e.loeschen =
+        textButton(e.page, prefix + QStringLiteral("_Delete_BT"), QStringLiteral("Löschen"), deleteTag);
     e.speichern = textButton(e.page, prefix + QStringLiteral("_Update_BT"), QStringLiteral("Speichern"));
     e.mitglieder = textButton(e.page, mitgliederName, mitgliederText);
     auto *l = new QVBoxLayout(e.page);
@@ -254,8 +253,8 @@ TbenutzerGruppen_Frame::TbenutzerGruppen_Frame(QWidget *parent) : QFrame(parent)
 
 TbenutzerGruppen_Frame::~TbenutzerGruppen_Frame() = default;
 
-QWidget *TbenutzerGruppen_Frame::fieldRow(QWidget *list, const QString &name, int feld, const QString &caption,
-                                          QWidget *control)
+QWidget *TbenutzerGruppen_Frame::fieldRow(QWidget *list, const QString &name, int feld,
+                                          const QString &caption, QWidget *control)
 {
     auto *row = new QWidget(list);
     row->setObjectName(name);
@@ -292,7 +291,8 @@ void TbenutzerGruppen_Frame::buildUserPages()
 
     // Selection page, with the help below the list when asked for.
     Benutzer_Sel_LV = makeList(nullptr, QStringLiteral("Benutzer_Sel_LV"), QStringLiteral("Benutzer"));
-    Benutzer_Add_BT = textButton(nullptr, QStringLiteral("Benutzer_Add_BT"), QStringLiteral("Neuer Benutzer"));
+    Benutzer_Add_BT =
+        textButton(nullptr, QStringLiteral("Benutzer_Add_BT"), QStringLiteral("Neuer Benutzer"));
     hilfe_BT = textButton(nullptr, QStringLiteral("hilfe_BT"), QStringLiteral("Hilfe"));
     hilfe_BT->setCheckable(true);
     benutzer_Auswahl_TI = listPage(benutzer_TC, QStringLiteral("benutzer_Auswahl_TI"), Benutzer_Sel_LV,
@@ -306,9 +306,9 @@ void TbenutzerGruppen_Frame::buildUserPages()
     benutzer_TC->addWidget(benutzer_Auswahl_TI);
 
     // Edit page.
-    const EditPage edit = editPage(benutzer_TC, QStringLiteral("benutzer_info_TI"), QStringLiteral("Benutzer_Fields_LB"),
-                                   QStringLiteral("Benutzer"), QStringLiteral("benutzer_gruppen_BT"),
-                                   QStringLiteral("Gruppen"), 1);
+    const EditPage edit = editPage(benutzer_TC, QStringLiteral("benutzer_info_TI"),
+                                   QStringLiteral("Benutzer_Fields_LB"), QStringLiteral("Benutzer"),
+                                   QStringLiteral("benutzer_gruppen_BT"), QStringLiteral("Gruppen"), 1);
     benutzer_info_TI = edit.page;
     Benutzer_Fields_LB = edit.fields;
     Benutzer_Delete_BT = edit.loeschen;
@@ -333,26 +333,35 @@ void TbenutzerGruppen_Frame::buildUserPages()
 
     QWidget *f = Benutzer_Fields_LB;
     user_LBI = fieldRow(f, QStringLiteral("user_LBI"), 1, QStringLiteral("Benutzer ID"), DBN_user_Benutzer);
-    benutzername_LBI = fieldRow(f, QStringLiteral("benutzername_LBI"), 2, QStringLiteral("Benutzer Name"), DBN_name_Benutzer);
-    passwort_LBI = fieldRow(f, QStringLiteral("passwort_LBI"), 3, QStringLiteral("Benutzer Passwort"), DBN_passwort_Benutzer);
+    benutzername_LBI = fieldRow(f, QStringLiteral("benutzername_LBI"), 2, QStringLiteral("Benutzer Name"),
+                                DBN_name_Benutzer);
+    passwort_LBI = fieldRow(f, QStringLiteral("passwort_LBI"), 3, QStringLiteral("Benutzer Passwort"),
+                            DBN_passwort_Benutzer);
     defaultGruppe_LBI = fieldRow(f, QStringLiteral("defaultGruppe_LBI"), 4, QStringLiteral("Default Gruppe"),
                                  DBN_defaultGruppe_Benutzer);
-    adminOwner_LBI = fieldRow(f, QStringLiteral("adminOwner_LBI"), 5, QStringLiteral("Admin Benutzer"), DBN_adminOwner_Benutzer);
-    adminGruppe_LBI = fieldRow(f, QStringLiteral("adminGruppe_LBI"), 6, QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Benutzer);
-    Zugriff_LBI = fieldRow(f, QStringLiteral("Zugriff_LBI"), 7, QStringLiteral("Zugriffrechte Default"), nullptr);
-    accOwner_LBI = fieldRow(f, QStringLiteral("accOwner_LBI"), 8, QStringLiteral("Access Benutzer"), DBN_accOwner_Benutzer);
-    accGruppe_LBI = fieldRow(f, QStringLiteral("accGruppe_LBI"), 9, QStringLiteral("Access Gruppe"), DBN_accGruppe_Benutzer);
-    accOthers_LBI = fieldRow(f, QStringLiteral("accOthers_LBI"), 10, QStringLiteral("Access Andere"), DBN_accOthers_Benutzer);
-    isAdminn_LBI = fieldRow(f, QStringLiteral("isAdminn_LBI"), 11, QStringLiteral("Benutzer ist Admin"), DBN_isAdmin_Benutzer);
+    adminOwner_LBI = fieldRow(f, QStringLiteral("adminOwner_LBI"), 5, QStringLiteral("Admin Benutzer"),
+                              DBN_adminOwner_Benutzer);
+    adminGruppe_LBI = fieldRow(f, QStringLiteral("adminGruppe_LBI"), 6, QStringLiteral("Admin Gruppe"),
+                               DBN_adminGruppe_Benutzer);
+    Zugriff_LBI =
+        fieldRow(f, QStringLiteral("Zugriff_LBI"), 7, QStringLiteral("Zugriffrechte Default"), nullptr);
+    accOwner_LBI = fieldRow(f, QStringLiteral("accOwner_LBI"), 8, QStringLiteral("Access Benutzer"),
+                            DBN_accOwner_Benutzer);
+    accGruppe_LBI = fieldRow(f, QStringLiteral("accGruppe_LBI"), 9, QStringLiteral("Access Gruppe"),
+                             DBN_accGruppe_Benutzer);
+    accOthers_LBI = fieldRow(f, QStringLiteral("accOthers_LBI"), 10, QStringLiteral("Access Andere"),
+                             DBN_accOthers_Benutzer);
+    isAdminn_LBI = fieldRow(f, QStringLiteral("isAdminn_LBI"), 11, QStringLiteral("Benutzer ist Admin"),
+                            DBN_isAdmin_Benutzer);
     static_cast<QVBoxLayout *>(f->layout())->addStretch(1);
 
     benutzer_TC->addWidget(benutzer_info_TI);
 
     // Membership page.
-    const MembershipPage m = membershipPage(benutzer_TC, QStringLiteral("benutzer_gruppen_TI"),
-                                            QStringLiteral("Benutzer_In_Gruppen_LV"), QStringLiteral("Mitglied in"),
-                                            QStringLiteral("verfuegbare_Gruppen_fuer_Benutzer_LV"),
-                                            QStringLiteral("Weitere Gruppen"), QStringLiteral("USR"), 1);
+    const MembershipPage m = membershipPage(
+        benutzer_TC, QStringLiteral("benutzer_gruppen_TI"), QStringLiteral("Benutzer_In_Gruppen_LV"),
+        QStringLiteral("Mitglied in"), QStringLiteral("verfuegbare_Gruppen_fuer_Benutzer_LV"),
+        QStringLiteral("Weitere Gruppen"), QStringLiteral("USR"), 1);
     benutzer_gruppen_TI = m.page;
     Benutzer_In_Gruppen_LV = m.members;
     verfuegbare_Gruppen_fuer_Benutzer_LV = m.available;
@@ -362,9 +371,11 @@ void TbenutzerGruppen_Frame::buildUserPages()
 
     // Enter on a row opens it as a click does.
     for (auto signal : {&QListView::clicked, &QListView::activated})
-        connect(Benutzer_Sel_LV, signal, this,
-                [this](const QModelIndex &i) { guarded([this, i]() { benutzer_Sel_LVItemClick(i.row()); }); });
-    connect(Benutzer_Add_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { Benutzer_Add_BTClick(); }); });
+        connect(Benutzer_Sel_LV, signal, this, [this](const QModelIndex &i) {
+            guarded([this, i]() { benutzer_Sel_LVItemClick(i.row()); });
+        });
+    connect(Benutzer_Add_BT, &QPushButton::clicked, this,
+            [this]() { guarded([this]() { Benutzer_Add_BTClick(); }); });
     connect(hilfe_BT, &QPushButton::clicked, this, [this]() { hilfe_BTClick(); });
     connect(Benutzer_Update_BT, &QPushButton::clicked, this,
             [this]() { guarded([this]() { Benutzer_Update_BTClick(); }); });
@@ -373,7 +384,8 @@ void TbenutzerGruppen_Frame::buildUserPages()
     connect(benutzer_gruppen_BT, &QPushButton::clicked, this,
             [this]() { guarded([this]() { benutzer_gruppen_BTClick(benutzer_gruppen_BT); }); });
     for (QPushButton *b : {item_WegNehmen_USR_BT, item_Hinzufuegen_USR_BT})
-        connect(b, &QPushButton::clicked, this, [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
 }
 
 void TbenutzerGruppen_Frame::buildGroupPages()
@@ -387,12 +399,13 @@ void TbenutzerGruppen_Frame::buildGroupPages()
 
     Gruppe_Sel_LV = makeList(nullptr, QStringLiteral("Gruppe_Sel_LV"), QStringLiteral("Gruppen"));
     Gruppe_Add_BT = textButton(nullptr, QStringLiteral("Gruppe_Add_BT"), QStringLiteral("Neue Gruppe"));
-    gruppen_Auswahl_TI = listPage(gruppen_TC, QStringLiteral("gruppen_Auswahl_TI"), Gruppe_Sel_LV, {Gruppe_Add_BT});
+    gruppen_Auswahl_TI =
+        listPage(gruppen_TC, QStringLiteral("gruppen_Auswahl_TI"), Gruppe_Sel_LV, {Gruppe_Add_BT});
     gruppen_TC->addWidget(gruppen_Auswahl_TI);
 
-    const EditPage edit = editPage(gruppen_TC, QStringLiteral("gruppen_Info_TI"), QStringLiteral("Gruppe_Fields_LB"),
-                                   QStringLiteral("Gruppe"), QStringLiteral("gruppen_benutzer_BT"),
-                                   QStringLiteral("Benutzer"), 2);
+    const EditPage edit = editPage(gruppen_TC, QStringLiteral("gruppen_Info_TI"),
+                                   QStringLiteral("Gruppe_Fields_LB"), QStringLiteral("Gruppe"),
+                                   QStringLiteral("gruppen_benutzer_BT"), QStringLiteral("Benutzer"), 2);
     gruppen_Info_TI = edit.page;
     Gruppe_Fields_LB = edit.fields;
     Gruppe_Delete_BT = edit.loeschen;
@@ -406,19 +419,21 @@ void TbenutzerGruppen_Frame::buildGroupPages()
     DBN_Info_Gruppe->setObjectName(QStringLiteral("DBN_Info_Gruppe"));
     DBN_Info_Gruppe->setTabChangesFocus(true);
     QWidget *f = Gruppe_Fields_LB;
-    gruppe_LBI = fieldRow(f, QStringLiteral("gruppe_LBI"), 1, QStringLiteral("Gruppen Name:"), DBN_gruppe_Gruppe);
-    adminOwnerGruppe_LBI =
-        fieldRow(f, QStringLiteral("adminOwnerGruppe_LBI"), 2, QStringLiteral("Admin Benutzer"), DBN_adminOwner_Gruppe);
-    adminGruppeGruppe_LBI =
-        fieldRow(f, QStringLiteral("adminGruppeGruppe_LBI"), 3, QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Gruppe);
-    info_LBI = fieldRow(f, QStringLiteral("info_LBI"), 4, QStringLiteral("Zusatz Informationen"), DBN_Info_Gruppe);
+    gruppe_LBI =
+        fieldRow(f, QStringLiteral("gruppe_LBI"), 1, QStringLiteral("Gruppen Name:"), DBN_gruppe_Gruppe);
+    adminOwnerGruppe_LBI = fieldRow(f, QStringLiteral("adminOwnerGruppe_LBI"), 2,
+                                    QStringLiteral("Admin Benutzer"), DBN_adminOwner_Gruppe);
+    adminGruppeGruppe_LBI = fieldRow(f, QStringLiteral("adminGruppeGruppe_LBI"), 3,
+                                     QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Gruppe);
+    info_LBI =
+        fieldRow(f, QStringLiteral("info_LBI"), 4, QStringLiteral("Zusatz Informationen"), DBN_Info_Gruppe);
 
     gruppen_TC->addWidget(gruppen_Info_TI);
 
-    const MembershipPage m = membershipPage(gruppen_TC, QStringLiteral("gruppen_benutzer_TI"),
-                                            QStringLiteral("gruppe_hat_benutzer_LV"), QStringLiteral("Mitglieder"),
-                                            QStringLiteral("verfuegbare_Benutzer_fuer_Gruppe_LV"),
-                                            QStringLiteral("Weitere Benutzer"), QStringLiteral("GRP"), 3);
+    const MembershipPage m = membershipPage(
+        gruppen_TC, QStringLiteral("gruppen_benutzer_TI"), QStringLiteral("gruppe_hat_benutzer_LV"),
+        QStringLiteral("Mitglieder"), QStringLiteral("verfuegbare_Benutzer_fuer_Gruppe_LV"),
+        QStringLiteral("Weitere Benutzer"), QStringLiteral("GRP"), 3);
     gruppen_benutzer_TI = m.page;
     gruppe_hat_benutzer_LV = m.members;
     verfuegbare_Benutzer_fuer_Gruppe_LV = m.available;
@@ -429,14 +444,17 @@ void TbenutzerGruppen_Frame::buildGroupPages()
     for (auto signal : {&QListView::clicked, &QListView::activated})
         connect(Gruppe_Sel_LV, signal, this,
                 [this](const QModelIndex &i) { guarded([this, i]() { Gruppe_Sel_LVItemClick(i.row()); }); });
-    connect(Gruppe_Add_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { Gruppe_Add_BTClick(); }); });
-    connect(Gruppe_Update_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { Gruppe_Update_BTClick(); }); });
+    connect(Gruppe_Add_BT, &QPushButton::clicked, this,
+            [this]() { guarded([this]() { Gruppe_Add_BTClick(); }); });
+    connect(Gruppe_Update_BT, &QPushButton::clicked, this,
+            [this]() { guarded([this]() { Gruppe_Update_BTClick(); }); });
     connect(Gruppe_Delete_BT, &QPushButton::clicked, this,
             [this]() { guarded([this]() { benutzer_Delete_BTClick(Gruppe_Delete_BT); }); });
     connect(gruppen_benutzer_BT, &QPushButton::clicked, this,
             [this]() { guarded([this]() { benutzer_gruppen_BTClick(gruppen_benutzer_BT); }); });
     for (QPushButton *b : {item_WegNehmen_GRP_BT, item_Hinzufuegen_GRP_BT})
-        connect(b, &QPushButton::clicked, this, [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
 }
 
 void TbenutzerGruppen_Frame::guarded(const std::function<void()> &fn)
@@ -454,8 +472,7 @@ void TbenutzerGruppen_Frame::presetAccess()
 
 void TbenutzerGruppen_Frame::prepareTabellen(DbQuery *userQY, DbQuery *gruppenQY)
 {
-    if (m_logic)
-        m_logic->prepareTabellen(userQY, gruppenQY);
+    if (m_logic) m_logic->prepareTabellen(userQY, gruppenQY);
 }
 
 void TbenutzerGruppen_Frame::createTabellen(DbQuery *anyQY, const QString &benutzerTabelle,
@@ -477,7 +494,8 @@ void TbenutzerGruppen_Frame::readUserTable()
         throw AppError(QStringLiteral("Benutzer Tabelle hat kein Feld \"user\""));
 
     // The controls of columns this table lacks are hidden, and their rows with them.
-    for (QWidget *c : Benutzer_Fields_LB->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DBN_"))))
+    for (QWidget *c :
+         Benutzer_Fields_LB->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DBN_"))))
         c->setVisible(true);
     any_QY->setSql(QStringLiteral("SELECT * FROM ") + benutzer_tabelle + QStringLiteral(" WHERE 1 = 0"));
     any_QY->clearParams();
@@ -530,13 +548,13 @@ void TbenutzerGruppen_Frame::openUserList()
     q.close();
     q.clearParams();
     q.setString(QStringLiteral("user"), user);
-    if (!m_logic->userOnly())
-        q.setString(QStringLiteral("gruppe"), defaultGruppe);
+    if (!m_logic->userOnly()) q.setString(QStringLiteral("gruppe"), defaultGruppe);
     q.open();
 }
 
-void TbenutzerGruppen_Frame::Init(const QString &aUser, const QString &benutzerTabelle, const QString &gruppenTabelle,
-                                  const QString &b2gTabelle, DbQuery *anyQY, DbQuery *userQY, DbQuery *gruppenQY)
+void TbenutzerGruppen_Frame::Init(const QString &aUser, const QString &benutzerTabelle,
+                                  const QString &gruppenTabelle, const QString &b2gTabelle, DbQuery *anyQY,
+                                  DbQuery *userQY, DbQuery *gruppenQY)
 {
     benutzer_tabelle = benutzerTabelle;
     gruppen_tabelle = gruppenTabelle;
@@ -621,8 +639,7 @@ void TbenutzerGruppen_Frame::run()
 
 void TbenutzerGruppen_Frame::run(Tlokal_settings *ls)
 {
-    if (!ls)
-        return;
+    if (!ls) return;
     const bool cloud = ls->weAreInCloud;
     if (!m_initDone || m_initUser != ls->user || m_initCloud != cloud) {
         m_initDone = false;
@@ -657,14 +674,13 @@ void TbenutzerGruppen_Frame::userListRefresh()
     // The combos first: the click that the refill reports shows the row's owner and
     // groups in them, instead of empty combos that a save would write back.
     fillCombos();
-    fillListView(Benutzer_Sel_LV, *user_QY, QStringLiteral("user"), has_Name ? QStringLiteral("name") : QString(),
-                 selectedListIndex(Benutzer_Sel_LV));
+    fillListView(Benutzer_Sel_LV, *user_QY, QStringLiteral("user"),
+                 has_Name ? QStringLiteral("name") : QString(), selectedListIndex(Benutzer_Sel_LV));
 }
 
 void TbenutzerGruppen_Frame::groupListRefresh()
 {
-    if (m_logic->userOnly())
-        return;
+    if (m_logic->userOnly()) return;
     clearFields(Gruppe_Fields_LB);
     gruppen_QY->close();
     gruppen_QY->open();
@@ -677,18 +693,17 @@ void TbenutzerGruppen_Frame::benutzer_Sel_LVItemClick(int row)
     isNewUser = false;
     DbQuery &q = *user_QY;
     const int tag = listItemTag(Benutzer_Sel_LV, row);
-    if (tag < 1 || !q.seek(tag - 1))
-        return;
+    if (tag < 1 || !q.seek(tag - 1)) return;
     benutzer_TC->setCurrentWidget(benutzer_info_TI);
     Benutzer_Delete_BT->setEnabled(q.asInteger(QStringLiteral("mengeUsedBenutzer")) == 0);
     benutzer_gruppen_BT->setEnabled(!m_logic->userOnly());
-    Benutzer_Update_BT->setEnabled(has_acc && BenutzerGruppenLogic::canUpdate(q.asString(QStringLiteral("acc")), isAdmin));
+    Benutzer_Update_BT->setEnabled(
+        has_acc && BenutzerGruppenLogic::canUpdate(q.asString(QStringLiteral("acc")), isAdmin));
     DBN_user_Benutzer->setEnabled(false);
     DBN_name_Benutzer->setFocus();
     fillBoundControls(Benutzer_Fields_LB, &q);
     for (QComboBox *c : {DBN_defaultGruppe_Benutzer, DBN_adminOwner_Benutzer, DBN_adminGruppe_Benutzer})
-        if (!c->isHidden())
-            keepComboValue(c, q.asString(columnOfControl(c)));
+        if (!c->isHidden()) keepComboValue(c, q.asString(columnOfControl(c)));
     if (!m_logic->userOnly()) {
         const QString id = q.asString(QStringLiteral("user"));
         fillStrings(Benutzer_In_Gruppen_LV, m_logic->groupsOfUser(id));
@@ -704,8 +719,7 @@ void TbenutzerGruppen_Frame::Gruppe_Sel_LVItemClick(int row)
     isNewGruppe = false;
     DbQuery &q = *gruppen_QY;
     const int tag = listItemTag(Gruppe_Sel_LV, row);
-    if (tag < 1 || !q.seek(tag - 1))
-        return;
+    if (tag < 1 || !q.seek(tag - 1)) return;
     gruppen_TC->setCurrentWidget(gruppen_Info_TI);
     DBN_gruppe_Gruppe->setEnabled(false);
     Gruppe_Delete_BT->setEnabled(q.asInteger(QStringLiteral("mengeUsedGruppen")) == 0);
@@ -714,8 +728,7 @@ void TbenutzerGruppen_Frame::Gruppe_Sel_LVItemClick(int row)
     DBN_adminOwner_Gruppe->setFocus();
     fillBoundControls(Gruppe_Fields_LB, &q);
     for (QComboBox *c : {DBN_adminOwner_Gruppe, DBN_adminGruppe_Gruppe})
-        if (!c->isHidden())
-            keepComboValue(c, q.asString(columnOfControl(c)));
+        if (!c->isHidden()) keepComboValue(c, q.asString(columnOfControl(c)));
     const QString g = q.asString(QStringLiteral("gruppe"));
     fillStrings(gruppe_hat_benutzer_LV, m_logic->usersOfGroup(g));
     fillStrings(verfuegbare_Benutzer_fuer_Gruppe_LV, m_logic->usersNotOfGroup(g));
@@ -792,13 +805,13 @@ void TbenutzerGruppen_Frame::Benutzer_Update_BTClick()
     collectBoundValues(Benutzer_Fields_LB, columns, values);
     const bool wasNew = isNewUser;
     const QStringList groups = listTexts(Benutzer_In_Gruppen_LV);
-    const QString id = m_logic->saveUser(wasNew, wasNew ? QString() : DBN_user_Benutzer->text(), columns, values,
-                                         !wasNew && is_b2g_changed && !m_logic->userOnly() ? &groups : nullptr);
+    const QString id =
+        m_logic->saveUser(wasNew, wasNew ? QString() : DBN_user_Benutzer->text(), columns, values,
+                          !wasNew && is_b2g_changed && !m_logic->userOnly() ? &groups : nullptr);
     returnPressed();
     userListRefresh();
     selectByText(Benutzer_Sel_LV, id);
-    if (!m_logic->userOnly())
-        groupListRefresh();
+    if (!m_logic->userOnly()) groupListRefresh();
     benutzerStatus_LB->setText(QStringLiteral("Benutzer ") + id + QStringLiteral(" geändert"));
 }
 
@@ -811,8 +824,8 @@ void TbenutzerGruppen_Frame::Gruppe_Update_BTClick()
     collectBoundValues(Gruppe_Fields_LB, columns, values);
     const bool wasNew = isNewGruppe;
     const QStringList users = listTexts(gruppe_hat_benutzer_LV);
-    const QString g = m_logic->saveGruppe(wasNew, wasNew ? QString() : DBN_gruppe_Gruppe->text(), columns, values,
-                                          !wasNew && is_b2g_changed ? &users : nullptr);
+    const QString g = m_logic->saveGruppe(wasNew, wasNew ? QString() : DBN_gruppe_Gruppe->text(), columns,
+                                          values, !wasNew && is_b2g_changed ? &users : nullptr);
     returnPressed();
     groupListRefresh();
     selectByText(Gruppe_Sel_LV, g);
@@ -913,8 +926,7 @@ bool TbenutzerGruppen_Frame::returnPressed()
         return true;
     }
     const int page = benutzer_TC->currentIndex();
-    if (page == 0)
-        return false;
+    if (page == 0) return false;
     benutzer_TC->setCurrentIndex(page - 1);
     return true;
 }

@@ -38,8 +38,8 @@ public:
     // User-only form: the user table alone, no groups.
     void Init(const QString &user, const QString &benutzerTabelle, DbQuery *anyQY, DbQuery *userQY);
     void prepareTabellen(DbQuery *userQY, DbQuery *gruppenQY);
-    void createTabellen(DbQuery *anyQY, const QString &benutzerTabelle, const QString &gruppenTabelle = QString(),
-                        const QString &b2gTabelle = QString());
+    void createTabellen(DbQuery *anyQY, const QString &benutzerTabelle,
+                        const QString &gruppenTabelle = QString(), const QString &b2gTabelle = QString());
     void run();
 
     // The screen contract: the main menu opens the screen with the session's user,

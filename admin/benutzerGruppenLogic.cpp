@@ -8,13 +8,15 @@
 
 namespace {
 
-const char *const userListFull =
-    "SELECT *, ( SELECT count(*) from :B2G: b2g where b2g.user = b.user ) as mengeUsedBenutzer, accOwner as acc "
-    "FROM :B: b where b.adminOwner = :user "
-    "UNION SELECT *, ( SELECT count(*) from :B2G: b2g where b2g.user = b.user ) as mengeUsedBenutzer, accGruppe as acc "
-    "FROM :B: b where b.adminOwner <> :user and b.adminGruppe = :gruppe "
-    "UNION SELECT *, ( SELECT count(*) from :B2G: b2g where b2g.user = b.user ) as mengeUsedBenutzer, accOthers as acc "
-    "FROM :B: b where b.adminOwner <> :user and b.adminGruppe <> :gruppe ";
+const char *const userListFull = "SELECT *, ( SELECT count(*) from :B2G: b2g where b2g.user = b.user ) as "
+                                 "mengeUsedBenutzer, accOwner as acc "
+                                 "FROM :B: b where b.adminOwner = :user "
+                                 "UNION SELECT *, ( SELECT count(*) from :B2G: b2g where b2g.user = b.user ) "
+                                 "as mengeUsedBenutzer, accGruppe as acc "
+                                 "FROM :B: b where b.adminOwner <> :user and b.adminGruppe = :gruppe "
+                                 "UNION SELECT *, ( SELECT count(*) from :B2G: b2g where b2g.user = b.user ) "
+                                 "as mengeUsedBenutzer, accOthers as acc "
+                                 "FROM :B: b where b.adminOwner <> :user and b.adminGruppe <> :gruppe ";
 
 const char *const userListOnly =
     "SELECT *, 0 as mengeUsedBenutzer, accOwner as acc FROM :B: b where b.adminOwner = :user "
@@ -24,10 +26,12 @@ const char *const groupList =
     "SELECT *, (SELECT count(*) from :B2G: b2g where b2g.gruppe = g.gruppe ) as mengeUsedGruppen FROM :G: g";
 
 const char *const fallbackTexts[] = {
-    "CREATE TABLE :TABLE: ( user \tTEXT(32) NOT NULL, name\tTEXT(64), passwort\tTEXT(128), defaultGruppe\tTEXT(32), "
+    "CREATE TABLE :TABLE: ( user \tTEXT(32) NOT NULL, name\tTEXT(64), passwort\tTEXT(128), "
+    "defaultGruppe\tTEXT(32), "
     "adminOwner\tTEXT(32), adminGruppe\tTEXT(32), isAdmin\tINTEGER, accOwner\tTEXT(1), accGruppe\tTEXT(1), "
     "accOthers\tTEXT(1), PRIMARY KEY(user) )",
-    "CREATE TABLE :TABLE: ( gruppe\tTEXT(32) NOT NULL, info\tTEXT(255), adminOwner\tTEXT(32), adminGruppe\tTEXT(32), "
+    "CREATE TABLE :TABLE: ( gruppe\tTEXT(32) NOT NULL, info\tTEXT(255), adminOwner\tTEXT(32), "
+    "adminGruppe\tTEXT(32), "
     "PRIMARY KEY(gruppe) )",
     "CREATE TABLE :TABLE: ( user\tTEXT(32) NOT NULL, gruppe\tTEXT(32) NOT NULL, PRIMARY KEY(user,gruppe) )",
 };
@@ -42,9 +46,15 @@ struct ColumnLimit
 // The narrowest definition of each column (the program's own tables), so that a value
 // accepted here fits wherever the table came from.
 const ColumnLimit benutzerLimits[] = {
-    {"user", 32, "BenutzerID"},          {"name", 64, "Benutzer Name"},     {"passwort", 128, "Benutzer Passwort"},
-    {"defaultGruppe", 32, "Default Gruppe"}, {"adminOwner", 32, "Admin Benutzer"}, {"adminGruppe", 32, "Admin Gruppe"},
-    {"accOwner", 1, "Access Benutzer"},  {"accGruppe", 1, "Access Gruppe"}, {"accOthers", 1, "Access Andere"},
+    {"user", 32, "BenutzerID"},
+    {"name", 64, "Benutzer Name"},
+    {"passwort", 128, "Benutzer Passwort"},
+    {"defaultGruppe", 32, "Default Gruppe"},
+    {"adminOwner", 32, "Admin Benutzer"},
+    {"adminGruppe", 32, "Admin Gruppe"},
+    {"accOwner", 1, "Access Benutzer"},
+    {"accGruppe", 1, "Access Gruppe"},
+    {"accOthers", 1, "Access Andere"},
 };
 const ColumnLimit gruppenLimits[] = {
     {"gruppe", 32, "Gruppen Name"},
@@ -57,12 +67,10 @@ const ColumnLimit *findLimit(const QString &column, bool gruppe)
 {
     if (gruppe) {
         for (const ColumnLimit &l : gruppenLimits)
-            if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0)
-                return &l;
+            if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0) return &l;
     } else {
         for (const ColumnLimit &l : benutzerLimits)
-            if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0)
-                return &l;
+            if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0) return &l;
     }
     return nullptr;
 }
@@ -76,16 +84,14 @@ int characters(const QString &text)
 int indexOfColumn(const QStringList &columns, const QString &name)
 {
     for (qsizetype i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
 QVariant paramValue(const QString &column, const QString &text)
 {
     if (column.compare(QLatin1String("isAdmin"), Qt::CaseInsensitive) == 0) {
-        if (text.trimmed().isEmpty())
-            return QVariant(QMetaType(QMetaType::Int));
+        if (text.trimmed().isEmpty()) return QVariant(QMetaType(QMetaType::Int));
         return text.trimmed().toInt();
     }
     return text;
@@ -111,7 +117,8 @@ QString BenutzerGruppenLogic::fillTemplate(QString text, const QString &benutzer
 
 QString BenutzerGruppenLogic::userListSql() const
 {
-    return fillTemplate(QString::fromUtf8(userOnly() ? userListOnly : userListFull), m_benutzer, m_gruppen, m_b2g);
+    return fillTemplate(QString::fromUtf8(userOnly() ? userListOnly : userListFull), m_benutzer, m_gruppen,
+                        m_b2g);
 }
 
 QString BenutzerGruppenLogic::groupListSql() const
@@ -121,10 +128,8 @@ QString BenutzerGruppenLogic::groupListSql() const
 
 void BenutzerGruppenLogic::prepareTabellen(DbQuery *userQY, DbQuery *gruppenQY) const
 {
-    if (userQY)
-        userQY->setSql(userListSql());
-    if (gruppenQY && !userOnly())
-        gruppenQY->setSql(groupListSql());
+    if (userQY) userQY->setSql(userListSql());
+    if (gruppenQY && !userOnly()) gruppenQY->setSql(groupListSql());
 }
 
 QString BenutzerGruppenLogic::fallbackCreateText(int which, const QString &table)
@@ -140,8 +145,7 @@ QStringList BenutzerGruppenLogic::createTabellen()
     const QString tables[] = {m_benutzer, m_gruppen, m_b2g};
     for (int i = 0; i < 3; ++i) {
         const QString &table = tables[i];
-        if (table.isEmpty())
-            continue;
+        if (table.isEmpty()) continue;
         try {
             tableColumns(table);
             continue;
@@ -189,7 +193,8 @@ BenutzerGruppenLogic::WorkingUser BenutzerGruppenLogic::ensureWorkingUser(const 
     m_q.execute();
     if (m_q.recordCount() == 1) {
         m_q.first();
-        w.isAdmin = hasIsAdmin && !m_q.isNull(QStringLiteral("isAdmin")) && m_q.asInteger(QStringLiteral("isAdmin")) == 1;
+        w.isAdmin = hasIsAdmin && !m_q.isNull(QStringLiteral("isAdmin")) &&
+                    m_q.asInteger(QStringLiteral("isAdmin")) == 1;
         w.defaultGruppe = hasDefaultGruppe ? m_q.asString(QStringLiteral("defaultGruppe")) : QString();
         m_q.close();
         return w;
@@ -218,7 +223,8 @@ int BenutzerGruppenLogic::maxLength(const QString &column, bool gruppenTabelle)
     return l ? l->length : 0;
 }
 
-void BenutzerGruppenLogic::checkValues(bool gruppe, bool isNew, const QStringList &columns, const QStringList &values)
+void BenutzerGruppenLogic::checkValues(bool gruppe, bool isNew, const QStringList &columns,
+                                       const QStringList &values)
 {
     const QString keyColumn = gruppe ? QStringLiteral("gruppe") : QStringLiteral("user");
     const int k = indexOfColumn(columns, keyColumn);
@@ -239,8 +245,8 @@ void BenutzerGruppenLogic::checkValues(bool gruppe, bool isNew, const QStringLis
                        QStringLiteral("\" gibt es schon."));
 }
 
-QString BenutzerGruppenLogic::saveUser(bool isNew, const QString &originalId, QStringList columns, QStringList values,
-                                       const QStringList *groups)
+QString BenutzerGruppenLogic::saveUser(bool isNew, const QString &originalId, QStringList columns,
+                                       QStringList values, const QStringList *groups)
 {
     return save(false, isNew, originalId, columns, values, groups);
 }
@@ -264,8 +270,7 @@ QString BenutzerGruppenLogic::save(bool gruppe, bool isNew, const QString &origi
     }
     // A key typed with blanks around it would be another user than the one meant (and
     // MySQL drops trailing blanks of CHAR keys anyway).
-    if (k >= 0)
-        values[k] = values[k].trimmed();
+    if (k >= 0) values[k] = values[k].trimmed();
     if (!isNew && original.isEmpty())
         throw AppError(gruppe ? QStringLiteral("Gruppen Name darf NICHT leer sein.")
                               : QStringLiteral("BenutzerID darf NICHT leer sein."));
@@ -280,28 +285,27 @@ QString BenutzerGruppenLogic::save(bool gruppe, bool isNew, const QString &origi
         marks << (isNew ? QStringLiteral(":") + name : columns[i] + QStringLiteral(" = :") + name);
     }
     if (isNew) {
-        m_q.setSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
-                   QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(")"));
+        m_q.setSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                   columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(") +
+                   marks.join(QLatin1Char(',')) + QStringLiteral(")"));
     } else {
         // The key is not editable: the row keeps the key it was read with.
         QStringList sets;
         for (qsizetype i = 0; i < columns.size(); ++i)
-            if (static_cast<int>(i) != k)
-                sets << marks[i];
+            if (static_cast<int>(i) != k) sets << marks[i];
         if (!sets.isEmpty())
-            m_q.setSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                       QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K1"));
+            m_q.setSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                       sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + keyColumn +
+                       QStringLiteral(" = :K1"));
         else
             m_q.setSql(QString());
         m_q.setString(QStringLiteral("K1"), key);
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         m_q.setParam(QStringLiteral("F") + QString::number(i), paramValue(columns[i], values[i]));
-    if (!m_q.sql().isEmpty())
-        m_q.execute();
+    if (!m_q.sql().isEmpty()) m_q.execute();
     m_q.close();
-    if (members && !m_b2g.isEmpty())
-        rewriteMemberships(gruppe, key, *members);
+    if (members && !m_b2g.isEmpty()) rewriteMemberships(gruppe, key, *members);
     t.commit();
     return key;
 }
@@ -309,7 +313,8 @@ QString BenutzerGruppenLogic::save(bool gruppe, bool isNew, const QString &origi
 void BenutzerGruppenLogic::rewriteMemberships(bool gruppe, const QString &key, const QStringList &members)
 {
     const QString keyColumn = gruppe ? QStringLiteral("gruppe") : QStringLiteral("user");
-    m_q.setSql(QStringLiteral("DELETE FROM ") + m_b2g + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K"));
+    m_q.setSql(QStringLiteral("DELETE FROM ") + m_b2g + QStringLiteral(" WHERE ") + keyColumn +
+               QStringLiteral(" = :K"));
     m_q.clearParams();
     m_q.setString(QStringLiteral("K"), key);
     m_q.execute();
@@ -364,7 +369,8 @@ QStringList BenutzerGruppenLogic::column(const QString &sql, const QString &name
     return out;
 }
 
-QStringList BenutzerGruppenLogic::members(const QString &keyColumn, const QString &otherColumn, const QString &key)
+QStringList BenutzerGruppenLogic::members(const QString &keyColumn, const QString &otherColumn,
+                                          const QString &key)
 {
     return column(QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" FROM ") + m_b2g +
                       QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K ORDER BY ") + otherColumn,

@@ -14,8 +14,8 @@ class BenutzerGruppenLogic
 {
 public:
     // Empty group and membership table names: user-only mode.
-    BenutzerGruppenLogic(DbQuery &anyQY, const QString &benutzerTabelle, const QString &gruppenTabelle = QString(),
-                         const QString &b2gTabelle = QString());
+    BenutzerGruppenLogic(DbQuery &anyQY, const QString &benutzerTabelle,
+                         const QString &gruppenTabelle = QString(), const QString &b2gTabelle = QString());
 
     QString benutzerTabelle() const { return m_benutzer; }
     QString gruppenTabelle() const { return m_gruppen; }
@@ -24,7 +24,8 @@ public:
 
     // The list statements for the table names: ":B:", ":G:" and ":B2G:" replaced (any
     // case) by the user, group and membership table names.
-    static QString fillTemplate(QString text, const QString &benutzer, const QString &gruppen, const QString &b2g);
+    static QString fillTemplate(QString text, const QString &benutzer, const QString &gruppen,
+                                const QString &b2g);
     QString userListSql() const;
     QString groupListSql() const;
     // Sets the two list queries' texts; a missing group query is skipped.

@@ -91,7 +91,8 @@ protected:
     }
     QStringList groupsOf(const QString &u)
     {
-        return texts(QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user = :u"), {QStringLiteral("u"), u});
+        return texts(QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user = :u"),
+                     {QStringLiteral("u"), u});
     }
 
     std::unique_ptr<TbenutzerGruppen_Frame> frame;
@@ -112,18 +113,23 @@ TEST_P(BenutzerFrame, AdministratorCreatesUsersAndAGroupAndMovesAUserIn)
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer anna geändert"));
     addUser(obrien, QStringLiteral("Seán O'Brien"));
     addGruppe(nord);
-    EXPECT_EQ(frame->gruppenStatus_LB->text(), QStringLiteral("Gruppe ") + nord + QStringLiteral(" geändert"));
+    EXPECT_EQ(frame->gruppenStatus_LB->text(),
+              QStringLiteral("Gruppe ") + nord + QStringLiteral(" geändert"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     // New users carry the presets and belong to the one who created them.
     EXPECT_EQ(texts(QStringLiteral("SELECT accOwner FROM benutzer WHERE user = 'anna'")),
               QStringList{QStringLiteral("w")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT accGruppe FROM benutzer WHERE user = 'anna'")), QStringList{QStringLiteral("r")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT accOthers FROM benutzer WHERE user = 'anna'")), QStringList{QStringLiteral("n")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
+    EXPECT_EQ(texts(QStringLiteral("SELECT accGruppe FROM benutzer WHERE user = 'anna'")),
+              QStringList{QStringLiteral("r")});
+    EXPECT_EQ(texts(QStringLiteral("SELECT accOthers FROM benutzer WHERE user = 'anna'")),
+              QStringList{QStringLiteral("n")});
+    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"),
+                    {QStringLiteral("u"), obrien}),
               QStringList{QStringLiteral("gast")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT name FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
-              QStringList{QStringLiteral("Seán O'Brien")});
+    EXPECT_EQ(
+        texts(QStringLiteral("SELECT name FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
+        QStringList{QStringLiteral("Seán O'Brien")});
 
     frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
     clickUser(obrien);
@@ -152,7 +158,8 @@ TEST_P(BenutzerFrame, FirstOpeningListsTheNewUserAsHisOwn)
     open(QStringLiteral("neu"));
     EXPECT_TRUE(frame->isAdmin);
     EXPECT_TRUE(frame->defaultGruppe.isEmpty());
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = 'neu'")), QStringList{QStringLiteral("neu")});
+    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = 'neu'")),
+              QStringList{QStringLiteral("neu")});
     EXPECT_TRUE(items(frame->Benutzer_Sel_LV).contains(QStringLiteral("neu")));
     // The second opening takes the flag from the row, which the insert left unset.
     open(QStringLiteral("neu"));
@@ -236,24 +243,28 @@ TEST_P(BenutzerFrame, PasswordsAreMaskedAndANewUserStartsEmpty)
 // row with the access letter that applies to the working user.
 TEST_P(BenutzerFrame, UpdateFollowsTheAccessOfTheRowAndTheAdminFlag)
 {
-    db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = 1, defaultGruppe = 'sys1', accOwner = 'w' WHERE user = 'gast'"));
-    db->exec(QStringLiteral("INSERT INTO benutzer(user, adminOwner, adminGruppe, accOwner, accGruppe, accOthers) "
-                            "VALUES('eigen', 'gast', 'x', 'w', 'n', 'n'), ('gruppe', 'bert', 'sys1', 'n', 'w', 'n'), "
-                            "('lesen', 'bert', 'sys1', 'w', 'r', 'w'), ('fremd', 'bert', 'x', 'w', 'w', 'w'), "
-                            "('ohneOwner', NULL, 'sys1', 'w', 'w', 'w')"));
+    db->exec(QStringLiteral(
+        "UPDATE benutzer SET isAdmin = 1, defaultGruppe = 'sys1', accOwner = 'w' WHERE user = 'gast'"));
+    db->exec(QStringLiteral(
+        "INSERT INTO benutzer(user, adminOwner, adminGruppe, accOwner, accGruppe, accOthers) "
+        "VALUES('eigen', 'gast', 'x', 'w', 'n', 'n'), ('gruppe', 'bert', 'sys1', 'n', 'w', 'n'), "
+        "('lesen', 'bert', 'sys1', 'w', 'r', 'w'), ('fremd', 'bert', 'x', 'w', 'w', 'w'), "
+        "('ohneOwner', NULL, 'sys1', 'w', 'w', 'w')"));
     struct Row
     {
         const char *id;
         bool update;
     };
     for (bool admin : {true, false}) {
-        db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = :a WHERE user = 'gast'"), {QStringLiteral("a"), admin ? 1 : 0});
+        db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = :a WHERE user = 'gast'"),
+                 {QStringLiteral("a"), admin ? 1 : 0});
         open();
         EXPECT_FALSE(items(frame->Benutzer_Sel_LV).contains(QStringLiteral("ohneOwner")));
         for (const Row &r : {Row{"gast", true}, Row{"eigen", true}, Row{"gruppe", true}, Row{"lesen", false},
                              Row{"fremd", true}}) {
             clickUser(QString::fromUtf8(r.id));
-            EXPECT_EQ(frame->Benutzer_Update_BT->isEnabled(), r.update && admin) << r.id << " admin " << admin;
+            EXPECT_EQ(frame->Benutzer_Update_BT->isEnabled(), r.update && admin)
+                << r.id << " admin " << admin;
         }
     }
 }
@@ -269,7 +280,8 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     frame->DBN_gruppe_Gruppe->setText(QStringLiteral("team"));
     frame->DBN_Info_Gruppe->setPlainText(QStringLiteral("Montage"));
     frame->Gruppe_Update_BT->click();
-    EXPECT_EQ(texts(QStringLiteral("SELECT info FROM gruppen WHERE gruppe = 'team'")), QStringList{QStringLiteral("Montage")});
+    EXPECT_EQ(texts(QStringLiteral("SELECT info FROM gruppen WHERE gruppe = 'team'")),
+              QStringList{QStringLiteral("Montage")});
 
     clickGruppe(QStringLiteral("team"));
     ASSERT_TRUE(frame->gruppen_benutzer_BT->isEnabled());
@@ -293,7 +305,8 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     EXPECT_FALSE(frame->Benutzer_Delete_BT->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, BenutzerFrame, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+INSTANTIATE_TEST_SUITE_P(Dialects, BenutzerFrame,
+                         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          dialectParamName);
 
 TEST(BenutzerFrameBack, BackGoesOnePageUpAndLeavesFromTheFirstUserPage)
@@ -302,7 +315,8 @@ TEST(BenutzerFrameBack, BackGoesOnePageUpAndLeavesFromTheFirstUserPage)
     buildTables(db);
     TbenutzerGruppen_Frame f;
     Tlokal_settings &ls = *db.ls;
-    f.Init(ls.user, ls.userTabName, ls.gruppenTabName, ls.user2gruppenTabName, ls.any_QY, ls.user_QY, ls.gruppen_QY);
+    f.Init(ls.user, ls.userTabName, ls.gruppenTabName, ls.user2gruppenTabName, ls.any_QY, ls.user_QY,
+           ls.gruppen_QY);
     EXPECT_FALSE(f.returnPressed());
 
     selectListItem(f.Benutzer_Sel_LV, 0, true);
@@ -341,12 +355,14 @@ struct InitStop
 // A missing user table is created with the other two (fallback); a group table is not
 // created on its own.
 const InitStop initStops[] = {
-    {"UserTableWithoutUser", "CREATE TABLE leute (wer CHAR(32))", "leute", "teams", "Benutzer Tabelle hat kein Feld \"user\""},
+    {"UserTableWithoutUser", "CREATE TABLE leute (wer CHAR(32))", "leute", "teams",
+     "Benutzer Tabelle hat kein Feld \"user\""},
     {"GroupTableWithoutGruppe", "CREATE TABLE teams (name CHAR(32))", "leute", "teams",
      "Gruppen Tabelle hat kein Feld \"gruppe\""},
-    {"GroupTableMissing", "CREATE TABLE leute (user CHAR(32), adminOwner CHAR(32), adminGruppe CHAR(32), accOwner CHAR(1), "
-     "accGruppe CHAR(1), accOthers CHAR(1)); CREATE TABLE lt (user CHAR(32), gruppe CHAR(32))", "leute", "teams",
-     "Gruppen Tabelle nicht definiert"},
+    {"GroupTableMissing",
+     "CREATE TABLE leute (user CHAR(32), adminOwner CHAR(32), adminGruppe CHAR(32), accOwner CHAR(1), "
+     "accGruppe CHAR(1), accOthers CHAR(1)); CREATE TABLE lt (user CHAR(32), gruppe CHAR(32))",
+     "leute", "teams", "Gruppen Tabelle nicht definiert"},
 };
 
 class BenutzerFrameInit : public ::testing::TestWithParam<InitStop>
@@ -360,8 +376,9 @@ TEST_P(BenutzerFrameInit, StopsWithItsMessage)
     TbenutzerGruppen_Frame f;
     Tlokal_settings &ls = *db.ls;
     try {
-        f.Init(QStringLiteral("gast"), QString::fromUtf8(GetParam().benutzer), QString::fromUtf8(GetParam().gruppen),
-               QStringLiteral("lt"), ls.any_QY, ls.user_QY, ls.gruppen_QY);
+        f.Init(QStringLiteral("gast"), QString::fromUtf8(GetParam().benutzer),
+               QString::fromUtf8(GetParam().gruppen), QStringLiteral("lt"), ls.any_QY, ls.user_QY,
+               ls.gruppen_QY);
         FAIL() << "no stop";
     } catch (const AppError &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
@@ -378,8 +395,8 @@ TEST(BenutzerFrameInit, MissingTablesAreCreatedUnderTheirNames)
     TestDb db;
     TbenutzerGruppen_Frame f;
     Tlokal_settings &ls = *db.ls;
-    f.Init(QStringLiteral("O'Brien"), QStringLiteral("leute"), QStringLiteral("teams"), QStringLiteral("lt"), ls.any_QY,
-           ls.user_QY, ls.gruppen_QY);
+    f.Init(QStringLiteral("O'Brien"), QStringLiteral("leute"), QStringLiteral("teams"), QStringLiteral("lt"),
+           ls.any_QY, ls.user_QY, ls.gruppen_QY);
     EXPECT_EQ(items(f.Benutzer_Sel_LV), QStringList{QStringLiteral("O'Brien")});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM teams")).toInt(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM lt")).toInt(), 0);

@@ -7,16 +7,23 @@
 
 namespace {
 
-const QStringList benutzerColumns = {QStringLiteral("user"), QStringLiteral("name"), QStringLiteral("passwort"),
-                                     QStringLiteral("adminOwner"), QStringLiteral("adminGruppe"),
-                                     QStringLiteral("accOwner"), QStringLiteral("accGruppe"),
-                                     QStringLiteral("accOthers"), QStringLiteral("isAdmin")};
+const QStringList benutzerColumns = {
+    QStringLiteral("user"),       QStringLiteral("name"),        QStringLiteral("passwort"),
+    QStringLiteral("adminOwner"), QStringLiteral("adminGruppe"), QStringLiteral("accOwner"),
+    QStringLiteral("accGruppe"),  QStringLiteral("accOthers"),   QStringLiteral("isAdmin")};
 
 QStringList benutzerValues(const QString &id, const QString &name = QStringLiteral("Name"),
                            const QString &passwort = QStringLiteral("geheim"))
 {
-    return {id, name, passwort, QStringLiteral("gast"), QStringLiteral("sys1"), QStringLiteral("w"),
-            QStringLiteral("r"), QStringLiteral("n"), QStringLiteral("0")};
+    return {id,
+            name,
+            passwort,
+            QStringLiteral("gast"),
+            QStringLiteral("sys1"),
+            QStringLiteral("w"),
+            QStringLiteral("r"),
+            QStringLiteral("n"),
+            QStringLiteral("0")};
 }
 
 class BenutzerLogic : public BenutzerDbTest
@@ -34,7 +41,8 @@ protected:
     }
     QStringList groupsOf(const QString &u)
     {
-        return texts(QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user = :u"), {QStringLiteral("u"), u});
+        return texts(QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user = :u"),
+                     {QStringLiteral("u"), u});
     }
 };
 
@@ -45,7 +53,8 @@ TEST_P(BenutzerLogic, FirstOpeningInsertsTheUserAsHisOwnAdministrator)
     EXPECT_TRUE(first.inserted);
     EXPECT_TRUE(first.isAdmin);
     EXPECT_TRUE(first.defaultGruppe.isEmpty());
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
+    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"),
+                    {QStringLiteral("u"), obrien}),
               QStringList{obrien});
 
     // The inserted row sets no admin flag: from the next opening on the row decides.
@@ -73,8 +82,9 @@ TEST_P(BenutzerLogic, ValuesWithQuotesAndSqlAreStoredAsTyped)
 
     EXPECT_EQ(texts(QStringLiteral("SELECT name FROM benutzer WHERE user = :u"), {QStringLiteral("u"), id}),
               QStringList{name});
-    EXPECT_EQ(texts(QStringLiteral("SELECT passwort FROM benutzer WHERE user = :u"), {QStringLiteral("u"), id}),
-              QStringList{QStringLiteral("p'w\"d")});
+    EXPECT_EQ(
+        texts(QStringLiteral("SELECT passwort FROM benutzer WHERE user = :u"), {QStringLiteral("u"), id}),
+        QStringList{QStringLiteral("p'w\"d")});
     EXPECT_EQ(groupsOf(id), QStringList{gruppe});
     EXPECT_EQ(logic().groupsOfUser(id), QStringList{gruppe});
     EXPECT_EQ(logic().usersOfGroup(gruppe), QStringList{id});
@@ -92,11 +102,13 @@ TEST_P(BenutzerLogic, SavingAUserRewritesExactlyTheListedMemberships)
     for (const char *g : {"a", "b", "c"})
         addGruppe(QString::fromUtf8(g));
     const QStringList first{QStringLiteral("a"), QStringLiteral("c")};
-    logic().saveUser(false, QStringLiteral("gast"), benutzerColumns, benutzerValues(QStringLiteral("gast")), &first);
+    logic().saveUser(false, QStringLiteral("gast"), benutzerColumns, benutzerValues(QStringLiteral("gast")),
+                     &first);
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), first);
 
     const QStringList second{QStringLiteral("b")};
-    logic().saveUser(false, QStringLiteral("gast"), benutzerColumns, benutzerValues(QStringLiteral("gast")), &second);
+    logic().saveUser(false, QStringLiteral("gast"), benutzerColumns, benutzerValues(QStringLiteral("gast")),
+                     &second);
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), second);
 
     // Without a membership list only the row changes.
@@ -118,7 +130,8 @@ TEST_P(BenutzerLogic, AnInterruptedMembershipRewriteChangesNothing)
     breakMemberships(QStringLiteral("insert"));
     const QStringList groups{QStringLiteral("gut"), QStringLiteral("kaputt")};
     EXPECT_THROW(logic().saveUser(false, QStringLiteral("gast"), benutzerColumns,
-                                  benutzerValues(QStringLiteral("gast"), QStringLiteral("Geändert")), &groups),
+                                  benutzerValues(QStringLiteral("gast"), QStringLiteral("Geändert")),
+                                  &groups),
                  AppError);
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), QStringList{QStringLiteral("sys1")});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE name = 'Geändert'")), 0);
@@ -148,7 +161,8 @@ TEST_P(BenutzerLogic, BlanksAroundANewKeyAreDropped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, BenutzerLogic,
-                         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL), dialectParamName);
+                         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         dialectParamName);
 
 // Refused before anything is written, with the message the user sees.
 struct Refusal
@@ -163,11 +177,13 @@ struct Refusal
 const Refusal refusals[] = {
     {"EmptyUser", false, "", 4, "BenutzerID darf NICHT leer sein."},
     {"BlankUser", false, "   ", 4, "BenutzerID darf NICHT leer sein."},
-    {"UserTooLong", false, "abcdefghijklmnopqrstuvwxyz1234567", 4, "BenutzerID ist zu lang: höchstens 32 Zeichen."},
+    {"UserTooLong", false, "abcdefghijklmnopqrstuvwxyz1234567", 4,
+     "BenutzerID ist zu lang: höchstens 32 Zeichen."},
     {"UserTaken", false, "gast", 4, "Den Benutzer \"gast\" gibt es schon."},
     {"NameTooLong", false, "anna", 65, "Benutzer Name ist zu lang: höchstens 64 Zeichen."},
     {"EmptyGroup", true, "", 4, "Gruppen Name darf NICHT leer sein."},
-    {"GroupTooLong", true, "abcdefghijklmnopqrstuvwxyz1234567", 4, "Gruppen Name ist zu lang: höchstens 32 Zeichen."},
+    {"GroupTooLong", true, "abcdefghijklmnopqrstuvwxyz1234567", 4,
+     "Gruppen Name ist zu lang: höchstens 32 Zeichen."},
     {"GroupTaken", true, "sys1", 4, "Die Gruppe \"sys1\" gibt es schon."},
     {"InfoTooLong", true, "neu", 129, "Zusatz Informationen ist zu lang: höchstens 128 Zeichen."},
 };
@@ -182,7 +198,8 @@ TEST_P(BenutzerRefusal, RefusedWithAGermanMessageAndNothingWritten)
     TestDb db(dialect);
     buildTables(db);
     auto rows = [&db]() {
-        return countOf(db, QStringLiteral("SELECT (SELECT count(*) FROM benutzer) + (SELECT count(*) FROM gruppen)"));
+        return countOf(
+            db, QStringLiteral("SELECT (SELECT count(*) FROM benutzer) + (SELECT count(*) FROM gruppen)"));
     };
     BenutzerGruppenLogic logic(*db.ls->any_QY, QStringLiteral("benutzer"), QStringLiteral("gruppen"),
                                QStringLiteral("benutzer2Gruppen"));
@@ -191,7 +208,8 @@ TEST_P(BenutzerRefusal, RefusedWithAGermanMessageAndNothingWritten)
     const int before = rows();
     try {
         if (r.gruppe)
-            logic.saveGruppe(true, QString(), {QStringLiteral("gruppe"), QStringLiteral("info")}, {key, text});
+            logic.saveGruppe(true, QString(), {QStringLiteral("gruppe"), QStringLiteral("info")},
+                             {key, text});
         else
             logic.saveUser(true, QString(), benutzerColumns, benutzerValues(key, text));
         FAIL() << "not refused";
@@ -202,10 +220,12 @@ TEST_P(BenutzerRefusal, RefusedWithAGermanMessageAndNothingWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BenutzerRefusal,
-                         ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite,
+                                                              TestDb::Dialect::MySQL),
                                             ::testing::ValuesIn(refusals)),
                          [](const auto &info) {
-                             return std::string(std::get<1>(info.param).name) + dialectName(std::get<0>(info.param));
+                             return std::string(std::get<1>(info.param).name) +
+                                    dialectName(std::get<0>(info.param));
                          });
 
 TEST(BenutzerTabellen, TemplatesAndFallbackTablesTakeTheGivenNames)
@@ -213,13 +233,14 @@ TEST(BenutzerTabellen, TemplatesAndFallbackTablesTakeTheGivenNames)
     TestDb db;
     BenutzerGruppenLogic logic(*db.ls->any_QY, QStringLiteral("Leute"), QStringLiteral("Teams"),
                                QStringLiteral("Leute_Teams"));
-    EXPECT_EQ(BenutzerGruppenLogic::fillTemplate(QStringLiteral("FROM :b: x, :G: y, :b2G: z"), QStringLiteral("L"),
-                                                 QStringLiteral("T"), QStringLiteral("LT")),
+    EXPECT_EQ(BenutzerGruppenLogic::fillTemplate(QStringLiteral("FROM :b: x, :G: y, :b2G: z"),
+                                                 QStringLiteral("L"), QStringLiteral("T"),
+                                                 QStringLiteral("LT")),
               QStringLiteral("FROM L x, T y, LT z"));
     EXPECT_FALSE(logic.userListSql().contains(QLatin1Char(':') + QStringLiteral("B")));
 
-    EXPECT_EQ(logic.createTabellen(), (QStringList{QStringLiteral("Leute"), QStringLiteral("Teams"),
-                                                   QStringLiteral("Leute_Teams")}));
+    EXPECT_EQ(logic.createTabellen(),
+              (QStringList{QStringLiteral("Leute"), QStringLiteral("Teams"), QStringLiteral("Leute_Teams")}));
     EXPECT_TRUE(logic.createTabellen().isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Leute")).toInt(), 0); // no default rows
 

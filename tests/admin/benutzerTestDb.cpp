@@ -40,11 +40,13 @@ void breakMemberships(TestDb &db, const QString &when)
     const bool insert = when == QLatin1String("insert");
     QString text;
     if (db.isMySql()) {
-        text = insert ? QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE INSERT ON benutzer2Gruppen FOR EACH ROW "
-                                       "BEGIN IF NEW.gruppe = 'kaputt' OR NEW.user = 'kaputt' THEN "
-                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt'; END IF; END")
-                      : QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE DELETE ON benutzer2Gruppen FOR EACH ROW "
-                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt'");
+        text =
+            insert
+                ? QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE INSERT ON benutzer2Gruppen FOR EACH ROW "
+                                 "BEGIN IF NEW.gruppe = 'kaputt' OR NEW.user = 'kaputt' THEN "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt'; END IF; END")
+                : QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE DELETE ON benutzer2Gruppen FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt'");
     } else {
         text = insert ? QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE INSERT ON benutzer2Gruppen "
                                        "WHEN NEW.gruppe = 'kaputt' OR NEW.user = 'kaputt' "

@@ -32,7 +32,10 @@ class BenutzerDbTest : public ::testing::TestWithParam<TestDb::Dialect>
 protected:
     void SetUp() override;
 
-    QStringList texts(const QString &sql, const QVariantList &params = {}) { return columnTexts(*db, sql, params); }
+    QStringList texts(const QString &sql, const QVariantList &params = {})
+    {
+        return columnTexts(*db, sql, params);
+    }
     int count(const QString &sql, const QVariantList &params = {}) { return countOf(*db, sql, params); }
     void breakMemberships(const QString &when) { ::breakMemberships(*db, when); }
 

@@ -51,13 +51,15 @@ const OrderState states[] = {
 // Which order states each list shows.
 const std::map<QString, QStringList> listStates = {
     {QStringLiteral("auftraegeVerwaltenAlle_QY"),
-     {QStringLiteral("offen"), QStringLiteral("offerte"), QStringLiteral("erledigt"), QStringLiteral("mitItem")}},
+     {QStringLiteral("offen"), QStringLiteral("offerte"), QStringLiteral("erledigt"),
+      QStringLiteral("mitItem")}},
     {QStringLiteral("auftraegeVerwaltenOffene_QY"),
      {QStringLiteral("offen"), QStringLiteral("offerte"), QStringLiteral("mitItem")}},
     {QStringLiteral("auftraegeVerwaltenErledigte_QY"), {QStringLiteral("erledigt")}},
     {QStringLiteral("auftraegeVerwaltenOfferten_QY"), {QStringLiteral("offerte")}},
     {QStringLiteral("auftraegeVerwaltenLeere_QY"), {QStringLiteral("offen"), QStringLiteral("offerte")}},
-    {QStringLiteral("auftraegeZuItems_QY"), {QStringLiteral("offen"), QStringLiteral("offerte"), QStringLiteral("mitItem")}},
+    {QStringLiteral("auftraegeZuItems_QY"),
+     {QStringLiteral("offen"), QStringLiteral("offerte"), QStringLiteral("mitItem")}},
 };
 
 class RechteModell : public BenutzerDbTest
@@ -79,20 +81,24 @@ protected:
 
         for (const Record &r : records) {
             const QString name = QString::fromUtf8(r.name);
-            db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES(:n, :o, :g)"),
-                     {QStringLiteral("n"), name, QStringLiteral("o"), r.owner, QStringLiteral("g"), r.gruppe});
-            db->exec(QStringLiteral("INSERT INTO tools(name, einheit, user, gruppe) VALUES(:n, 'Std', :o, :g)"),
-                     {QStringLiteral("n"), name, QStringLiteral("o"), r.owner, QStringLiteral("g"), r.gruppe});
+            db->exec(
+                QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES(:n, :o, :g)"),
+                {QStringLiteral("n"), name, QStringLiteral("o"), r.owner, QStringLiteral("g"), r.gruppe});
+            db->exec(
+                QStringLiteral("INSERT INTO tools(name, einheit, user, gruppe) VALUES(:n, 'Std', :o, :g)"),
+                {QStringLiteral("n"), name, QStringLiteral("o"), r.owner, QStringLiteral("g"), r.gruppe});
             for (const OrderState &s : states) {
-                db->exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe, "
-                                        "istOfferte, auftragErledigt) VALUES(:n, :n, :o, :g, :of, :er)"),
-                         {QStringLiteral("n"), name + QLatin1Char('-') + QString::fromUtf8(s.suffix),
-                          QStringLiteral("o"), r.owner, QStringLiteral("g"), r.gruppe, QStringLiteral("of"),
-                          s.offerte, QStringLiteral("er"), s.erledigt});
+                db->exec(
+                    QStringLiteral("INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe, "
+                                   "istOfferte, auftragErledigt) VALUES(:n, :n, :o, :g, :of, :er)"),
+                    {QStringLiteral("n"), name + QLatin1Char('-') + QString::fromUtf8(s.suffix),
+                     QStringLiteral("o"), r.owner, QStringLiteral("g"), r.gruppe, QStringLiteral("of"),
+                     s.offerte, QStringLiteral("er"), s.erledigt});
                 if (s.withItem)
-                    db->exec(QStringLiteral("INSERT INTO auftragItems(auftragID, name, menge) "
-                                            "SELECT auftragID, 'Stunde', 1 FROM auftraege WHERE auftragName = :n"),
-                             {QStringLiteral("n"), name + QLatin1Char('-') + QString::fromUtf8(s.suffix)});
+                    db->exec(
+                        QStringLiteral("INSERT INTO auftragItems(auftragID, name, menge) "
+                                       "SELECT auftragID, 'Stunde', 1 FROM auftraege WHERE auftragName = :n"),
+                        {QStringLiteral("n"), name + QLatin1Char('-') + QString::fromUtf8(s.suffix)});
             }
         }
     }
@@ -110,13 +116,16 @@ protected:
         const std::map<QString, std::pair<DbQuery *, QString>> lists = {
             {QStringLiteral("kunden_QY"), {ls.kunden_QY, QStringLiteral("name")}},
             {QStringLiteral("tools_QY"), {ls.tools_QY, QStringLiteral("name")}},
-            {QStringLiteral("auftraegeVerwaltenAlle_QY"), {ls.auftraegeVerwaltenAlle_QY, QStringLiteral("auftragName")}},
-            {QStringLiteral("auftraegeVerwaltenOffene_QY"), {ls.auftraegeVerwaltenOffene_QY, QStringLiteral("auftragName")}},
+            {QStringLiteral("auftraegeVerwaltenAlle_QY"),
+             {ls.auftraegeVerwaltenAlle_QY, QStringLiteral("auftragName")}},
+            {QStringLiteral("auftraegeVerwaltenOffene_QY"),
+             {ls.auftraegeVerwaltenOffene_QY, QStringLiteral("auftragName")}},
             {QStringLiteral("auftraegeVerwaltenErledigte_QY"),
              {ls.auftraegeVerwaltenErledigte_QY, QStringLiteral("auftragName")}},
             {QStringLiteral("auftraegeVerwaltenOfferten_QY"),
              {ls.auftraegeVerwaltenOfferten_QY, QStringLiteral("auftragName")}},
-            {QStringLiteral("auftraegeVerwaltenLeere_QY"), {ls.auftraegeVerwaltenLeere_QY, QStringLiteral("auftragName")}},
+            {QStringLiteral("auftraegeVerwaltenLeere_QY"),
+             {ls.auftraegeVerwaltenLeere_QY, QStringLiteral("auftragName")}},
             {QStringLiteral("auftraegeZuItems_QY"), {ls.auftraegeZuItems_QY, QStringLiteral("auftragName")}},
         };
         auto [q, column] = lists.at(handle);
@@ -154,7 +163,8 @@ protected:
         for (const auto &l : listStates)
             handles << l.first;
         for (const QString &h : handles)
-            EXPECT_EQ(shown(h, user), expected(h, visible)) << h.toStdString() << " for " << user.toStdString();
+            EXPECT_EQ(shown(h, user), expected(h, visible))
+                << h.toStdString() << " for " << user.toStdString();
     }
 };
 
@@ -180,7 +190,8 @@ TEST_P(RechteModell, JoiningAndLeavingAGroupChangesTheLists)
     expectLists(obrien, {QStringLiteral("r1"), QStringLiteral("r2")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, RechteModell, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+INSTANTIATE_TEST_SUITE_P(Dialects, RechteModell,
+                         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          dialectParamName);
 
 } // namespace
