@@ -563,6 +563,7 @@ void TbenutzerGruppen_Frame::Init(const QString &aUser, const QString &benutzerT
     any_QY = anyQY;
     user_QY = userQY;
     gruppen_QY = gruppenQY;
+    userOnly = false;
     m_logic = std::make_unique<BenutzerGruppenLogic>(*anyQY, benutzerTabelle, gruppenTabelle, b2gTabelle);
     prepareTabellen(user_QY, gruppen_QY);
 
@@ -613,7 +614,7 @@ void TbenutzerGruppen_Frame::Init(const QString &aUser, const QString &benutzerT
     any_QY = anyQY;
     user_QY = userQY;
     gruppen_QY = nullptr;
-    userOnly = false;
+    userOnly = true;
     m_logic = std::make_unique<BenutzerGruppenLogic>(*anyQY, benutzerTabelle);
     prepareTabellen(user_QY, nullptr);
     benutzer_gruppen_TC->setTabVisible(1, false);

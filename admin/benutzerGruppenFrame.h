@@ -85,7 +85,7 @@ public:
     QString user;
     QString defaultGruppe;
     bool isAdmin = false;
-    bool userOnly = true;
+    bool userOnly = false; // the user-only form of Init: no groups
     bool wirklich_loeschen = false;
 
     QTabWidget *benutzer_gruppen_TC;
