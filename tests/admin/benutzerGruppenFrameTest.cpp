@@ -305,6 +305,35 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     EXPECT_FALSE(frame->Benutzer_Delete_BT->isEnabled());
 }
 
+// A save that fails half way shows the error, keeps the old memberships and leaves the
+// screen usable.
+TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
+{
+    db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = 1, accOwner = 'w' WHERE user = 'gast'"));
+    open();
+    addGruppe(QStringLiteral("kaputt"));
+    breakMemberships(QStringLiteral("insert"));
+    frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
+    clickUser(QStringLiteral("gast"));
+    frame->benutzer_gruppen_BT->click();
+    select(frame->verfuegbare_Gruppen_fuer_Benutzer_LV, QStringLiteral("kaputt"));
+    frame->item_Hinzufuegen_USR_BT->click();
+    frame->returnPressed();
+    frame->DBN_name_Benutzer->setText(QStringLiteral("Neuer Name"));
+    frame->Benutzer_Update_BT->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("kaputt"))) << messages.first().toStdString();
+    EXPECT_EQ(groupsOf(QStringLiteral("gast")), QStringList{QStringLiteral("sys1")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE name = 'Neuer Name'")), 0);
+
+    addUser(QStringLiteral("anna"));
+    clickUser(QStringLiteral("anna"));
+    EXPECT_EQ(frame->DBN_user_Benutzer->text(), QStringLiteral("anna"));
+    clickUser(QStringLiteral("gast"));
+    EXPECT_EQ(frame->DBN_user_Benutzer->text(), QStringLiteral("gast"));
+    EXPECT_EQ(messages.size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, BenutzerFrame,
                          ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          dialectParamName);
