@@ -659,6 +659,13 @@ void TbenutzerGruppen_Frame::run(Tlokal_settings *ls)
 
 void TbenutzerGruppen_Frame::fillCombos()
 {
+    // A refill of the group list must not empty the combos of the user shown on the
+    // other tab (and the other way round): a save would write the empty values back.
+    QComboBox *const combos[] = {DBN_adminGruppe_Gruppe, DBN_defaultGruppe_Benutzer, DBN_adminGruppe_Benutzer,
+                                 DBN_adminOwner_Benutzer, DBN_adminOwner_Gruppe};
+    QStringList shown;
+    for (QComboBox *c : combos)
+        shown << comboText(c);
     if (!m_logic->userOnly()) {
         fillCombo(DBN_adminGruppe_Gruppe, *gruppen_QY, QStringLiteral("gruppe"), 0);
         copyComboItems(DBN_adminGruppe_Gruppe, DBN_defaultGruppe_Benutzer, -1);
@@ -666,6 +673,11 @@ void TbenutzerGruppen_Frame::fillCombos()
     }
     fillCombo(DBN_adminOwner_Benutzer, *user_QY, QStringLiteral("user"), 0);
     copyComboItems(DBN_adminOwner_Benutzer, DBN_adminOwner_Gruppe, -1);
+    for (int i = 0; i < shown.size(); ++i)
+        if (!shown[i].isEmpty()) {
+            combos[i]->setCurrentIndex(-1);
+            keepComboValue(combos[i], shown[i]);
+        }
 }
 
 void TbenutzerGruppen_Frame::userListRefresh()

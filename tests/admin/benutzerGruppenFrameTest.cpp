@@ -143,6 +143,15 @@ TEST_P(BenutzerFrame, AdministratorCreatesUsersAndAGroupAndMovesAUserIn)
     EXPECT_TRUE(frame->returnPressed());
     frame->Benutzer_Update_BT->click();
     EXPECT_EQ(groupsOf(obrien), QStringList{nord});
+    // Saved again straight away: the combos the refresh filled hold the row's owner and
+    // rights, so nothing is overwritten with empty values.
+    frame->Benutzer_Update_BT->click();
+    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"),
+                    {QStringLiteral("u"), obrien}),
+              QStringList{QStringLiteral("gast")});
+    EXPECT_EQ(
+        texts(QStringLiteral("SELECT accOwner FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
+        QStringList{QStringLiteral("w")});
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer O'Brien geändert"));
 
     // A member cannot be deleted; his group neither.
@@ -298,6 +307,12 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     frame->returnPressed();
     frame->Gruppe_Update_BT->click();
     EXPECT_EQ(groupsOf(QStringLiteral("anna")), QStringList{QStringLiteral("team")});
+    // A second save at once keeps the owner and the text shown.
+    frame->Gruppe_Update_BT->click();
+    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM gruppen WHERE gruppe = 'team'")),
+              QStringList{QStringLiteral("gast")});
+    EXPECT_EQ(texts(QStringLiteral("SELECT info FROM gruppen WHERE gruppe = 'team'")),
+              QStringList{QStringLiteral("Montage")});
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), QStringList{QStringLiteral("sys1")});
     // Now a member: anna can no longer be deleted.
     frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
