@@ -89,12 +89,6 @@ TmainMenu::TmainMenu(QWidget *parent) : QWidget(parent)
         auswahl_LBX->setItemWidget(item, b);
         buttons.push_back(b);
         connect(b, &QToolButton::clicked, this, [this, b]() { Q_EMIT entryPressed(b); });
-
-        // The users screen is not open to the menu.
-        if (e.tag == 5) {
-            b->setEnabled(false);
-            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-        }
     }
 
     info_LB = new QLabel(this);

@@ -7,6 +7,7 @@
 #include "masterdata/toolsFrame.h"
 #include "orders/auftragItemFrame.h"
 #include "masterdata/myselfFrame.h"
+#include "admin/benutzerGruppenFrame.h"
 
 QWidget *createScreen(FkScreenId id, QWidget *parent)
 {
@@ -20,7 +21,7 @@ QWidget *createScreen(FkScreenId id, QWidget *parent)
     case FkScreenId::Tools:
         return new Ttools_Frame(parent);
     case FkScreenId::Benutzer:
-        return new TplaceholderScreen(QStringLiteral("benutzerGruppen_Frame"), QStringLiteral("Benutzer"), parent);
+        return new TbenutzerGruppen_Frame(parent);
     case FkScreenId::Mandant:
         return new Tmyself_Frame(parent);
     case FkScreenId::Settings:

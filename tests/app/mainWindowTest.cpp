@@ -2,6 +2,8 @@
 #include "app/mainMenu.h"
 #include "admin/settingsFrame.h"
 #include "app/placeholderScreen.h"
+#include "admin/benutzerGruppenFrame.h"
+#include "ui/listHelpers.h"
 #include "data/controlDB.h"
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
@@ -185,20 +187,37 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"Mandant_BT", 6, "mandant_TI", "Sie als Mandant", FkScreenId::Mandant}),
     [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.button); });
 
-TEST_F(ShellTest, MenuButtonsClickAndUsersEntryCannotBePressed)
+TEST_F(ShellTest, MenuButtonsClickAndUsersEntryOpensTheUsersScreen)
 {
     w->mainMenu->button(3)->click();
     EXPECT_EQ(currentTab(), QStringLiteral("kunden_TI"));
     w->zurueck_BT->click();
 
+    // The users screen opens for the session user, on the session's tables.
+    w->lokal_Settings().user = QStringLiteral("O'Brien");
     QToolButton *users = w->mainMenu->button(5);
-    EXPECT_FALSE(users->isEnabled());
-    users->click();
-    EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
+    EXPECT_TRUE(users->isEnabled());
     QListWidgetItem *item = w->mainMenu->auswahl_LBX->item(4);
-    EXPECT_FALSE(item->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(item->flags() & Qt::ItemIsEnabled);
     Q_EMIT w->mainMenu->auswahl_LBX->itemActivated(item);
+    EXPECT_EQ(currentTab(), QStringLiteral("benutzerVerwaltung_TI"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    auto *screen = dynamic_cast<TbenutzerGruppen_Frame *>(w->screen(FkScreenId::Benutzer));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->user, QStringLiteral("O'Brien"));
+    // His first opening gave him a row of his own.
+    QStringList listed;
+    for (int i = 0; i < listItemCount(screen->Benutzer_Sel_LV); ++i)
+        listed << listItemText(screen->Benutzer_Sel_LV, i);
+    EXPECT_TRUE(listed.contains(QStringLiteral("O'Brien")));
+    EXPECT_TRUE(screen->isAdmin);
+
+    // Back from the list leaves the screen; the next opening finds his row.
+    w->zurueck_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
+    users->click();
+    EXPECT_EQ(currentTab(), QStringLiteral("benutzerVerwaltung_TI"));
+    EXPECT_EQ(screen->benutzer_TC->currentWidget(), screen->benutzer_Auswahl_TI);
 }
 
 TEST_F(ShellTest, MenuEntriesAreChosenWithArrowKeysAndEnter)

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DbQuery;
+
+// Users, groups and memberships: the statements behind the users screen. Everything runs
+// on the general query handed in; every value (IDs, names, passwords) travels as a bound
+// parameter, only the table names are part of the texts. Saving a user or group with its
+// memberships and deleting one run in one transaction each, so a failure leaves the old
+// rows as they were.
+class BenutzerGruppenLogic
+{
+public:
+    // Empty group and membership table names: user-only mode.
+    BenutzerGruppenLogic(DbQuery &anyQY, const QString &benutzerTabelle,
+                         const QString &gruppenTabelle = QString(), const QString &b2gTabelle = QString());
+
+    QString benutzerTabelle() const { return m_benutzer; }
+    QString gruppenTabelle() const { return m_gruppen; }
+    QString b2gTabelle() const { return m_b2g; }
+    bool userOnly() const { return m_gruppen.isEmpty(); }
+
+    // The list statements for the table names: ":B:", ":G:" and ":B2G:" replaced (any
+    // case) by the user, group and membership table names.
+    static QString fillTemplate(QString text, const QString &benutzer, const QString &gruppen,
+                                const QString &b2g);
+    QString userListSql() const;
+    QString groupListSql() const;
+    // Sets the two list queries' texts; a missing group query is skipped.
+    void prepareTabellen(DbQuery *userQY, DbQuery *gruppenQY) const;
+
+    // The fallback definition of the user (0), group (1) or membership (2) table.
+    static QString fallbackCreateText(int which, const QString &table);
+    // Creates each given table that cannot be read, without default rows. Answers the
+    // tables it created.
+    QStringList createTabellen();
+
+    // The columns of a table; AppError when it cannot be read.
+    QStringList tableColumns(const QString &table);
+
+    // The working user's row: his admin flag and default group. Without a row one is
+    // inserted for him (as his own owner when the table has adminOwner), and for this
+    // opening he is an administrator without default group.
+    struct WorkingUser
+    {
+        bool isAdmin = false;
+        QString defaultGruppe;
+        bool inserted = false;
+    };
+    WorkingUser ensureWorkingUser(const QString &user);
+
+    // An update is open to an administrator on rows he may write ("w").
+    static bool canUpdate(const QString &acc, bool isAdmin);
+
+    // The longest text a column of the user and group tables takes; 0 for no limit.
+    static int maxLength(const QString &column, bool gruppenTabelle);
+
+    // Saves a user or group from collected columns and values (the key column among
+    // them). New rows are checked first: an empty, too long or taken key and values too
+    // long for their columns are refused with a German AppError before anything is
+    // written. memberships (when given) replace the stored ones in the same transaction.
+    // Answers the key as saved (blanks around it removed).
+    QString saveUser(bool isNew, const QString &originalId, QStringList columns, QStringList values,
+                     const QStringList *groups = nullptr);
+    QString saveGruppe(bool isNew, const QString &originalGruppe, QStringList columns, QStringList values,
+                       const QStringList *users = nullptr);
+
+    // Deletes the row and its memberships in one transaction.
+    void deleteUser(const QString &id);
+    void deleteGruppe(const QString &gruppe);
+
+    // Membership lists, sorted by name.
+    QStringList groupsOfUser(const QString &id);
+    QStringList groupsNotOfUser(const QString &id);
+    QStringList usersOfGroup(const QString &gruppe);
+    QStringList usersNotOfGroup(const QString &gruppe);
+
+    // Whether a row with the key exists (in the database's own comparison of keys).
+    bool userExists(const QString &id);
+    bool gruppeExists(const QString &gruppe);
+
+private:
+    QString save(bool gruppe, bool isNew, const QString &original, QStringList &columns, QStringList &values,
+                 const QStringList *members);
+    void checkValues(bool gruppe, bool isNew, const QStringList &columns, const QStringList &values);
+    void rewriteMemberships(bool gruppe, const QString &key, const QStringList &members);
+    QStringList column(const QString &sql, const QString &name, const QString &param);
+    // The other side of the memberships of a user (keyColumn "user") or group, and the
+    // rows of the other table that are not among them.
+    QStringList members(const QString &keyColumn, const QString &otherColumn, const QString &key);
+    QStringList nonMembers(const QString &keyColumn, const QString &otherColumn, const QString &otherTable,
+                           const QString &key);
+    bool exists(const QString &table, const QString &keyColumn, const QString &key);
+
+    DbQuery &m_q;
+    QString m_benutzer;
+    QString m_gruppen;
+    QString m_b2g;
+};

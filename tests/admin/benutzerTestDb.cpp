@@ -1,0 +1,65 @@
+#include "tests/admin/benutzerTestDb.h"
+
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+void buildTables(TestDb &db)
+{
+    DB_Build(*db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1"));
+}
+
+void BenutzerDbTest::SetUp()
+{
+    db = std::make_unique<TestDb>(GetParam());
+    buildTables(*db);
+}
+
+QStringList columnTexts(TestDb &db, const QString &sql, const QVariantList &params)
+{
+    db.exec(sql, params);
+    DbQuery &q = *db.ls->any_QY;
+    QStringList out;
+    for (bool ok = q.first(); ok && !q.eof(); ok = q.next())
+        out << q.value(0).toString();
+    q.close();
+    out.sort();
+    return out;
+}
+
+int countOf(TestDb &db, const QString &sql, const QVariantList &params)
+{
+    return db.scalar(sql, params).toInt();
+}
+
+void breakMemberships(TestDb &db, const QString &when)
+{
+    const bool insert = when == QLatin1String("insert");
+    QString text;
+    if (db.isMySql()) {
+        text =
+            insert
+                ? QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE INSERT ON benutzer2Gruppen FOR EACH ROW "
+                                 "BEGIN IF NEW.gruppe = 'kaputt' OR NEW.user = 'kaputt' THEN "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt'; END IF; END")
+                : QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE DELETE ON benutzer2Gruppen FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt'");
+    } else {
+        text = insert ? QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE INSERT ON benutzer2Gruppen "
+                                       "WHEN NEW.gruppe = 'kaputt' OR NEW.user = 'kaputt' "
+                                       "BEGIN SELECT RAISE(ABORT, 'kaputt'); END")
+                      : QStringLiteral("CREATE TRIGGER b2g_kaputt BEFORE DELETE ON benutzer2Gruppen "
+                                       "BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
+    }
+    // Straight to the driver: the trigger body holds ";" that the query object would split at.
+    QSqlQuery q(db.ls->any_QY->connection()->database());
+    ASSERT_TRUE(q.exec(text)) << q.lastError().text().toStdString();
+}
+
+std::string dialectParamName(const ::testing::TestParamInfo<TestDb::Dialect> &info)
+{
+    return dialectName(info.param);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tests/support/testDb.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// The program's tables on a test database, built as at start-up.
+void buildTables(TestDb &db);
+// One column of every row of a SELECT, sorted.
+QStringList columnTexts(TestDb &db, const QString &sql, const QVariantList &params = {});
+int countOf(TestDb &db, const QString &sql, const QVariantList &params = {});
+// Makes membership inserts of the user or group "kaputt" fail ("insert") or every
+// membership delete ("delete"), by a trigger, so that a change that does several
+// statements is interrupted half way.
+void breakMemberships(TestDb &db, const QString &when);
+
+// A fresh database of either dialect with the program's tables, for the users screen
+// and its statements.
+class BenutzerDbTest : public ::testing::TestWithParam<TestDb::Dialect>
+{
+protected:
+    void SetUp() override;
+
+    QStringList texts(const QString &sql, const QVariantList &params = {})
+    {
+        return columnTexts(*db, sql, params);
+    }
+    int count(const QString &sql, const QVariantList &params = {}) { return countOf(*db, sql, params); }
+    void breakMemberships(const QString &when) { ::breakMemberships(*db, when); }
+
+    std::unique_ptr<TestDb> db;
+};
+
+std::string dialectParamName(const ::testing::TestParamInfo<TestDb::Dialect> &info);
