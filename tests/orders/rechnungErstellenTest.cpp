@@ -765,8 +765,9 @@ TEST_P(RechnungSeiten, SumOfPrintedRowsIsThePrintedTotal)
     EXPECT_EQ(g.total.toSql(), total.toSql());
     EXPECT_EQ(g.zeilen.toSql(), g.total.toSql());
     EXPECT_TRUE(text.contains(QStringLiteral("Anrede Zeile %1").arg(c.anredeZeilen)));
-    if (c.schlussZeilen > 0)
+    if (c.schlussZeilen > 0) {
         EXPECT_TRUE(text.contains(QStringLiteral("Schluss Zeile %1").arg(c.schlussZeilen)));
+    }
     if (c.mwstPflicht) {
         EXPECT_TRUE(text.contains(QStringLiteral("MWST-Nr.: CHE-123.456.788 MWST")));
         EXPECT_EQ((g.mwstNetto + g.mwstSteuer).toSql(), g.total.toSql()) << text.toStdString();
