@@ -2,6 +2,7 @@
 
 #include "core/appError.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
@@ -22,7 +23,7 @@ void imHintergrund(QObject *context, std::function<void()> arbeit, std::function
             *fehler = QStringLiteral("Unbekannter Fehler");
         }
     });
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QObject::connect(thread, &QThread::finished, thread, []() { QGuiApplication::restoreOverrideCursor(); });
     QObject::connect(thread, &QThread::finished, context, [fertig = std::move(fertig), fehler]() { fertig(*fehler); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);

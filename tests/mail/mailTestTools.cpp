@@ -113,8 +113,10 @@ qint64 MailWelt::rechnung(const QString &auftragName, const QString &kundenName,
                           const QByteArray &pdf)
 {
     const qint64 id = auftrag(auftragName);
+    item(id, QStringLiteral("Sanitärarbeiten"), "1505.00", 1);
     db.exec(QStringLiteral("UPDATE auftraege SET kundenName = :k, kundenEmail = :e, total = 1505, "
-                           "auftragErstellt = '2023-03-01 09:30:00', rechnungErstellt = 1, "
+                           "auftragErstellt = '2023-03-01 09:30:00', auftragErledigt = 1, auftragErledigtAm = '2023-03-04', "
+                           "rechnungErstellt = 1, "
                            "rechnungErstelltAm = '2023-03-05', rechnungErstelltVon = :u WHERE auftragID = :id"),
             {QStringLiteral("k"), kundenName, QStringLiteral("e"), kundenEmail, QStringLiteral("u"), db.ls->user,
              QStringLiteral("id"), id});
