@@ -43,6 +43,9 @@ struct SmtpVersand::Impl
     static int debug(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         auto *d = static_cast<Impl *>(self);
+        // Only the protocol lines matter; the mail itself also passes by here.
+        if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+            return 0;
         const QByteArray text(data, static_cast<qsizetype>(size));
         if (type == CURLINFO_HEADER_IN && !d->beendet) {
             const QList<QByteArray> lines = text.split('\n');

@@ -125,6 +125,22 @@ TEST_P(RechnungMailServer, LineBreaksInNamesNeverBecomeHeaders)
     EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), spion).isEmpty());
 }
 
+TEST_P(RechnungMailServer, ARefusedDataMailDoesNotUndoTheDeliveredInvoice)
+{
+    // The server takes the invoice to the customer but refuses the sender's own address.
+    w->firmenEmail = eindeutigeAdresse(QStringLiteral("buero"), QStringLiteral("reject.invalid"));
+    w->db.exec(QStringLiteral("UPDATE mandant SET email = :e WHERE user = :u"),
+               {QStringLiteral("e"), w->firmenEmail, QStringLiteral("u"), ls().user});
+    const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    const qint64 id = w->rechnung(QStringLiteral("Keller"), QStringLiteral("Hans Muster"), kunde, testPdf());
+    w->schalter(false, true);
+    const QString warnung = rechnungMailSenden(rechnungMailVorbereiten(ls(), id));
+    EXPECT_TRUE(warnung.startsWith(
+        QStringLiteral("Die Daten EMail an Sie wurde nicht verschickt: Empfänger vom Mail Server abgelehnt: 550")))
+        << warnung.toStdString();
+    EXPECT_EQ(mailsAn(QStringLiteral("SMTP_AUTH"), kunde).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, RechnungMailServer, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          [](const ::testing::TestParamInfo<TestDb::Dialect> &i) { return std::string(dialectName(i.param)); });
 
