@@ -245,7 +245,3 @@ QString MandantProfil::herstellerHttpHost()
     return QStringLiteral("https://download.fakturo.example/fakturo/");
 }
 
-QString MandantProfil::verifikationsCode()
-{
-    return QStringLiteral("KWPLMZRA417");
-}

@@ -53,8 +53,6 @@ public:
 
     // The maker's download address for the initial data.
     static QString herstellerHttpHost();
-    // The code a verification mail carries (eight letters, three digits).
-    static QString verifikationsCode();
 
 private:
     Tlokal_settings &m_ls;

@@ -4,11 +4,13 @@
 #include "masterdata/adressVorschau.h"
 #include "masterdata/mandantProfil.h"
 #include "masterdata/myselfHilfe.h"
+#include "mail/mailText.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"
+#include "ui/hintergrundArbeit.h"
 #include "ui/htmlHelper.h"
 #include "ui/icons.h"
 #include "ui/widgetTexts.h"
@@ -501,14 +503,46 @@ void Tmyself_Frame::DBN_emailGetested_MandantSwitch()
 
 void Tmyself_Frame::emailCheck_BTClick()
 {
-    // The mail client comes with the invoice mail; until then nothing is sent and no
-    // code is requested.
-    throw AppError(QStringLiteral("Der Mailversand ist noch nicht eingerichtet."));
+    if (m_emailCheckLaeuft)
+        return;
+    // The settings as typed, saved or not.
+    const auto text = [this](int feld) { return static_cast<QLineEdit *>(feldControl(feld))->text(); };
+    MailKonto konto;
+    konto.host = text(24).trimmed();
+    bool portOk = false;
+    konto.port = text(25).trimmed().toInt(&portOk);
+    if (!portOk)
+        throw AppError(QStringLiteral("SMTP Port ist keine Zahl: '") + text(25) + QLatin1Char('\''));
+    konto.benutzer = text(22);
+    konto.passwort = text(23);
+    konto.transport = text(26);
+    const QString adresse = MailText::pruefeMailbox(text(21), QStringLiteral("Firmen EMail"));
+    konto.pruefen();
+
+    emailCode.verwerfen();
+    emailTestText_LB->show();
+    const QString code = MailVerifikation::neuerCode();
+    m_emailCheckLaeuft = true;
+    emailCheck_BT->setEnabled(false);
+    status_LB->setText(QStringLiteral("EMail wird verschickt …"));
+    imHintergrund(
+        this, [konto, adresse, code]() { MailVerifikation::codeSenden(konto, adresse, code); },
+        [this, code](const QString &fehler) {
+            m_emailCheckLaeuft = false;
+            emailCheck_BT->setEnabled(true);
+            if (!fehler.isEmpty()) {
+                status_LB->setText(fehler);
+                ConfirmDialog::message(this, fehler);
+                return;
+            }
+            emailCode.merken(code);
+            status_LB->setText(QStringLiteral("EMail verschickt"));
+        });
 }
 
 void Tmyself_Frame::emailCheckCode_BTClick()
 {
-    if (emailCode.isEmpty() || emailCode_ED->text() != emailCode)
+    if (!emailCode.bestaetigen(emailCode_ED->text()))
         throw AppError(QStringLiteral("Verifikationscode ist falsch. Fordern Sie bei Bedarf den Code neu an"));
     static_cast<FkSwitch *>(feldControl(27))->setChecked(true);
     status_LB->setText(QStringLiteral("EMail Anmeldung war erfolgreich"));

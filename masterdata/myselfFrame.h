@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/mailVerifikation.h"
+
 #include "ui/fkScreen.h"
 #include "data/lokalSettings.h"
 
@@ -63,8 +65,10 @@ public:
     const Tab &tab(int i) const { return m_tabs[i]; }
 
     Tlokal_settings *ls = nullptr;
-    // The code of the last verification request in this run.
-    QString emailCode;
+    // The code of the last verification request in this run; never shown.
+    MailVerifikation emailCode;
+    // A verification mail is on its way (a second press does nothing).
+    bool emailCheckLaeuft() const { return m_emailCheckLaeuft; }
 
     QWidget *mandantEingabe_PNL;
     QTabWidget *main_TC;
@@ -101,4 +105,5 @@ private:
     Tab m_tabs[tabCount];
     QHash<int, QWidget *> m_controls;
     bool m_filling = false;
+    bool m_emailCheckLaeuft = false;
 };

@@ -6,6 +6,7 @@
 #include "orders/auftragListenStream.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
+#include "mail/rechnungMail.h"
 #include "core/appError.h"
 #include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
@@ -14,6 +15,7 @@
 #include "ui/fkSwitch.h"
 #include "ui/flagGuard.h"
 #include "ui/screenParts.h"
+#include "ui/hintergrundArbeit.h"
 #include "ui/htmlHelper.h"
 #include "ui/icons.h"
 #include "ui/listHelpers.h"
@@ -1049,9 +1051,43 @@ void TAuftrag_Frame::RechnungErstellen()
 
 void TAuftrag_Frame::emailRechnung()
 {
-    ConfirmDialog::message(this, QStringLiteral("Der Versand per EMail ist noch nicht eingerichtet. Es wurde keine "
-                                                "EMail verschickt; mit „PDF anzeigen“ können Sie die Rechnung "
-                                                "speichern und selbst versenden."));
+    if (m_emailLaeuft || !ls || m_auftragID <= 0)
+        return;
+    const qint64 id = m_auftragID;
+    ask({QStringLiteral("Versand bestätigen"),
+         QStringLiteral("Soll Auftrag ") + DBN_auftragName_Auftrag->text() + QStringLiteral(" wirklich verschickt werden?")},
+        [this, id]() { emailOK(id); });
+}
+
+void TAuftrag_Frame::emailOK(qint64 auftragID)
+{
+    if (m_emailLaeuft || !ls)
+        return;
+    // Everything the worker needs is read here, on the thread that owns the connection.
+    auto mail = std::make_shared<RechnungMail>(rechnungMailVorbereiten(*ls, auftragID));
+    auto datenFehler = std::make_shared<QString>();
+    m_emailLaeuft = true;
+    rechnungs_TC->emailVerschicken_BT->setEnabled(false);
+    rechnungs_TC->emailVerschickt_LI->setText(QStringLiteral("EMail wird verschickt …"));
+    imHintergrund(
+        this, [mail, datenFehler]() { *datenFehler = rechnungMailSenden(*mail); },
+        [this, mail, datenFehler](const QString &fehler) {
+            m_emailLaeuft = false;
+            rechnungs_TC->emailVerschicken_BT->setEnabled(true);
+            if (!fehler.isEmpty()) {
+                if (m_auftragID == mail->auftragID)
+                    rechnungs_TC->emailVerschickt_LI->setText(fehler);
+                ConfirmDialog::message(this, fehler);
+                return;
+            }
+            QString text;
+            if (!ConfirmDialog::guard(this, [&]() { text = rechnungVerschicktMarkieren(*ls, *mail); }))
+                return;
+            auftragRefresh();
+            if (m_auftragID == mail->auftragID)
+                rechnungs_TC->emailVerschickt_LI->setText(text);
+            ConfirmDialog::message(this, datenFehler->isEmpty() ? text : text + QLatin1Char('\n') + *datenFehler);
+        });
 }
 
 void TAuftrag_Frame::pdfAnzeigen_BTClick()

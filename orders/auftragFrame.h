@@ -67,7 +67,11 @@ public:
     void generateHTML();
     void partEditCallBack(QObject *obj, int feldID, TCallTyp kind);
     void RechnungErstellen();
+    // "EMail senden": asks, then emailOK mails the invoice on a worker thread; the order
+    // is marked as sent only once the server accepted the invoice mail.
     void emailRechnung();
+    void emailOK(qint64 auftragID);
+    bool emailLaeuft() const { return m_emailLaeuft; }
     // The list box that holds the controls of field n: 1..10 customer, 11..20 invoice
     // info, above 20 status.
     QWidget *htmlSuchOBJ(int feld) const;
@@ -184,5 +188,6 @@ private:
     qint64 m_kundenID = 0;
     QVector<qint64> m_kundenIDs; // parallel to the entries of DBN_kundenName_Auftrag
     QWidget *m_pageBeforeNew = nullptr;
+    bool m_emailLaeuft = false;
     bool m_htmlMode = true;
 };

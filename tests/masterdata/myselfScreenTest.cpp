@@ -361,7 +361,7 @@ TEST_P(MyselfLocal, HelpOnEveryTabAndBackClosesItThenLeaves)
     EXPECT_EQ(shell->w->status_LB->text(), QStringLiteral("fakturo"));
 }
 
-TEST_P(MyselfLocal, VerificationMailIsNotConfiguredAndSendsNothing)
+TEST_P(MyselfLocal, VerificationRefusesAnIncompleteAccountAndWrongCodes)
 {
     // An unverified address shows the verification panel.
     EXPECT_FALSE(switchOn(s, 27));
@@ -370,15 +370,16 @@ TEST_P(MyselfLocal, VerificationMailIsNotConfiguredAndSendsNothing)
     shell->setFeld(21, QStringLiteral("anna@mueller-bau.ch"));
     shell->setFeld(24, QStringLiteral("smtp.mueller-bau.ch"));
 
+    // No port: refused before any connection, and no code is requested.
     s->emailCheck_BT->click();
-    EXPECT_EQ(shell->messages, QStringList{QStringLiteral("Der Mailversand ist noch nicht eingerichtet.")});
-    EXPECT_TRUE(s->emailCode.isEmpty());
+    EXPECT_EQ(shell->messages, QStringList{QStringLiteral("SMTP Port ist keine Zahl: ''")});
+    EXPECT_FALSE(s->emailCode.angefordert());
     EXPECT_FALSE(s->emailTestText_LB->isVisibleTo(s));
     EXPECT_FALSE(switchOn(s, 27));
 
     // Without a request every code is wrong, also an empty one and the right one.
     const QString wrong = QStringLiteral("Verifikationscode ist falsch. Fordern Sie bei Bedarf den Code neu an");
-    for (const QString &code : {QString(), MandantProfil::verifikationsCode()}) {
+    for (const QString &code : {QString(), QStringLiteral("40817263")}) {
         shell->messages.clear();
         s->emailCode_ED->setText(code);
         s->emailCheckCode_BT->click();
@@ -390,13 +391,13 @@ TEST_P(MyselfLocal, VerificationMailIsNotConfiguredAndSendsNothing)
     EXPECT_EQ(shell->column(QStringLiteral("email")).toString(), QStringLiteral("anna@mueller-bau.ch"));
 
     // Once a mail has carried the code: only the exact code verifies, and only saving stores it.
-    s->emailCode = MandantProfil::verifikationsCode();
+    s->emailCode.merken(QStringLiteral("40817263"));
     shell->messages.clear();
-    s->emailCode_ED->setText(MandantProfil::verifikationsCode().toLower());
+    s->emailCode_ED->setText(QStringLiteral("4081726"));
     s->emailCheckCode_BT->click();
     EXPECT_EQ(shell->messages, QStringList{wrong});
     QTest::keyClick(s->emailCode_ED, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(s->emailCode_ED, MandantProfil::verifikationsCode());
+    QTest::keyClicks(s->emailCode_ED, QStringLiteral("40817263"));
     QTest::keyClick(s->emailCode_ED, Qt::Key_Return);
     EXPECT_TRUE(switchOn(s, 27));
     EXPECT_EQ(s->status_LB->text(), QStringLiteral("EMail Anmeldung war erfolgreich"));

@@ -111,12 +111,14 @@ TEST_P(AuftragFrameScreen, LifecycleThroughTheButtons)
     EXPECT_EQ(dokumente(id), 3);
     EXPECT_EQ(frame->edit_TC->currentWidget(), frame->rechnung_TI) << "the new invoice is shown";
 
-    // The mail is not set up: the button says so and changes nothing.
+    // No mail account in the company profile: the confirmed send says so and changes nothing.
     const QString vorher = zustand(id);
     frame->rechnungs_TC->setCurrentWidget(frame->rechnungs_TC->email_TI);
+    ConfirmDialog::setAutoAnswer(true);
     drueck(frame->rechnungs_TC->emailVerschicken_BT);
+    ConfirmDialog::setAutoAnswer(std::nullopt);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().contains(s("nicht eingerichtet"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(s("SMTP Host fehlt"))) << messages.last().toStdString();
     EXPECT_EQ(zustand(id), vorher);
 
     drueck(frame->abschliessen_BT);

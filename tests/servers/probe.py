@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Answers whether a test server speaks its protocol yet.
 
-usage: probe.py smtp|ftp|http HOST PORT   -> exit 0 when it does, 1 otherwise
+usage: probe.py smtp|smtps|ftp|http HOST PORT   -> exit 0 when it does, 1 otherwise
        probe.py freeport                  -> prints a free loopback TCP port
 """
 
 import socket
+import ssl
 import sys
 
 
@@ -17,6 +18,13 @@ def free_port():
 
 def probe(kind, host, port):
     with socket.create_connection((host, port), timeout=2) as s:
+        if kind == "smtps":
+            # Only whether it answers: the certificate is checked by the clients under test.
+            tls = ssl.create_default_context()
+            tls.check_hostname = False
+            tls.verify_mode = ssl.CERT_NONE
+            s = tls.wrap_socket(s, server_hostname=host)
+            kind = "smtp"
         f = s.makefile("rb")
         if kind in ("smtp", "ftp"):
             if not f.readline().startswith(b"220"):

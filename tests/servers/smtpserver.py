@@ -2,17 +2,22 @@
 """Loopback SMTP server for the tests.
 
 Every accepted message lands in the mail directory as <n>.eml (the bytes as
-received) with <n>.json beside it (envelope sender, recipients, login user), so
+received) with <n>.json beside it (envelope sender, recipients, login user, whether
+the session was encrypted), so
 tests can check what a client really sent, including blind copies.
 
 Behaviour a test can rely on:
-- AUTH LOGIN and AUTH PLAIN on the plain connection; only the user and password
-  given on the command line pass, anything else gets 535.
-- Sending without AUTH is accepted as well.
+- AUTH LOGIN and AUTH PLAIN, also before TLS; only the user and password given on
+  the command line pass, anything else gets 535.
+- Sending without AUTH is accepted, unless --auth-required (then 530).
 - Recipients in the domain "reject.invalid" are refused with 550.
-- STARTTLS is offered when a certificate and key are given (self-signed).
+- STARTTLS is offered when a certificate and key are given (self-signed);
+  --implicit-tls speaks TLS from the first byte instead (as on port 465).
+- --drop-after-data closes the connection when a mail's data is complete, without
+  an answer and without storing the mail.
 
 usage: smtpserver.py --port N --dir MAILDIR --user U --password P [--cert C --key K]
+                     [--implicit-tls] [--auth-required] [--drop-after-data]
 """
 
 import argparse
@@ -27,8 +32,9 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class MailDirHandler:
-    def __init__(self, directory):
+    def __init__(self, directory, drop_after_data=False):
         self.directory = directory
+        self.drop_after_data = drop_after_data
         self.lock = threading.Lock()
         self.count = 0
 
@@ -39,6 +45,9 @@ class MailDirHandler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.drop_after_data:
+            server.transport.abort()
+            return "421 closing"
         with self.lock:
             self.count += 1
             name = "%04d" % self.count
@@ -50,6 +59,7 @@ class MailDirHandler:
             "rcpt_tos": list(envelope.rcpt_tos),
             "login": session.auth_data.login.decode("utf-8", "replace")
             if isinstance(session.auth_data, LoginPassword) else None,
+            "tls": server.transport.get_extra_info("cipher") is not None,
         }
         # Write under a temporary name first: a test polling for *.eml must never
         # see half a message.
@@ -78,6 +88,9 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--implicit-tls", action="store_true")
+    parser.add_argument("--auth-required", action="store_true")
+    parser.add_argument("--drop-after-data", action="store_true")
     args = parser.parse_args()
 
     tls = None
@@ -85,23 +98,24 @@ def main():
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls.load_cert_chain(args.cert, args.key)
 
-    handler = MailDirHandler(args.dir)
+    handler = MailDirHandler(args.dir, args.drop_after_data)
     authenticator = make_authenticator(args.user, args.password)
 
     def factory():
         return SMTP(handler,
                     hostname="localhost",
-                    tls_context=tls,
+                    tls_context=None if args.implicit_tls else tls,
                     require_starttls=False,
                     authenticator=authenticator,
-                    auth_required=False,
+                    auth_required=args.auth_required,
                     auth_require_tls=False,
                     decode_data=False)
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
     server = loop.run_until_complete(
-        loop.create_server(factory, host="127.0.0.1", port=args.port))
+        loop.create_server(factory, host="127.0.0.1", port=args.port,
+                           ssl=tls if args.implicit_tls else None))
     loop.add_signal_handler(signal.SIGTERM, loop.stop)
     loop.add_signal_handler(signal.SIGINT, loop.stop)
     try:

@@ -140,21 +140,35 @@ self_signed() {
 start_smtp() {
     local port password
     mkdir -p "$DIR/smtp" "$DIR/tls"
-    port=$(free_port)
     password=$(secret)
-    # Self-signed certificate for STARTTLS; the tests' clients do not verify it.
+    # Self-signed certificate for localhost / 127.0.0.1; clients trust it through
+    # SMTP_CERT (the mail layer reads it from FAKTURO_SMTP_CA_FILE).
     self_signed "$DIR/tls" localhost
 
-    launch smtp "$DIR/logs/smtp.log" "$PY" "$HERE/smtpserver.py" --port "$port" \
-        --dir "$DIR/smtp" --user fakturo --password "$password" \
-        --cert "$DIR/tls/cert.pem" --key "$DIR/tls/key.pem"
-    wait_until smtp "$DIR/logs/smtp.log" "$PY" "$HERE/probe.py" smtp 127.0.0.1 "$port"
+    # name  env prefix  probe  options; each instance keeps its mails in its own directory.
+    local spec name prefix probe opts
+    for spec in "smtp SMTP smtp" \
+        "smtps SMTPS smtps --implicit-tls --auth-required" \
+        "smtpauth SMTP_AUTH smtp --auth-required" \
+        "smtpplain SMTP_PLAIN smtp --auth-required --no-tls" \
+        "smtpdrop SMTP_DROP smtp --drop-after-data"; do
+        read -r name prefix probe opts <<<"$spec"
+        port=$(free_port)
+        mkdir -p "$DIR/$name"
+        local tls=(--cert "$DIR/tls/cert.pem" --key "$DIR/tls/key.pem")
+        [[ " $opts " == *" --no-tls "* ]] && tls=()
+        opts=${opts//--no-tls/}
+        # shellcheck disable=SC2086 # opts holds separate flags
+        launch "$name" "$DIR/logs/$name.log" "$PY" "$HERE/smtpserver.py" --port "$port" \
+            --dir "$DIR/$name" --user fakturo --password "$password" "${tls[@]}" $opts
+        wait_until "$name" "$DIR/logs/$name.log" "$PY" "$HERE/probe.py" "$probe" 127.0.0.1 "$port"
+        env_put "${prefix}_PORT" "$port"
+        env_put "${prefix}_DIR" "$DIR/$name"
+    done
 
     env_put SMTP_HOST 127.0.0.1
-    env_put SMTP_PORT "$port"
     env_put SMTP_USER fakturo
     env_put SMTP_PASSWORD "$password"
-    env_put SMTP_DIR "$DIR/smtp"
     env_put SMTP_CERT "$DIR/tls/cert.pem"
 }
 

@@ -1,0 +1,143 @@
+#include "mail/rechnungMail.h"
+
+#include "core/appError.h"
+#include "core/money.h"
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
+#include "data/orderFlags.h"
+#include "mail/mailText.h"
+
+namespace {
+
+QString platzhalter(QString text, const QString &i1, const QString &i2, const QString &i3)
+{
+    return text.replace(QStringLiteral(":I1:"), i1).replace(QStringLiteral(":I2:"), i2).replace(QStringLiteral(":I3:"), i3);
+}
+
+// A field of the data file: a tab or line break inside would shift the columns.
+QString datenFeld(QString wert)
+{
+    for (QChar &c : wert) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return wert;
+}
+
+MailTeil textTeil(const QString &text, const QString &dateiName, bool inlineTeil)
+{
+    return {text.toUtf8(), dateiName, QStringLiteral("text/plain; charset=UTF-8"), inlineTeil};
+}
+
+} // namespace
+
+RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute)
+{
+    DbQuery q(QStringLiteral("rechnungMail"), ls.any_QY->connection());
+    q.setSql(QStringLiteral("SELECT name, email, smtpHost, smtpPort, smtpTransport, postfachBenutzername, "
+                            "postfachPasswort, emailKopie, emailRechnungsDaten FROM ")
+             + ls.mandantTabName + QStringLiteral(" WHERE user = :user"));
+    q.setParam(QStringLiteral("user"), ls.user);
+    q.execute();
+    if (q.eof())
+        throw AppError(QStringLiteral("Es gibt kein Firmenprofil für ") + ls.user
+                       + QStringLiteral("; bitte die EMail Einstellungen im Firmenprofil erfassen"));
+    RechnungMail m;
+    m.auftragID = auftragID;
+    m.konto.host = q.asString(QStringLiteral("smtpHost")).trimmed();
+    m.konto.port = static_cast<int>(q.asInteger(QStringLiteral("smtpPort")));
+    m.konto.transport = q.asString(QStringLiteral("smtpTransport"));
+    m.konto.benutzer = q.asString(QStringLiteral("postfachBenutzername"));
+    m.konto.passwort = q.asString(QStringLiteral("postfachPasswort"));
+    const MailAdresse sender{q.asString(QStringLiteral("name")),
+                             MailText::pruefeMailbox(q.asString(QStringLiteral("email")), QStringLiteral("Firmen EMail"))};
+    const bool kopie = q.asBoolean(QStringLiteral("emailKopie"));
+    m.mitDaten = q.asBoolean(QStringLiteral("emailRechnungsDaten"));
+    m.konto.pruefen();
+
+    q.setSql(QStringLiteral("SELECT auftragName, kundenName, kundenEmail, total, istOfferte, rechnungErstelltAm, "
+                            "auftragErstellt FROM ")
+             + ls.auftragTabName + QStringLiteral(" WHERE auftragID = :id"));
+    q.clearParams();
+    q.setParam(QStringLiteral("id"), auftragID);
+    q.execute();
+    if (q.eof())
+        throw AppError(QStringLiteral("Der Auftrag ") + QString::number(auftragID) + QStringLiteral(" ist nicht vorhanden"));
+    const QString auftragName = q.asString(QStringLiteral("auftragName"));
+    const QString kundenName = q.asString(QStringLiteral("kundenName"));
+    const MailAdresse kunde{kundenName,
+                            MailText::pruefeMailbox(q.asString(QStringLiteral("kundenEmail")), QStringLiteral("Kunden EMail"))};
+    m.istOfferte = q.asBoolean(QStringLiteral("istOfferte"));
+    const QString i1 = q.asDate(QStringLiteral("rechnungErstelltAm")).toString(QStringLiteral("dd.MM.yyyy"));
+    const QString i2 = Money::fromVariant(q.value(QStringLiteral("total"))).toSql();
+    const QString erstellt = q.asDateTime(QStringLiteral("auftragErstellt")).date().toString(QStringLiteral("dd.MM.yyyy"));
+    q.close();
+
+    const QString ersterTeil = i1 + QStringLiteral("__Rechnung.html");
+    m.rechnung.von = sender;
+    m.rechnung.an = {kunde};
+    if (kopie)
+        m.rechnung.an << sender;
+    m.rechnung.betreff = platzhalter(QStringLiteral("Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:"), i1, i2, auftragName);
+    m.rechnung.teile << textTeil(
+        platzhalter(QStringLiteral("Im Anhang finden Sie die Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:"), i1, i2,
+                    auftragName),
+        ersterTeil, true);
+
+    DbQuery &pdf = *ls.artefactTyp_QY;
+    pdf.clearParams();
+    pdf.setParam(QStringLiteral("ID"), QString::number(auftragID));
+    pdf.setParam(QStringLiteral("TYP"), QStringLiteral("PDF"));
+    pdf.execute();
+    if (pdf.recordCount() == 1) {
+        m.rechnung.teile << MailTeil{pdf.asBytes(QStringLiteral("artefact")),
+                                     heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("rechnung_ID_")
+                                         + QString::number(auftragID) + QStringLiteral(".pdf"),
+                                     QStringLiteral("application/pdf"), false};
+    } else {
+        m.rechnung.teile << textTeil(QStringLiteral("keine PDF für Auftrag ") + auftragName + QStringLiteral(" gefunden"),
+                                     QStringLiteral("Fehler.txt"), false);
+    }
+    pdf.close();
+
+    if (m.mitDaten) {
+        m.daten.von = sender;
+        m.daten.an = {sender};
+        m.daten.betreff =
+            platzhalter(QStringLiteral("Daten zur Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:"), i1, i2, auftragName);
+        m.daten.teile << textTeil(platzhalter(QStringLiteral("Im Anhang finden Sie Daten zu der Rechnung vom :I1: im Betrag "
+                                                             "von :I2: vom Auftrag :I3:"),
+                                              i1, i2, auftragName),
+                                  ersterTeil, true);
+        // The send date is what rechnungVerschicktAm will hold once the order is marked.
+        const QString datei = QStringLiteral("Auftrag erstellt\tAuftrag Name\tKunden Name\tRechnugn verschickt Am\tTotal "
+                                             "Betrag\r")
+                              + erstellt + QLatin1Char('\t') + datenFeld(auftragName) + QLatin1Char('\t')
+                              + datenFeld(kundenName) + QLatin1Char('\t') + heute.toString(Qt::ISODate)
+                              + QLatin1Char('\t') + i2;
+        m.daten.teile << MailTeil{datei.toUtf8(),
+                                  heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("_Daten_zu_rechnung.txt"),
+                                  QStringLiteral("text/text; charset=UTF-8"), false};
+    }
+    return m;
+}
+
+QString rechnungMailSenden(const RechnungMail &mail)
+{
+    SmtpVersand smtp(mail.konto);
+    smtp.senden(mail.rechnung);
+    if (!mail.mitDaten)
+        return QString();
+    try {
+        smtp.senden(mail.daten);
+    } catch (const AppError &e) {
+        return QStringLiteral("Die Daten EMail an Sie wurde nicht verschickt: ") + e.message();
+    }
+    return QString();
+}
+
+QString rechnungVerschicktMarkieren(Tlokal_settings &ls, const RechnungMail &mail)
+{
+    updateOrder(ls, flagSetClause(ls, QStringLiteral("rechnungVerschickt")), QString::number(mail.auftragID));
+    return mail.istOfferte ? QStringLiteral("Offerte per EMail verschickt") : QStringLiteral("Rechnung per EMail verschickt");
+}

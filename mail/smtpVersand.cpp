@@ -1,0 +1,331 @@
+#include "mail/smtpVersand.h"
+
+#include "core/appError.h"
+#include "mail/mailText.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr long kSendTimeoutSeconds = 120;
+
+QString c(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).trimmed();
+}
+
+// The SMTP commands a failure can be told apart by; everything else the client sends
+// (AUTH continuation lines, the mail itself) belongs to the command before it.
+const char *const kBefehle[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "QUIT", "RSET", "NOOP"};
+
+} // namespace
+
+struct SmtpVersand::Impl
+{
+    MailKonto konto;
+    QString anmeldeFehler;
+    CURL *curl = nullptr;
+    char fehlerText[CURL_ERROR_SIZE] = {};
+    QByteArray letzteAntwort;
+    QByteArray letzterBefehl;
+    bool beendet = false; // QUIT went out: its answer says nothing about the failure
+    QByteArray upload;
+    qsizetype uploadPos = 0;
+
+    static int debug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+    {
+        auto *d = static_cast<Impl *>(self);
+        // Only the protocol lines matter; the mail itself also passes by here.
+        if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+            return 0;
+        const QByteArray text(data, static_cast<qsizetype>(size));
+        if (type == CURLINFO_HEADER_IN && !d->beendet) {
+            const QList<QByteArray> lines = text.split('\n');
+            for (const QByteArray &line : lines) {
+                if (!line.trimmed().isEmpty())
+                    d->letzteAntwort = line.trimmed();
+            }
+        } else if (type == CURLINFO_HEADER_OUT) {
+            const QByteArray wort = text.trimmed().split(' ').value(0).toUpper();
+            if (wort == "QUIT")
+                d->beendet = true;
+            for (const char *befehl : kBefehle) {
+                if (wort == befehl && !d->beendet)
+                    d->letzterBefehl = wort;
+            }
+        }
+        return 0;
+    }
+
+    static size_t lesen(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *d = static_cast<Impl *>(self);
+        const qsizetype n = qMin<qsizetype>(static_cast<qsizetype>(size * count), d->upload.size() - d->uploadPos);
+        std::memcpy(buffer, d->upload.constData() + d->uploadPos, static_cast<size_t>(n));
+        d->uploadPos += n;
+        return static_cast<size_t>(n);
+    }
+
+    // The server's answer when it gave a failure code, else what libcurl knows.
+    QString antwort(CURLcode code) const
+    {
+        if (!letzteAntwort.isEmpty() && (letzteAntwort.startsWith('4') || letzteAntwort.startsWith('5')))
+            return c(letzteAntwort);
+        QString text = c(QByteArray(fehlerText));
+        if (text.isEmpty())
+            text = QString::fromUtf8(curl_easy_strerror(code));
+        if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
+            return QStringLiteral("Verbindung zum Mail Server unterbrochen (") + text + QLatin1Char(')');
+        if (code == CURLE_OPERATION_TIMEDOUT)
+            return QStringLiteral("keine Antwort vom Mail Server (") + text + QLatin1Char(')');
+        return text;
+    }
+
+    [[noreturn]] void fehler(CURLcode code) const
+    {
+        const QString ziel = konto.host + QLatin1Char(':') + QString::number(konto.port);
+        switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            throw AppError(anmeldeFehler + QStringLiteral(": keine Verbindung zu ") + ziel + QStringLiteral(" (")
+                           + antwort(code) + QLatin1Char(')'));
+        case CURLE_USE_SSL_FAILED:
+            throw AppError(anmeldeFehler + QStringLiteral(": der Server ") + ziel
+                           + QStringLiteral(" bietet keine verschlüsselte Verbindung (STARTTLS) an"));
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_ISSUER_ERROR:
+            throw AppError(anmeldeFehler + QStringLiteral(": verschlüsselte Verbindung zu ") + ziel
+                           + QStringLiteral(" nicht möglich (") + antwort(code) + QLatin1Char(')'));
+        case CURLE_LOGIN_DENIED:
+            throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code));
+        default:
+            break;
+        }
+        if (code == CURLE_OPERATION_TIMEDOUT && letzterBefehl.isEmpty())
+            throw AppError(anmeldeFehler + QStringLiteral(": keine Antwort von ") + ziel);
+        if (letzterBefehl.isEmpty() || letzterBefehl == "EHLO" || letzterBefehl == "HELO"
+            || letzterBefehl == "STARTTLS" || letzterBefehl == "AUTH")
+            throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code));
+        if (letzterBefehl == "MAIL")
+            throw AppError(QStringLiteral("Absender vom Mail Server abgelehnt: ") + antwort(code));
+        if (letzterBefehl == "RCPT")
+            throw AppError(QStringLiteral("Empfänger vom Mail Server abgelehnt: ") + antwort(code));
+        throw AppError(QStringLiteral("Senden der EMail fehlgeschlagen: ") + antwort(code));
+    }
+};
+
+MailKonto::Transport MailKonto::transportArt() const
+{
+    const QString t = transport.trimmed().toLower();
+    if (t.isEmpty() || t == QLatin1String("auto"))
+        return port == 465 ? Transport::ImplizitTls : Transport::Automatisch;
+    if (t == QLatin1String("ssl") || t == QLatin1String("tls") || t == QLatin1String("smtps")
+        || t == QLatin1String("ssl/tls"))
+        return Transport::ImplizitTls;
+    if (t == QLatin1String("starttls"))
+        return Transport::StartTls;
+    if (t == QLatin1String("keine") || t == QLatin1String("plain") || t == QLatin1String("none")
+        || t == QLatin1String("unverschlüsselt"))
+        return Transport::Unverschluesselt;
+    throw AppError(QStringLiteral("SMTP Transporttyp \"") + transport.trimmed()
+                   + QStringLiteral("\" ist unbekannt; möglich sind SSL, STARTTLS, keine oder leer (automatisch)"));
+}
+
+void MailKonto::pruefen() const
+{
+    if (host.trimmed().isEmpty())
+        throw AppError(QStringLiteral("SMTP Host fehlt"));
+    if (host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@')) || host.trimmed().contains(QLatin1Char(' ')))
+        throw AppError(QStringLiteral("SMTP Host ist ungültig: ") + host);
+    if (port < 1 || port > 65535)
+        throw AppError(QStringLiteral("SMTP Port muss eine Zahl von 1 bis 65535 sein"));
+    transportArt();
+}
+
+SmtpVersand::SmtpVersand(const MailKonto &konto, const QString &anmeldeFehler) : d(new Impl)
+{
+    static std::once_flag init;
+    std::call_once(init, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    d->konto = konto;
+    d->konto.host = konto.host.trimmed();
+    d->anmeldeFehler = anmeldeFehler;
+    try {
+        d->konto.pruefen();
+    } catch (...) {
+        delete d;
+        throw;
+    }
+}
+
+SmtpVersand::~SmtpVersand()
+{
+    if (d->curl)
+        curl_easy_cleanup(d->curl);
+    delete d;
+}
+
+QList<QByteArray> SmtpVersand::kopfZeilen(const MailNachricht &n)
+{
+    QStringList an;
+    for (const MailAdresse &a : n.an)
+        an << MailText::mailboxKopf(a.name, a.adresse);
+    const QString von = MailText::mailboxKopf(n.von.name, n.von.adresse);
+    const QString domain = n.von.adresse.section(QLatin1Char('@'), 1);
+    const QString id = QString::number(QRandomGenerator::system()->generate64(), 36)
+                       + QLatin1Char('.') + QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    const QStringList zeilen = {
+        QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date),
+        QStringLiteral("From: ") + von,
+        QStringLiteral("Reply-To: ") + von,
+        QStringLiteral("To: ") + an.join(QStringLiteral(", ")),
+        QStringLiteral("Subject: ") + MailText::kopfText(n.betreff),
+        QStringLiteral("Message-ID: <") + id + QLatin1Char('@') + domain + QLatin1Char('>'),
+    };
+    QList<QByteArray> out;
+    for (const QString &z : zeilen)
+        out << z.toUtf8();
+    return out;
+}
+
+void SmtpVersand::senden(const MailNachricht &n)
+{
+    // Every address is checked here as well, so that nothing unchecked reaches the
+    // envelope or a header, whoever built the message.
+    MailText::pruefeMailbox(n.von.adresse, QStringLiteral("Absender EMail"));
+    if (n.an.isEmpty())
+        throw AppError(QStringLiteral("Die EMail hat keinen Empfänger"));
+    for (const MailAdresse &a : n.an)
+        MailText::pruefeMailbox(a.adresse, QStringLiteral("Empfänger EMail"));
+
+    if (!d->curl) {
+        d->curl = curl_easy_init();
+        if (!d->curl)
+            throw AppError(QStringLiteral("Der Mailversand konnte nicht gestartet werden"));
+    }
+    CURL *curl = d->curl;
+    const MailKonto::Transport art = d->konto.transportArt();
+    QString host = d->konto.host;
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const QByteArray url = ((art == MailKonto::Transport::ImplizitTls) ? QStringLiteral("smtps://")
+                                                                       : QStringLiteral("smtp://"))
+                               .toUtf8()
+                           + host.toUtf8() + ':' + QByteArray::number(d->konto.port);
+    const QByteArray benutzer = d->konto.benutzer.toUtf8();
+    const QByteArray passwort = d->konto.passwort.toUtf8();
+    const QByteArray von = '<' + n.von.adresse.trimmed().toUtf8() + '>';
+    const QByteArray caFile = qgetenv(caFileVariable);
+
+    curl_slist *rcpt = nullptr;
+    for (const MailAdresse &a : n.an)
+        rcpt = curl_slist_append(rcpt, ('<' + a.adresse.trimmed().toUtf8() + '>').constData());
+    curl_slist *kopf = nullptr;
+    const QList<QByteArray> zeilen = kopfZeilen(n);
+    for (const QByteArray &z : zeilen)
+        kopf = curl_slist_append(kopf, z.constData());
+    QList<curl_slist *> teilKoepfe;
+    curl_mime *mime = nullptr;
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, d->fehlerText);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, d);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kSendTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     art == MailKonto::Transport::StartTls || art == MailKonto::Transport::ImplizitTls ? CURLUSESSL_ALL
+                     : art == MailKonto::Transport::Automatisch                                       ? CURLUSESSL_TRY
+                                                                                                        : CURLUSESSL_NONE);
+    // Verification stays on; a named CA file adds to the system's CA directory.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(caFile)))
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (!benutzer.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, benutzer.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, passwort.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, von.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+
+    if (n.teile.isEmpty()) {
+        QByteArray body;
+        for (const QByteArray &z : zeilen)
+            body += z + "\r\n";
+        body += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+                "Content-Transfer-Encoding: base64\r\n\r\n";
+        const QByteArray b64 = n.text.toUtf8().toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 76)
+            body += b64.mid(i, 76) + "\r\n";
+        d->upload = body;
+        d->uploadPos = 0;
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, static_cast<curl_mime *>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Impl::lesen);
+        curl_easy_setopt(curl, CURLOPT_READDATA, d);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    } else {
+        mime = curl_mime_init(curl);
+        for (const MailTeil &t : n.teile) {
+            curl_mimepart *p = curl_mime_addpart(mime);
+            curl_mime_data(p, t.daten.constData(), static_cast<size_t>(t.daten.size()));
+            curl_mime_type(p, t.contentType.toUtf8().constData());
+            curl_mime_encoder(p, "base64");
+            const QString datei = MailText::kopfText(t.dateiName);
+            if (t.inlineTeil) {
+                QString q = datei;
+                q.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                curl_slist *h = curl_slist_append(
+                    nullptr, (QStringLiteral("Content-Disposition: inline; filename=\"") + q + QLatin1Char('"'))
+                                 .toUtf8()
+                                 .constData());
+                teilKoepfe << h;
+                curl_mime_headers(p, h, 0);
+            } else {
+                curl_mime_filename(p, datei.toUtf8().constData());
+            }
+        }
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, static_cast<curl_read_callback>(nullptr));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, kopf);
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    }
+
+    d->fehlerText[0] = 0;
+    d->letzteAntwort.clear();
+    d->letzterBefehl.clear();
+    d->beendet = false;
+    const CURLcode code = curl_easy_perform(curl);
+    long antwortCode = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &antwortCode);
+
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, static_cast<curl_mime *>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
+    curl_mime_free(mime);
+    for (curl_slist *h : teilKoepfe)
+        curl_slist_free_all(h);
+    curl_slist_free_all(kopf);
+    curl_slist_free_all(rcpt);
+    d->upload.clear();
+
+    if (code != CURLE_OK)
+        d->fehler(code);
+    // Only a 2xx answer to the end of the data means the server took the mail.
+    if (antwortCode / 100 != 2)
+        throw AppError(QStringLiteral("Senden der EMail fehlgeschlagen: ") + d->antwort(code));
+}

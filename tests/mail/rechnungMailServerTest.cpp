@@ -1,0 +1,267 @@
+#include "core/appError.h"
+#include "data/lokalSettings.h"
+#include "mail/rechnungMail.h"
+#include "tests/mail/mailTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Adressen = QList<QPair<QString, QString>>;
+
+class RechnungMailServer : public ::testing::TestWithParam<TestDb::Dialect>
+{
+protected:
+    void SetUp() override
+    {
+        vertraueTestZertifikat();
+        w = std::make_unique<MailWelt>(GetParam());
+        w->konto(testKonto(QStringLiteral("SMTP_AUTH"), QStringLiteral("STARTTLS")));
+    }
+    Tlokal_settings &ls() { return *w->db.ls; }
+    std::unique_ptr<MailWelt> w;
+};
+
+TEST_P(RechnungMailServer, InvoiceCopyAndDataMailArriveAsTheCustomerReadsThem)
+{
+    // Another customer's order comes first: its data must not go out.
+    w->rechnung(QStringLiteral("Fremdauftrag"), QStringLiteral("Andere AG"), eindeutigeAdresse(QStringLiteral("andere")),
+                QByteArray("anderes pdf"));
+    const QString kunde = eindeutigeAdresse(QStringLiteral("luca"));
+    const qint64 id = w->rechnung(QStringLiteral("Badumbau Süd"), QStringLiteral("Luca D'Amico"), kunde, testPdf());
+    w->schalter(true, true);
+
+    const RechnungMail mail = rechnungMailVorbereiten(ls(), id, QDate(2023, 3, 6));
+    EXPECT_EQ(rechnungMailSenden(mail), QString());
+    EXPECT_EQ(w->verschickt(id), 0) << "sending alone marks nothing";
+    EXPECT_EQ(rechnungVerschicktMarkieren(ls(), mail), QStringLiteral("Rechnung per EMail verschickt"));
+    EXPECT_EQ(w->verschickt(id), 1);
+    EXPECT_EQ(w->db.scalar(QStringLiteral("SELECT rechnungVerschicktVon FROM auftraege WHERE auftragID = :i"),
+                           {QStringLiteral("i"), id})
+                  .toString(),
+              ls().user);
+
+    const QString betrag = QStringLiteral("vom 05.03.2023 im Betrag von 1505.00 vom Auftrag Badumbau Süd");
+    const Adressen firma = {{w->firmenName, w->firmenEmail}};
+    const QList<Eml> anKunde = mailsAn(QStringLiteral("SMTP_AUTH"), kunde);
+    ASSERT_EQ(anKunde.size(), 1);
+    const Eml &r = anKunde.first();
+    EXPECT_EQ(r.umschlagAn, (QStringList{kunde, w->firmenEmail}));
+    EXPECT_TRUE(r.tls);
+    EXPECT_EQ(r.login, QStringLiteral("fakturo"));
+    EXPECT_EQ(r.an, (Adressen{{QStringLiteral("Luca D'Amico"), kunde}, {w->firmenName, w->firmenEmail}}));
+    EXPECT_EQ(r.von, firma);
+    EXPECT_EQ(r.antwortAn, firma);
+    EXPECT_EQ(r.betreff, QStringLiteral("Rechnung ") + betrag);
+    EXPECT_EQ(r.contentType, QStringLiteral("multipart/mixed"));
+    ASSERT_EQ(r.teile.size(), 2);
+    EXPECT_EQ(r.teile[0].dateiName, QStringLiteral("05.03.2023__Rechnung.html"));
+    EXPECT_EQ(r.teile[0].disposition, QStringLiteral("inline"));
+    EXPECT_EQ(r.teile[0].contentType, QStringLiteral("text/plain"));
+    EXPECT_EQ(r.teile[0].charset, QStringLiteral("utf-8"));
+    EXPECT_EQ(QString::fromUtf8(r.teile[0].daten), QStringLiteral("Im Anhang finden Sie die Rechnung ") + betrag);
+    EXPECT_EQ(r.teile[1].dateiName, QStringLiteral("06.03.2023rechnung_ID_") + QString::number(id) + QStringLiteral(".pdf"));
+    EXPECT_EQ(r.teile[1].disposition, QStringLiteral("attachment"));
+    EXPECT_EQ(r.teile[1].contentType, QStringLiteral("application/pdf"));
+    EXPECT_EQ(r.teile[1].daten, testPdf()) << "the stored PDF, byte for byte";
+
+    // The sender gets the copy and the data mail; the data mail goes to the sender alone.
+    const QList<Eml> anFirma = mailsAn(QStringLiteral("SMTP_AUTH"), w->firmenEmail);
+    ASSERT_EQ(anFirma.size(), 2);
+    const Eml &d = anFirma.last();
+    EXPECT_EQ(d.umschlagAn, QStringList{w->firmenEmail});
+    EXPECT_EQ(d.an, firma);
+    EXPECT_EQ(d.betreff, QStringLiteral("Daten zur Rechnung ") + betrag);
+    ASSERT_EQ(d.teile.size(), 2);
+    EXPECT_EQ(d.teile[0].dateiName, QStringLiteral("05.03.2023__Rechnung.html"));
+    EXPECT_EQ(QString::fromUtf8(d.teile[0].daten), QStringLiteral("Im Anhang finden Sie Daten zu der Rechnung ") + betrag);
+    EXPECT_EQ(d.teile[1].dateiName, QStringLiteral("06.03.2023_Daten_zu_rechnung.txt"));
+    EXPECT_EQ(d.teile[1].contentType, QStringLiteral("text/text"));
+    EXPECT_EQ(QString::fromUtf8(d.teile[1].daten),
+              QStringLiteral("Auftrag erstellt\tAuftrag Name\tKunden Name\tRechnugn verschickt Am\tTotal Betrag\r"
+                             "01.03.2023\tBadumbau Süd\tLuca D'Amico\t2023-03-06\t1505.00"));
+}
+
+TEST_P(RechnungMailServer, WithoutCopyOrPdfTheCustomerAloneGetsTheErrorText)
+{
+    const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    const qint64 id = w->rechnung(QStringLiteral("Dach"), QStringLiteral("Müller & Söhne AG"), kunde, QByteArray());
+    w->db.exec(QStringLiteral("UPDATE auftraege SET istOfferte = 1 WHERE auftragID = :i"), {QStringLiteral("i"), id});
+    w->schalter(false, false);
+    const RechnungMail mail = rechnungMailVorbereiten(ls(), id);
+    EXPECT_EQ(rechnungMailSenden(mail), QString());
+    EXPECT_EQ(rechnungVerschicktMarkieren(ls(), mail), QStringLiteral("Offerte per EMail verschickt"));
+
+    const QList<Eml> m = mailsAn(QStringLiteral("SMTP_AUTH"), kunde);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].umschlagAn, QStringList{kunde});
+    EXPECT_EQ(m[0].an, (Adressen{{QStringLiteral("Müller & Söhne AG"), kunde}}));
+    ASSERT_EQ(m[0].teile.size(), 2);
+    EXPECT_EQ(m[0].teile[1].dateiName, QStringLiteral("Fehler.txt"));
+    EXPECT_EQ(QString::fromUtf8(m[0].teile[1].daten), QStringLiteral("keine PDF für Auftrag Dach gefunden"));
+    EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), w->firmenEmail).isEmpty());
+}
+
+TEST_P(RechnungMailServer, LineBreaksInNamesNeverBecomeHeaders)
+{
+    const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    const QString spion = eindeutigeAdresse(QStringLiteral("spion"));
+    const qint64 id = w->rechnung(QStringLiteral("Badumbau\r\nBcc: ") + spion,
+                                  QStringLiteral("Meier \"Bau\" GmbH\r\nBcc: ") + spion, kunde, testPdf());
+    w->db.exec(QStringLiteral("UPDATE mandant SET name = :n WHERE user = :u"),
+               {QStringLiteral("n"), QStringLiteral("Zoë\nBcc: ") + spion, QStringLiteral("u"), ls().user});
+    rechnungMailSenden(rechnungMailVorbereiten(ls(), id));
+
+    const QList<Eml> m = mailsAn(QStringLiteral("SMTP_AUTH"), kunde);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].umschlagAn, QStringList{kunde});
+    EXPECT_FALSE(m[0].kopf.contains(QStringLiteral("\nBcc"), Qt::CaseInsensitive)) << m[0].kopf.toStdString();
+    EXPECT_EQ(m[0].an, (Adressen{{QStringLiteral("Meier \"Bau\" GmbH Bcc: ") + spion, kunde}}));
+    EXPECT_EQ(m[0].von.value(0).first, QStringLiteral("Zoë Bcc: ") + spion);
+    EXPECT_TRUE(m[0].betreff.endsWith(QStringLiteral("vom Auftrag Badumbau  Bcc: ") + spion)) << m[0].betreff.toStdString();
+    EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), spion).isEmpty());
+}
+
+TEST_P(RechnungMailServer, ARefusedDataMailDoesNotUndoTheDeliveredInvoice)
+{
+    // The server takes the invoice to the customer but refuses the sender's own address.
+    w->firmenEmail = eindeutigeAdresse(QStringLiteral("buero"), QStringLiteral("reject.invalid"));
+    w->db.exec(QStringLiteral("UPDATE mandant SET email = :e WHERE user = :u"),
+               {QStringLiteral("e"), w->firmenEmail, QStringLiteral("u"), ls().user});
+    const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    const qint64 id = w->rechnung(QStringLiteral("Keller"), QStringLiteral("Hans Muster"), kunde, testPdf());
+    w->schalter(false, true);
+    const QString warnung = rechnungMailSenden(rechnungMailVorbereiten(ls(), id));
+    EXPECT_TRUE(warnung.startsWith(
+        QStringLiteral("Die Daten EMail an Sie wurde nicht verschickt: Empfänger vom Mail Server abgelehnt: 550")))
+        << warnung.toStdString();
+    EXPECT_EQ(mailsAn(QStringLiteral("SMTP_AUTH"), kunde).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, RechnungMailServer, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         [](const ::testing::TestParamInfo<TestDb::Dialect> &i) { return std::string(dialectName(i.param)); });
+
+// The transports a user can choose, each against a server that has it.
+struct TransportFall
+{
+    const char *name;
+    const char *instanz;
+    QString transport;
+    bool tls;
+};
+
+class TransportServer : public ::testing::TestWithParam<TransportFall>
+{
+};
+
+TEST_P(TransportServer, TheChosenTransportIsUsed)
+{
+    vertraueTestZertifikat();
+    MailWelt w(TestDb::Dialect::SQLite);
+    w.konto(testKonto(QString::fromLatin1(GetParam().instanz), GetParam().transport));
+    const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    const qint64 id = w.rechnung(QStringLiteral("Garten"), QStringLiteral("Hans Muster"), kunde, testPdf());
+    rechnungMailSenden(rechnungMailVorbereiten(*w.db.ls, id));
+    const QList<Eml> m = mailsAn(QString::fromLatin1(GetParam().instanz), kunde);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].tls, GetParam().tls);
+    EXPECT_EQ(m[0].login, QStringLiteral("fakturo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, TransportServer,
+    ::testing::Values(TransportFall{"StarttlsVerlangt", "SMTP_AUTH", QStringLiteral("STARTTLS"), true},
+                      TransportFall{"LeerMitStarttls", "SMTP_AUTH", QString(), true},
+                      TransportFall{"ImplizitesTls", "SMTPS", QStringLiteral("SSL"), true},
+                      TransportFall{"LeerOhneStarttls", "SMTP_PLAIN", QString(), false},
+                      TransportFall{"UnverschluesseltGewaehlt", "SMTP_AUTH", QStringLiteral("keine"), false}),
+    [](const ::testing::TestParamInfo<TransportFall> &i) { return std::string(i.param.name); });
+
+// Every failure: a message naming the step and the server's answer, nothing marked,
+// nothing delivered.
+struct FehlerFall
+{
+    const char *name;
+    const char *instanz;
+    QString transport;
+    std::function<void(MailKonto &, MailWelt &, QString &kunde)> aendern;
+    QString erwartet;
+    bool zertifikat = true;
+};
+
+class FehlerServer : public ::testing::TestWithParam<FehlerFall>
+{
+};
+
+TEST_P(FehlerServer, OrderStaysUnmarkedWithTheMessage)
+{
+    vertraueTestZertifikat(GetParam().zertifikat);
+    MailWelt w(TestDb::Dialect::SQLite);
+    MailKonto konto = testKonto(QString::fromLatin1(GetParam().instanz), GetParam().transport);
+    QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    GetParam().aendern(konto, w, kunde);
+    w.konto(konto);
+    const qint64 id = w.rechnung(QStringLiteral("Fassade"), QStringLiteral("Hans Muster"), kunde, testPdf());
+    w.schalter(true, true);
+    QString meldung;
+    try {
+        const RechnungMail mail = rechnungMailVorbereiten(*w.db.ls, id);
+        rechnungMailSenden(mail);
+        rechnungVerschicktMarkieren(*w.db.ls, mail);
+    } catch (const AppError &e) {
+        meldung = e.message();
+    }
+    vertraueTestZertifikat();
+    EXPECT_TRUE(meldung.startsWith(GetParam().erwartet)) << meldung.toStdString();
+    EXPECT_EQ(w.verschickt(id), 0);
+    if (!kunde.contains(QLatin1Char('\n'))) {
+        EXPECT_TRUE(mailsAn(QString::fromLatin1(GetParam().instanz), kunde).isEmpty());
+    }
+}
+
+const auto nichts = [](MailKonto &, MailWelt &, QString &) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, FehlerServer,
+    ::testing::Values(
+        FehlerFall{"FalschesPasswort", "SMTP_AUTH", QStringLiteral("STARTTLS"),
+                   [](MailKonto &k, MailWelt &, QString &) { k.passwort = QStringLiteral("falsch"); },
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: 535")},
+        FehlerFall{"OhneAnmeldung", "SMTP_AUTH", QStringLiteral("STARTTLS"),
+                   [](MailKonto &k, MailWelt &, QString &) { k.benutzer.clear(); },
+                   QStringLiteral("Absender vom Mail Server abgelehnt: 530")},
+        FehlerFall{"EmpfaengerAbgelehnt", "SMTP_AUTH", QStringLiteral("STARTTLS"),
+                   [](MailKonto &, MailWelt &, QString &kunde) {
+                       kunde = eindeutigeAdresse(QStringLiteral("kunde"), QStringLiteral("reject.invalid"));
+                   },
+                   QStringLiteral("Empfänger vom Mail Server abgelehnt: 550")},
+        FehlerFall{"VerbindungNachDatenWeg", "SMTP_DROP", QString(), nichts,
+                   QStringLiteral("Senden der EMail fehlgeschlagen: Verbindung zum Mail Server unterbrochen")},
+        FehlerFall{"KeinServer", "SMTP_AUTH", QString(), [](MailKonto &k, MailWelt &, QString &) { k.port = 1; },
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: keine Verbindung zu 127.0.0.1:1")},
+        FehlerFall{"StarttlsFehlt", "SMTP_PLAIN", QStringLiteral("STARTTLS"), nichts,
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: der Server 127.0.0.1:")},
+        FehlerFall{"ZertifikatUnbekannt", "SMTP_AUTH", QStringLiteral("STARTTLS"), nichts,
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: verschlüsselte Verbindung zu 127.0.0.1:"),
+                   false},
+        FehlerFall{"ImplizitGegenKlartext", "SMTP_AUTH", QStringLiteral("SSL"), nichts,
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: verschlüsselte Verbindung zu 127.0.0.1:")},
+        FehlerFall{"KundenEmailUngueltig", "SMTP_AUTH", QString(),
+                   [](MailKonto &, MailWelt &, QString &kunde) {
+                       kunde = QStringLiteral("kunde@example.ch\r\nBcc: spion@example.ch");
+                   },
+                   QStringLiteral("Kunden EMail ist keine gültige EMail Adresse")},
+        FehlerFall{"FirmenEmailUngueltig", "SMTP_AUTH", QString(),
+                   [](MailKonto &, MailWelt &w, QString &) {
+                       w.db.exec(QStringLiteral("UPDATE mandant SET email = 'buero' WHERE user = :u"),
+                                 {QStringLiteral("u"), w.db.ls->user});
+                   },
+                   QStringLiteral("Firmen EMail ist keine gültige EMail Adresse: buero")},
+        FehlerFall{"TransportUnbekannt", "SMTP_AUTH", QStringLiteral("SSLv2"), nichts,
+                   QStringLiteral("SMTP Transporttyp \"SSLv2\" ist unbekannt")}),
+    [](const ::testing::TestParamInfo<FehlerFall> &i) { return std::string(i.param.name); });
+
+} // namespace
