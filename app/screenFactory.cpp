@@ -5,6 +5,7 @@
 #include "masterdata/kundenFrame.h"
 #include "masterdata/toolsFrame.h"
 #include "orders/auftragItemFrame.h"
+#include "orders/zahlungenFrame.h"
 #include "masterdata/myselfFrame.h"
 
 QWidget *createScreen(FkScreenId id, QWidget *parent)
@@ -24,6 +25,8 @@ QWidget *createScreen(FkScreenId id, QWidget *parent)
         return new Tmyself_Frame(parent);
     case FkScreenId::Settings:
         return new TplaceholderScreen(QStringLiteral("settings_Frame"), QStringLiteral("Einstellungen"), parent);
+    case FkScreenId::Zahlungen:
+        return new TZahlungen_Frame(parent);
     }
     return nullptr;
 }

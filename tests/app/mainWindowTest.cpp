@@ -219,10 +219,20 @@ TEST_F(ShellTest, MenuItemsKeepEqualHeightsWhenResized)
         w->resize(size);
         QCoreApplication::processEvents();
         QListWidget *list = w->mainMenu->auswahl_LBX;
-        const int expected = (list->height() - 10) / 6;
+        const int expected = (list->height() - 10) / list->count();
         for (int i = 0; i < list->count(); ++i)
             EXPECT_EQ(list->visualItemRect(list->item(i)).height(), expected) << size.height() << " item " << i;
     }
+}
+
+TEST_F(ShellTest, PaymentsEntryOpensItsScreen)
+{
+    w->mainMenu->button(7)->click();
+    EXPECT_EQ(currentTab(), QStringLiteral("zahlungen_TI"));
+    EXPECT_EQ(header(), QStringLiteral("Zahlungen einlesen"));
+    EXPECT_NE(w->zahlungen_TI->findChild<QWidget *>(QStringLiteral("zahlungen_Frame")), nullptr);
+    w->zurueck_BT->click();
+    EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
 }
 
 TEST_F(ShellTest, SettingsAndLoginTabsGoBackToTheMenu)

@@ -107,6 +107,27 @@ QString ZahlungenWelt::datei(const QString &name, const QByteArray &inhalt)
     return pfad;
 }
 
+// One notification paying the given invoices in full, batched in one entry.
+QByteArray gutschriften(const QList<std::pair<QString, QString>> &referenzUndBetrag)
+{
+    QString tx;
+    for (const auto &[ref, betrag] : referenzUndBetrag)
+        tx += QStringLiteral("<TxDtls><Amt Ccy=\"CHF\">%2</Amt><CdtDbtInd>CRDT</CdtDbtInd>"
+                             "<RltdPties><Dbtr><Pty><Nm>Kunde %1</Nm></Pty></Dbtr></RltdPties>"
+                             "<RmtInf><Strd><CdtrRefInf><Tp><CdOrPrtry><Prtry>QRR</Prtry></CdOrPrtry></Tp>"
+                             "<Ref>%1</Ref></CdtrRefInf></Strd></RmtInf></TxDtls>\n")
+                  .arg(ref, betrag);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.08\">\n"
+                          "<BkToCstmrDbtCdtNtfctn><GrpHdr><MsgId>M1</MsgId></GrpHdr><Ntfctn>\n"
+                          "<Acct><Id><IBAN>CH4431999123000889012</IBAN></Id></Acct>\n"
+                          "<Ntry><Amt Ccy=\"CHF\">0</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts>"
+                          "<BookgDt><Dt>2026-04-01</Dt></BookgDt><NtryDtls>\n%1</NtryDtls></Ntry>\n"
+                          "</Ntfctn></BkToCstmrDbtCdtNtfctn></Document>\n")
+        .arg(tx)
+        .toUtf8();
+}
+
 Szenario::Szenario(ZahlungenWelt &w) : welt(w)
 {
     w.mitQrIban(true);

@@ -34,6 +34,10 @@ public:
     QString datei(const QString &name, const QByteArray &inhalt);
 };
 
+// A notification on the QR-IBAN of 2026-04-01 paying the references with the amounts
+// ("1505.00"), batched in one entry.
+QByteArray gutschriften(const QList<std::pair<QString, QString>> &referenzUndBetrag);
+
 // The scenario of both templates: A paid exactly, B in part, C with a surplus, D not in the
 // file (only a debit, a reversal and a pending credit name it), E paid by hand before.
 struct Szenario
