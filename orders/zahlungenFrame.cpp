@@ -126,7 +126,7 @@ void TZahlungen_Frame::einlesen(const QString &datei)
             throw AppError(QStringLiteral("Keine Datenbankverbindung"));
         WarteCursor warten;
         const CamtDatei camt = readCamtFile(datei);
-        m_zeilen = zahlungenAbgleichen(camt, rechnungsIndex(*m_ls));
+        m_zeilen = zahlungenAbgleichen(*m_ls, camt);
         datei_LB->setText(QFileInfo(datei).fileName() + QStringLiteral(" (") + camt.nachrichtenTyp
                           + QLatin1Char(')'));
         warnungen_LB->setText(camt.warnungen.join(QLatin1Char('\n')));

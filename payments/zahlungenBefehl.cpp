@@ -75,7 +75,7 @@ int zahlungenEinlesen(Tlokal_settings &ls, const QString &datei, bool nurPruefen
 {
     try {
         const CamtDatei camt = readCamtFile(datei);
-        const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(camt, rechnungsIndex(ls));
+        const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(ls, camt);
         tabelleAusgeben(zeilen, out);
         for (const QString &w : camt.warnungen)
             out << QStringLiteral("Warnung: ") << w << '\n';

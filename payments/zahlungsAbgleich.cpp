@@ -7,6 +7,11 @@
 #include "data/lokalSettings.h"
 #include "qrbill/qrBillData.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
 namespace {
 
 // Field positions in the QR payload (one field per line).
@@ -18,6 +23,9 @@ constexpr int kFeldReferenz = 28;
 
 QString ohneLeerzeichen(QStringView s)
 {
+    // Stored payloads hold the reference without blanks already.
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSpace() || c.isLower(); }))
+        return s.toString();
     QString out;
     out.reserve(s.size());
     for (QChar c : s)
@@ -62,41 +70,80 @@ bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QSt
     if (typ != QLatin1String("QRR") && typ != QLatin1String("SCOR"))
         return false;
     const QString referenz = ohneLeerzeichen(felder[kFeldReferenz]);
-    if (referenz.isEmpty())
+    if (referenz.isEmpty() || (m_gefiltert && !m_nur.contains(referenz)))
         return false;
     OffeneRechnung r;
     r.auftragID = auftragID;
     r.auftragName = auftragName;
-    r.konto = ohneLeerzeichen(felder[kFeldKonto]);
+    const QStringView konto = felder[kFeldKonto];
+    if (konto != m_letztesKontoRoh) {
+        m_letztesKontoRoh = konto.toString();
+        m_letztesKonto = ohneLeerzeichen(konto);
+    }
+    r.konto = m_letztesKonto;
     bool ok = false;
     const Money betrag = Money::fromText(felder[kFeldBetrag].toString(), &ok);
     r.betragRappen = ok ? betrag.rappen() : -1;
-    r.waehrung = felder[kFeldWaehrung].trimmed().toString();
+    const QStringView waehrung = felder[kFeldWaehrung].trimmed();
+    r.waehrung = waehrung == QLatin1String("CHF")   ? QStringLiteral("CHF")
+                 : waehrung == QLatin1String("EUR") ? QStringLiteral("EUR")
+                                                    : waehrung.toString();
     r.bezahlt = bezahlt;
-    m_nachReferenz[referenz].append(r);
-    ++m_anzahl;
+
+    const int neu = m_rechnungen.size();
+    m_rechnungen.append(r);
+    m_naechste.append(-1);
+    auto it = m_erste.find(referenz);
+    if (it == m_erste.end()) {
+        m_erste.insert(referenz, neu);
+    } else {
+        int i = it.value();
+        while (m_naechste[i] >= 0)
+            i = m_naechste[i];
+        m_naechste[i] = neu;
+    }
     return true;
 }
 
-RechnungsIndex rechnungsIndex(Tlokal_settings &ls)
+QVector<OffeneRechnung> RechnungsIndex::finde(const QString &referenz) const
 {
-    DbQuery q(QStringLiteral("zahlungenIndex"), &verbindung(ls));
-    q.setSql(QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt FROM ")
-             + ls.auftragTabName
-             + QStringLiteral(" a WHERE a.rechnungErstellt = 1 AND a.istOfferte = 0 AND (a.adminOwner = :user OR "
-                              "a.adminGruppe IN (SELECT gruppe FROM benutzer2Gruppen bg WHERE bg.user = :user))"));
-    q.setString(QStringLiteral("user"), ls.user);
-    q.open();
-    RechnungsIndex index;
-    // Read by position: the index covers every invoice, so the per-row name lookups add up.
-    QSqlQuery &rows = q.sqlQuery();
-    if (rows.isValid()) {
-        do {
-            index.add(rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
-                      rows.value(3).toInt() != 0);
-        } while (rows.next());
+    QVector<OffeneRechnung> out;
+    for (int i = m_erste.value(referenz, -1); i >= 0; i = m_naechste[i])
+        out.append(m_rechnungen[i]);
+    return out;
+}
+
+
+RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei *nurFuer)
+{
+    DbConnection &db = verbindung(ls);
+    db.connect();
+    // A forward-only result read by position: the index covers every invoice, and a
+    // scrollable result would keep all their payloads in memory a second time.
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    const bool ok = q.prepare(QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, "
+                                             "a.rechnungBezahlt FROM ")
+                              + ls.auftragTabName
+                              + QStringLiteral(" a WHERE a.rechnungErstellt = 1 AND a.istOfferte = 0 AND "
+                                               "(a.adminOwner = ? OR a.adminGruppe IN (SELECT gruppe FROM "
+                                               "benutzer2Gruppen bg WHERE bg.user = ?))"));
+    if (ok) {
+        q.addBindValue(ls.user);
+        q.addBindValue(ls.user);
     }
-    q.close();
+    if (!ok || !q.exec())
+        throw AppError(QStringLiteral("Die Rechnungen können nicht gelesen werden: ") + q.lastError().text());
+    RechnungsIndex index;
+    if (nurFuer) {
+        QSet<QString> referenzen;
+        for (const CamtZahlung &z : nurFuer->zahlungen)
+            if (!z.referenz.isEmpty())
+                referenzen.insert(z.referenz);
+        index.nurReferenzen(referenzen);
+    }
+    while (q.next())
+        index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0);
     return index;
 }
 
@@ -159,6 +206,11 @@ QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const Rechnungs
         zeilen << zeile;
     }
     return zeilen;
+}
+
+QList<ZahlungsZeile> zahlungenAbgleichen(Tlokal_settings &ls, const CamtDatei &datei)
+{
+    return zahlungenAbgleichen(datei, rechnungsIndex(ls, &datei));
 }
 
 int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -29,17 +30,27 @@ public:
     // Takes the reference, account, amount and currency from the payload; false when the
     // payload carries no structured reference.
     bool add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt);
-    QVector<OffeneRechnung> finde(const QString &referenz) const { return m_nachReferenz.value(referenz); }
-    int size() const { return m_anzahl; }
+    QVector<OffeneRechnung> finde(const QString &referenz) const;
+    int size() const { return m_rechnungen.size(); }
+    // From now on, only invoices with one of these references are kept (add() answers
+    // false for the others): the rest could never match the file.
+    void nurReferenzen(const QSet<QString> &referenzen) { m_nur = referenzen; m_gefiltert = true; }
 
 private:
-    QHash<QString, QVector<OffeneRechnung>> m_nachReferenz;
-    int m_anzahl = 0;
+    // One flat list with a chain per reference: a hash of lists would cost an allocation
+    // per invoice, and the index is built over every invoice at each import.
+    QVector<OffeneRechnung> m_rechnungen;
+    QVector<int> m_naechste; // next invoice with the same reference, -1 at the end
+    QHash<QString, int> m_erste;
+    QSet<QString> m_nur;
+    bool m_gefiltert = false;
+    QString m_letztesKontoRoh;
+    QString m_letztesKonto; // shared between the invoices instead of one copy each
 };
 
 // All invoices the session user may see (own orders and those of the user's groups), read
-// in one query over the stored payloads.
-RechnungsIndex rechnungsIndex(Tlokal_settings &ls);
+// in one query over the stored payloads; with a file, only those its payments refer to.
+RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei *nurFuer = nullptr);
 
 enum class ZahlungsErgebnis {
     Bezahlt,        // amount equal: marked
@@ -70,6 +81,8 @@ struct ZahlungsZeile
 // within the file add up: the one that completes the amount marks it; later ones are
 // duplicates. Changes nothing.
 QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const RechnungsIndex &index);
+// The same against the session's invoices, indexed for the file's references only.
+QList<ZahlungsZeile> zahlungenAbgleichen(Tlokal_settings &ls, const CamtDatei &datei);
 
 // Marks the invoices of the lines that pay them ("rechnungBezahlt" with the booking date and
 // the session user), all in one transaction; invoices already marked meanwhile are left as

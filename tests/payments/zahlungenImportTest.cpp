@@ -42,7 +42,7 @@ protected:
 
     QList<ZahlungsZeile> abgleichen()
     {
-        return zahlungenAbgleichen(readCamtFile(datei), rechnungsIndex(*welt->db.ls));
+        return zahlungenAbgleichen(*welt->db.ls, readCamtFile(datei));
     }
 
     std::unique_ptr<ZahlungenWelt> welt;
