@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNamespacePrefix = QStringLiteral("urn:iso:std:iso:20022:tech:xsd:");
@@ -36,16 +38,6 @@ struct Buchung
     QString datum;
     QList<Transaktion> transaktionen;
 };
-
-QString ohneLeerzeichen(const QString &s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!c.isSpace())
-            out += c.toUpper();
-    return out;
-}
 
 class Leser
 {
@@ -138,7 +130,7 @@ private:
                     kinder([this, &konto](QStringView i) {
                         if (i != QLatin1String("IBAN"))
                             return false;
-                        konto = ohneLeerzeichen(text());
+                        konto = camtKompakt(text());
                         return true;
                     });
                     return true;
@@ -267,12 +259,12 @@ private:
     {
         kinder([this, &t](QStringView n) {
             if (n == QLatin1String("Ref")) {
-                t.referenz = ohneLeerzeichen(text());
+                t.referenz = camtKompakt(text());
                 return true;
             }
             if (n == QLatin1String("Tp")) {
                 // Cd "SCOR" or Prtry "QRR", one level down in CdOrPrtry.
-                t.referenzTyp = ohneLeerzeichen(text());
+                t.referenzTyp = camtKompakt(text());
                 return true;
             }
             return false;
@@ -365,6 +357,19 @@ private:
 };
 
 } // namespace
+
+QString camtKompakt(QStringView text)
+{
+    // Stored payloads and most bank files hold them compact already.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.isLower(); }))
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!c.isSpace())
+            out += c.toUpper();
+    return out;
+}
 
 CamtDatei readCamt(QIODevice &device)
 {

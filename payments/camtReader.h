@@ -29,6 +29,9 @@ struct CamtDatei
     QStringList warnungen;
 };
 
+// A reference or account as it is compared: without blanks, in upper case.
+QString camtKompakt(QStringView text);
+
 // Largest file the reader accepts; a bank's file of a busy month stays well below it.
 constexpr qint64 kCamtMaxBytes = 32LL * 1024 * 1024;
 

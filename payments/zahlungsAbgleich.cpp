@@ -21,19 +21,6 @@ constexpr int kFeldWaehrung = 19;
 constexpr int kFeldReferenzTyp = 27;
 constexpr int kFeldReferenz = 28;
 
-QString ohneLeerzeichen(QStringView s)
-{
-    // Stored payloads hold the reference without blanks already.
-    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSpace() || c.isLower(); }))
-        return s.toString();
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        if (!c.isSpace())
-            out += c.toUpper();
-    return out;
-}
-
 DbConnection &verbindung(Tlokal_settings &ls)
 {
     if (!ls.any_QY || !ls.any_QY->connection())
@@ -69,7 +56,7 @@ bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QSt
     const QStringView typ = felder[kFeldReferenzTyp].trimmed();
     if (typ != QLatin1String("QRR") && typ != QLatin1String("SCOR"))
         return false;
-    const QString referenz = ohneLeerzeichen(felder[kFeldReferenz]);
+    const QString referenz = camtKompakt(felder[kFeldReferenz]);
     if (referenz.isEmpty() || (m_gefiltert && !m_nur.contains(referenz)))
         return false;
     OffeneRechnung r;
@@ -78,7 +65,7 @@ bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QSt
     const QStringView konto = felder[kFeldKonto];
     if (konto != m_letztesKontoRoh) {
         m_letztesKontoRoh = konto.toString();
-        m_letztesKonto = ohneLeerzeichen(konto);
+        m_letztesKonto = camtKompakt(konto);
     }
     r.konto = m_letztesKonto;
     bool ok = false;
