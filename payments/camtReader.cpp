@@ -88,6 +88,28 @@ private:
         }
     }
 
+    // Walks down the children of each name in the path and runs f on the last ones; other
+    // children are skipped.
+    template<typename F>
+    void unter(std::initializer_list<const char *> pfad, F &&f)
+    {
+        unter(pfad.begin(), pfad.end(), f);
+    }
+    template<typename F>
+    void unter(const char *const *von, const char *const *bis, F &f)
+    {
+        if (von == bis) {
+            f();
+            return;
+        }
+        kinder([&](QStringView name) {
+            if (name != QLatin1String(*von))
+                return false;
+            unter(von + 1, bis, f);
+            return true;
+        });
+    }
+
     QString text() { return m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed(); }
 
     void dokument()
@@ -124,17 +146,7 @@ private:
         QString konto;
         kinder([this, &konto](QStringView name) {
             if (name == QLatin1String("Acct")) {
-                kinder([this, &konto](QStringView n) {
-                    if (n != QLatin1String("Id"))
-                        return false;
-                    kinder([this, &konto](QStringView i) {
-                        if (i != QLatin1String("IBAN"))
-                            return false;
-                        konto = camtKompakt(text());
-                        return true;
-                    });
-                    return true;
-                });
+                unter({"Id", "IBAN"}, [this, &konto]() { konto = camtKompakt(text()); });
                 return true;
             }
             if (name == QLatin1String("Ntry")) {
@@ -224,17 +236,7 @@ private:
     // Older files give the amount only in AmtDtls/TxAmt/Amt.
     void transaktionsBetrag(Transaktion &t)
     {
-        kinder([this, &t](QStringView n) {
-            if (n != QLatin1String("TxAmt"))
-                return false;
-            kinder([this, &t](QStringView a) {
-                if (a != QLatin1String("Amt"))
-                    return false;
-                betrag(t.betrag, t.waehrung);
-                return true;
-            });
-            return true;
-        });
+        unter({"TxAmt", "Amt"}, [this, &t]() { betrag(t.betrag, t.waehrung); });
     }
 
     // The debtor's name: Dbtr/Nm in .04, Dbtr/Pty/Nm in .08.

@@ -51,7 +51,7 @@ TEST(Icons, OutOfRangeGivesEmptyPicture)
     EXPECT_TRUE(fkIcon(99).isNull());
     EXPECT_TRUE(fkTabPixmap(6).isNull());
     EXPECT_TRUE(fkMenuPixmap(0).isNull());
-    EXPECT_TRUE(fkMenuPixmap(7).isNull());
+    EXPECT_TRUE(fkMenuPixmap(8).isNull());
     EXPECT_EQ(fkPixmap(3, 64).size(), QSize(64, 64));
 }
 

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"Kunden_BT", 3, "kunden_TI", "Kunden", FkScreenId::Kunden},
                       MenuCase{"Tools_BT", 4, "tools_TI", "Tools", FkScreenId::Tools},
                       MenuCase{"Benutzer_BT", 5, "benutzerVerwaltung_TI", "Benutzer", FkScreenId::Benutzer},
-                      MenuCase{"Mandant_BT", 6, "mandant_TI", "Sie als Mandant", FkScreenId::Mandant}),
+                      MenuCase{"Mandant_BT", 6, "mandant_TI", "Sie als Mandant", FkScreenId::Mandant},
+                      MenuCase{"Zahlungen_BT", 7, "zahlungen_TI", "Zahlungen einlesen", FkScreenId::Zahlungen}),
     [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.button); });
 
 TEST_F(ShellTest, MenuButtonsClickAndUsersEntryCannotBePressed)
@@ -223,16 +224,6 @@ TEST_F(ShellTest, MenuItemsKeepEqualHeightsWhenResized)
         for (int i = 0; i < list->count(); ++i)
             EXPECT_EQ(list->visualItemRect(list->item(i)).height(), expected) << size.height() << " item " << i;
     }
-}
-
-TEST_F(ShellTest, PaymentsEntryOpensItsScreen)
-{
-    w->mainMenu->button(7)->click();
-    EXPECT_EQ(currentTab(), QStringLiteral("zahlungen_TI"));
-    EXPECT_EQ(header(), QStringLiteral("Zahlungen einlesen"));
-    EXPECT_NE(w->zahlungen_TI->findChild<QWidget *>(QStringLiteral("zahlungen_Frame")), nullptr);
-    w->zurueck_BT->click();
-    EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
 }
 
 TEST_F(ShellTest, SettingsAndLoginTabsGoBackToTheMenu)

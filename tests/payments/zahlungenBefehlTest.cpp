@@ -1,10 +1,14 @@
 #include "tests/payments/zahlungenWelt.h"
 
+#include "data/controlDB.h"
+#include "data/dbConnection.h"
+#include "data/schema.h"
 #include "payments/zahlungenBefehl.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -87,6 +91,52 @@ TEST(ZahlungenBefehl, ErrorsGiveAGermanMessageAndANonZeroStatus)
     const Lauf fehlt = fakturo(welt.db.dir(), {QStringLiteral("zahlungen"), QStringLiteral("fehlt.xml")});
     EXPECT_EQ(fehlt.status, 1);
     EXPECT_TRUE(fehlt.err.contains(QStringLiteral("„fehlt.xml“ kann nicht geöffnet werden"))) << fehlt.err.toStdString();
+}
+
+// The local file as the program leaves it after switching to the cloud: the choice in the
+// control store, the server in the company profile.
+void cloudGewaehlt(ZahlungenWelt &welt, const QString &passwort)
+{
+    const QSqlDatabase server = welt.db.dm->MYSQL_UniConnection->database();
+    Tdm lokal(welt.db.sqliteFile());
+    Tlokal_settings ls(lokal);
+    DB_Build(*ls.any_QY, ls.user, ls.gruppe);
+    TmyControl(lokal.controlDB_QY).put(QStringLiteral("cloudDB"), true);
+    DbQuery &q = *ls.any_QY;
+    q.setSql(QStringLiteral("UPDATE mandant SET DBHost = :H, DBPort = :P, DBName = :N, DBUser = :U, DBPasswort = :W "
+                            "WHERE user = :USER"));
+    q.setString(QStringLiteral("H"), server.hostName());
+    q.setInteger(QStringLiteral("P"), server.port());
+    q.setString(QStringLiteral("N"), server.databaseName());
+    q.setString(QStringLiteral("U"), server.userName());
+    q.setString(QStringLiteral("W"), passwort.isNull() ? server.password() : passwort);
+    q.setString(QStringLiteral("USER"), ls.user);
+    q.execute();
+}
+
+TEST(ZahlungenBefehl, MysqlMarksOnTheCloudTheProgramWorksOn)
+{
+    if (!haveTestMysql())
+        GTEST_SKIP() << "MariaDB test server not started";
+    ZahlungenWelt welt(TestDb::Dialect::MySQL);
+    welt.mitQrIban(true);
+    const qint64 eins = welt.rechnung(QStringLiteral("Badumbau"), "1505.00");
+    const QString datei = welt.datei(QStringLiteral("camt054.xml"),
+                                     gutschriften({{welt.referenz(eins), QStringLiteral("1505.00")}}));
+
+    // A cloud that does not answer is an error: marking the local file instead would
+    // leave the payments where nobody looks.
+    cloudGewaehlt(welt, QStringLiteral("falsch"));
+    const Lauf abgewiesen = fakturo(welt.db.dir(), {QStringLiteral("zahlungen"), datei});
+    EXPECT_EQ(abgewiesen.status, 1);
+    EXPECT_TRUE(abgewiesen.err.contains(QStringLiteral("Cloud-Datenbank nicht erreichbar"))) << abgewiesen.err.toStdString();
+    EXPECT_FALSE(welt.bezahlt(eins));
+
+    cloudGewaehlt(welt, QString());
+    const Lauf lauf = fakturo(welt.db.dir(), {QStringLiteral("zahlungen"), datei});
+    EXPECT_EQ(lauf.status, 0) << lauf.err.toStdString();
+    EXPECT_TRUE(welt.bezahlt(eins));
+    EXPECT_EQ(welt.bezahltAm(eins), QDate(2026, 4, 1));
 }
 
 } // namespace
