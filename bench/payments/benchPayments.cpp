@@ -29,17 +29,13 @@ const QString kQrIban = QStringLiteral("CH4431999123000889012");
 // One database and one bank file for the whole run, built on first use.
 struct BenchDb
 {
+    BenchDb() : dm(dir.filePath(QStringLiteral("bench.sqlite3"))), ls(dm) { DB_Build(*ls.any_QY, ls.user, ls.gruppe); }
     QTemporaryDir dir;
-    std::unique_ptr<Tdm> dm;
-    std::unique_ptr<Tlokal_settings> ls;
+    Tdm dm;
+    Tlokal_settings ls;
     QString camt;
+    bool gebaut = false;
 };
-
-void check(QSqlQuery &q, bool ok)
-{
-    if (!ok)
-        throw AppError(q.lastError().text());
-}
 
 // Invoices with QR references from their key, as the program stores them; every tenth
 // invoice is paid. The file pays every tenth invoice from key 5 on: some exactly, some in
@@ -48,9 +44,6 @@ void build(BenchDb &b)
 {
     QElapsedTimer timer;
     timer.start();
-    b.dm = std::make_unique<Tdm>(b.dir.filePath(QStringLiteral("bench.sqlite3")));
-    b.ls = std::make_unique<Tlokal_settings>(*b.dm);
-    DB_Build(*b.ls->any_QY, b.ls->user, b.ls->gruppe);
 
     QrBillData bill;
     bill.iban = kQrIban;
@@ -58,14 +51,16 @@ void build(BenchDb &b)
     bill.debtor = parseAddress(QStringLiteral("Anna Keller\nSeeweg 3\n6003 Luzern"));
     bill.referenceType = QStringLiteral("QRR");
 
-    DbConnection &c = *b.dm->SQLite_UniConnection;
+    DbConnection &c = *b.dm.SQLite_UniConnection;
     {
         DbTransaction tx(c);
         QSqlQuery q(c.database());
-        check(q, q.prepare(QStringLiteral(
+        const bool bereit = q.prepare(QStringLiteral(
                      "INSERT INTO auftraege(auftragID, auftragName, kundenName, rechnungErstellt, rechnungQRCodeText, "
                      "rechnungBezahlt, total, adminOwner, adminGruppe) VALUES(?, ?, 'Anna Keller', 1, ?, ?, ?, "
-                     "'gast', 'sys1')")));
+                     "'gast', 'sys1')"));
+        if (!bereit)
+            throw AppError(q.lastError().text());
         for (int id = 1; id <= kInvoices; ++id) {
             bill.amountRappen = 10000 + id % 1000;
             bill.reference = qrReference(QString::number(id));
@@ -75,7 +70,8 @@ void build(BenchDb &b)
             q.addBindValue(buildPayload(bill));
             q.addBindValue(id % 10 == 0 ? 1 : 0);
             q.addBindValue(formatQrAmount(bill.amountRappen).remove(QLatin1Char(' ')));
-            check(q, q.exec());
+            if (!q.exec())
+                throw AppError(q.lastError().text());
         }
         tx.commit();
     }
@@ -112,8 +108,10 @@ void build(BenchDb &b)
 BenchDb &db()
 {
     static BenchDb b;
-    if (!b.dm)
+    if (!b.gebaut) {
         build(b);
+        b.gebaut = true;
+    }
     return b;
 }
 
@@ -131,7 +129,7 @@ void BM_RechnungsIndex(benchmark::State &state)
 {
     BenchDb &b = db();
     for (auto _ : state) {
-        const RechnungsIndex index = rechnungsIndex(*b.ls);
+        const RechnungsIndex index = rechnungsIndex(b.ls);
         benchmark::DoNotOptimize(index.size());
     }
 }
@@ -143,7 +141,7 @@ void BM_RechnungsIndexFuerDatei(benchmark::State &state)
     BenchDb &b = db();
     const CamtDatei d = readCamtFile(b.camt);
     for (auto _ : state) {
-        const RechnungsIndex index = rechnungsIndex(*b.ls, &d);
+        const RechnungsIndex index = rechnungsIndex(b.ls, &d);
         benchmark::DoNotOptimize(index.size());
     }
 }
@@ -153,7 +151,7 @@ void BM_Abgleichen(benchmark::State &state)
 {
     BenchDb &b = db();
     const CamtDatei d = readCamtFile(b.camt);
-    const RechnungsIndex index = rechnungsIndex(*b.ls);
+    const RechnungsIndex index = rechnungsIndex(b.ls);
     for (auto _ : state) {
         const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(d, index);
         benchmark::DoNotOptimize(zeilen.size());
@@ -166,7 +164,7 @@ void BM_EinlesenBisZurTabelle(benchmark::State &state)
 {
     BenchDb &b = db();
     for (auto _ : state) {
-        const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(*b.ls, readCamtFile(b.camt));
+        const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(b.ls, readCamtFile(b.camt));
         benchmark::DoNotOptimize(zeilen.size());
     }
 }
@@ -176,14 +174,15 @@ BENCHMARK(BM_EinlesenBisZurTabelle)->Unit(benchmark::kMillisecond);
 void BM_Verbuchen(benchmark::State &state)
 {
     BenchDb &b = db();
-    const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(*b.ls, readCamtFile(b.camt));
+    const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(b.ls, readCamtFile(b.camt));
     int markiert = 0;
     for (auto _ : state) {
-        markiert = zahlungenVerbuchen(*b.ls, zeilen);
+        markiert = zahlungenVerbuchen(b.ls, zeilen);
         state.PauseTiming();
-        QSqlQuery q(b.dm->SQLite_UniConnection->database());
-        check(q, q.exec(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 0, rechnungBezahltAm = NULL "
-                                       "WHERE rechnungBezahltAm = '2026-03-12'")));
+        QSqlQuery q(b.dm.SQLite_UniConnection->database());
+        if (!q.exec(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 0, rechnungBezahltAm = NULL "
+                                   "WHERE rechnungBezahltAm = '2026-03-12'")))
+            throw AppError(q.lastError().text());
         state.ResumeTiming();
     }
     state.counters["markiert"] = markiert;
