@@ -2,11 +2,13 @@
 
 #include "app/cliSession.h"
 #include "backup/backupSet.h"
+#include "payments/zahlungenBefehl.h"
 #include "core/appError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTextStream>
 
 #include <cstdio>
 #include <unistd.h>
@@ -59,12 +61,19 @@ int restoreVerb(const QStringList &args)
                     QStringLiteral("Datenbank aus %1 wiederhergestellt: %2 Tabellen, %3 Zeilen, %4 Dokumente"));
 }
 
+int zahlungenVerb(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runZahlungenCommand(args, out, err);
+}
+
 struct Verb
 {
     const char *name;
     const char *args;
     const char *help;
-    int argCount;
+    int argCount; // -1: the verb checks its arguments itself
     int (*run)(const QStringList &args);
 };
 
@@ -73,6 +82,10 @@ const Verb verbs[] = {
     {"backup", "VERZEICHNIS", "sichert alle Tabellen und Dokumente in das Verzeichnis", 1, backupVerb},
     {"restore", "VERZEICHNIS", "ersetzt alle Tabellen und Dokumente durch die Sicherung im Verzeichnis", 1,
      restoreVerb},
+    {"zahlungen", "[--pruefen] DATEI",
+     "liest die Zahlungen aus der camt.054/camt.053-Datei der Bank und markiert die bezahlten Rechnungen "
+     "(--pruefen: zeigt nur, was markiert würde)",
+     -1, zahlungenVerb},
 };
 
 QString usage()
@@ -113,7 +126,7 @@ int runCommandLine(int argc, char *argv[])
     for (const Verb &v : verbs) {
         if (verb != QLatin1String(v.name))
             continue;
-        if (args.size() != v.argCount) {
+        if (v.argCount >= 0 && args.size() != v.argCount) {
             printErr(QStringLiteral("fakturo %1: erwartet %2").arg(verb, QLatin1String(v.args)));
             return 2;
         }

@@ -51,6 +51,8 @@ FkScreenId screenOfTag(int tag, bool *ok)
         return FkScreenId::Benutzer;
     case 6:
         return FkScreenId::Mandant;
+    case 7:
+        return FkScreenId::Zahlungen;
     default:
         *ok = false;
         return FkScreenId::Kunden;
@@ -154,10 +156,11 @@ void Tfakturo::buildWindow()
     benutzerVerwaltung_TI = addTab(QStringLiteral("benutzerVerwaltung_TI"));
     mandant_TI = addTab(QStringLiteral("mandant_TI"));
     settings_TI = addTab(QStringLiteral("settings_TI"));
+    zahlungen_TI = addTab(QStringLiteral("zahlungen_TI"));
     m_tabs = {{FkScreenId::AuftragItems, auftragItems_TI}, {FkScreenId::Auftraege, auftrag_TI},
               {FkScreenId::Kunden, kunden_TI},             {FkScreenId::Tools, tools_TI},
               {FkScreenId::Benutzer, benutzerVerwaltung_TI}, {FkScreenId::Mandant, mandant_TI},
-              {FkScreenId::Settings, settings_TI}};
+              {FkScreenId::Settings, settings_TI},           {FkScreenId::Zahlungen, zahlungen_TI}};
     for (const auto &[id, page] : m_tabs)
         setScreen(id, createScreen(id, page));
 
@@ -547,6 +550,8 @@ void Tfakturo::fakturoHaeder(const QString &text)
             header = QStringLiteral("Auftrag Einträge");
         else if (current == mandant_TI)
             header = QStringLiteral("Sie als Mandant");
+        else if (current == zahlungen_TI)
+            header = QStringLiteral("Zahlungen einlesen");
     }
     if (header.isEmpty())
         header = QStringLiteral("fakturo");

@@ -85,6 +85,7 @@ public:
     QWidget *auftragItems_TI;
     QWidget *mandant_TI;
     QWidget *settings_TI;
+    QWidget *zahlungen_TI;
     QWidget *edit_TI;
     TloginPage *loggin_TI;
 

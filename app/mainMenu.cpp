@@ -27,6 +27,7 @@ const Entry entries[] = {
     {"Tools_LBX", "Tools_BT", 4, "Stunden/Werkzeuge\nVerwalten"},
     {"benutzer_LBX", "Benutzer_BT", 5, "Benutzer\nVerwalten"},
     {"Mandant_LBX", "Mandant_BT", 6, "Mandant\nVerwalten"},
+    {"Zahlungen_LBX", "Zahlungen_BT", 7, "Zahlungen\neinlesen"},
 };
 
 // Room between picture and caption: a tool button has no spacing of its own.
@@ -127,7 +128,7 @@ void TmainMenu::activate(QListWidgetItem *item)
 
 void TmainMenu::FormResize()
 {
-    const int height = qMax(24, (auswahl_LBX->height() - 10) / 6);
+    const int height = qMax(24, (auswahl_LBX->height() - 10) / qMax(1, auswahl_LBX->count()));
     for (int i = 0; i < auswahl_LBX->count(); ++i)
         auswahl_LBX->item(i)->setSizeHint(QSize(0, height));
     auswahl_LBX->doItemsLayout();

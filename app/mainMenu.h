@@ -9,7 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class QToolButton;
 
-// The main menu tab: the list of the six entries (each a button carrying its tag) and
+// The main menu tab: the list of the entries (each a button carrying its tag) and
 // the information line at its foot. Arrow keys move through the entries, Enter opens one.
 class TmainMenu : public QWidget
 {
@@ -19,12 +19,12 @@ public:
 
     QListWidget *auswahl_LBX;
     QLabel *info_LB;
-    // The entry buttons in menu order (tags 1..6).
+    // The entry buttons in menu order (tags 1..7).
     std::vector<QToolButton *> buttons;
 
     // The button with the tag, nullptr when none.
     QToolButton *button(int tag) const;
-    // The six entries at equal height: (list height - 10) / 6.
+    // The entries at equal height: (list height - 10) / number of entries.
     void FormResize();
 
 Q_SIGNALS:

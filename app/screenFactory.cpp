@@ -6,6 +6,7 @@
 #include "masterdata/kundenFrame.h"
 #include "masterdata/toolsFrame.h"
 #include "orders/auftragItemFrame.h"
+#include "orders/zahlungenFrame.h"
 #include "masterdata/myselfFrame.h"
 #include "admin/benutzerGruppenFrame.h"
 
@@ -26,6 +27,8 @@ QWidget *createScreen(FkScreenId id, QWidget *parent)
         return new Tmyself_Frame(parent);
     case FkScreenId::Settings:
         return new Tsettings_Frame(parent);
+    case FkScreenId::Zahlungen:
+        return new TZahlungen_Frame(parent);
     }
     return nullptr;
 }

@@ -407,6 +407,15 @@ const QVector<Painter> &menuPainters()
         },
         // 6 company profile: a bank building
         [](QPainter &p) { bank(p); },
+        // 7 read payments: a payment slip with a check mark
+        [](QPainter &p) {
+            document(p, QRectF(4, 6, 20, 22), blue);
+            p.setPen(pen(ink, 1.4));
+            p.setBrush(orange.lighter(140));
+            p.drawEllipse(QPointF(22, 11), 6, 6);
+            p.setPen(pen(green, 2.4));
+            p.drawPolyline(QPolygonF({QPointF(13, 21), QPointF(17, 25), QPointF(28, 14)}));
+        },
     };
     return list;
 }

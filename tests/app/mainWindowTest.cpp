@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"Kunden_BT", 3, "kunden_TI", "Kunden", FkScreenId::Kunden},
                       MenuCase{"Tools_BT", 4, "tools_TI", "Tools", FkScreenId::Tools},
                       MenuCase{"Benutzer_BT", 5, "benutzerVerwaltung_TI", "Benutzer", FkScreenId::Benutzer},
-                      MenuCase{"Mandant_BT", 6, "mandant_TI", "Sie als Mandant", FkScreenId::Mandant}),
+                      MenuCase{"Mandant_BT", 6, "mandant_TI", "Sie als Mandant", FkScreenId::Mandant},
+                      MenuCase{"Zahlungen_BT", 7, "zahlungen_TI", "Zahlungen einlesen", FkScreenId::Zahlungen}),
     [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.button); });
 
 TEST_F(ShellTest, MenuButtonsClickAndUsersEntryOpensTheUsersScreen)
@@ -239,7 +240,7 @@ TEST_F(ShellTest, MenuItemsKeepEqualHeightsWhenResized)
         w->resize(size);
         QCoreApplication::processEvents();
         QListWidget *list = w->mainMenu->auswahl_LBX;
-        const int expected = (list->height() - 10) / 6;
+        const int expected = (list->height() - 10) / list->count();
         for (int i = 0; i < list->count(); ++i)
             EXPECT_EQ(list->visualItemRect(list->item(i)).height(), expected) << size.height() << " item " << i;
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// One credit transaction of a bank notification or statement.
+struct CamtZahlung
+{
+    QDate buchungsDatum;
+    qint64 betragRappen = 0;
+    QString waehrung;
+    QString referenzTyp; // "QRR", "SCOR" or empty when the payment carries no structured reference
+    QString referenz;    // without blanks, upper case
+    QString schuldner;   // name of the payer, may be empty
+    QString konto;       // IBAN or QR-IBAN the money went to, without blanks
+    int zeile = 0;       // line of the transaction in the file, for messages
+};
+
+// What one file delivered: its message type ("camt.054.001.08"), the credit transactions
+// in file order, and warnings about entries that were skipped.
+struct CamtDatei
+{
+    QString nachrichtenTyp;
+    QList<CamtZahlung> zahlungen;
+    QStringList warnungen;
+};
+
+// A reference or account as it is compared: without blanks, in upper case.
+QString camtKompakt(QStringView text);
+
+// Largest file the reader accepts; a bank's file of a busy month stays well below it.
+constexpr qint64 kCamtMaxBytes = 32LL * 1024 * 1024;
+
+// Reads a credit notification (camt.054) or an account statement (camt.053) in the
+// versions .001.04 and .001.08: every booked credit transaction of every notification or
+// statement, batched entries split into their transaction details. Debits, reversals and
+// entries not booked are skipped; a currency other than CHF or EUR is skipped with a
+// warning. Throws AppError with a German message when the input is no XML, another message
+// type or version, truncated, larger than kCamtMaxBytes, or holds an amount with more than
+// two decimals or a booking date that cannot be read; nothing of such a file is returned.
+CamtDatei readCamt(QIODevice &device);
+CamtDatei readCamtFile(const QString &fileName);

@@ -1,0 +1,135 @@
+#include "payments/zahlungenBefehl.h"
+
+#include "core/appError.h"
+#include "data/controlDB.h"
+#include "data/dataModul.h"
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
+#include "data/schema.h"
+#include "data/uniHelper.h"
+#include "payments/zahlungsAbgleich.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kDatenbank = QStringLiteral("riDerirarore.sqlite3");
+
+void tabelleAusgeben(const QList<ZahlungsZeile> &zeilen, QTextStream &out)
+{
+    QList<QStringList> zeilenTexte{zahlungsSpalten()};
+    for (const ZahlungsZeile &z : zeilen)
+        zeilenTexte << zahlungsTexte(z);
+    QVector<int> breite(zahlungsSpalten().size(), 0);
+    for (const QStringList &texte : zeilenTexte)
+        for (int i = 0; i < texte.size(); ++i)
+            breite[i] = qMax(breite[i], static_cast<int>(texte[i].size()));
+    for (const QStringList &texte : zeilenTexte) {
+        QString zeile;
+        for (int i = 0; i < texte.size(); ++i) {
+            // Amounts right-aligned, the last column not padded.
+            if (i == 1)
+                zeile += texte[i].rightJustified(breite[i]);
+            else
+                zeile += i + 1 < texte.size() ? texte[i].leftJustified(breite[i]) : texte[i];
+            if (i + 1 < texte.size())
+                zeile += QStringLiteral("  ");
+        }
+        out << zeile << '\n';
+    }
+}
+
+// The cloud the program was switched to, from the company profile's "DB" tab. A cron job
+// must not mark payments in the local file while the program works on the cloud, so a
+// cloud that cannot be reached is an error here, not a fall-back.
+void cloudVerbinden(Tdm &dm, Tlokal_settings &ls)
+{
+    DbQuery q(QStringLiteral("zahlungenMandant"), dm.SQLite_UniConnection);
+    q.setSql(QStringLiteral("SELECT DBHost, DBPort, DBName, DBUser, DBPasswort FROM mandant WHERE user = :user"));
+    q.setString(QStringLiteral("user"), ls.user);
+    q.open();
+    if (q.eof() || q.asString(QStringLiteral("DBHost")).trimmed().isEmpty())
+        throw AppError(QStringLiteral("Die Cloud-Datenbank ist gewählt, aber im Firmenprofil nicht eingerichtet."));
+    DbConnection *mysql = dm.MYSQL_UniConnection;
+    mysql->setServer(q.asString(QStringLiteral("DBHost")));
+    mysql->setPort(static_cast<int>(q.asInteger(QStringLiteral("DBPort"))));
+    mysql->setDatabaseName(q.asString(QStringLiteral("DBName")));
+    mysql->setUserName(q.asString(QStringLiteral("DBUser")));
+    mysql->setPassword(q.asString(QStringLiteral("DBPasswort")));
+    q.close();
+    try {
+        mysql->connect();
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Cloud-Datenbank nicht erreichbar: ") + e.message());
+    }
+    rebindQueries(mysql, dm);
+    ls.useDialect(true);
+    ls.weAreInCloud = true;
+}
+
+} // namespace
+
+int zahlungenEinlesen(Tlokal_settings &ls, const QString &datei, bool nurPruefen, QTextStream &out, QTextStream &err)
+{
+    try {
+        const CamtDatei camt = readCamtFile(datei);
+        const QList<ZahlungsZeile> zeilen = zahlungenAbgleichen(ls, camt);
+        tabelleAusgeben(zeilen, out);
+        for (const QString &w : camt.warnungen)
+            out << QStringLiteral("Warnung: ") << w << '\n';
+        out << zahlungsZusammenfassung(zeilen) << '\n';
+        if (nurPruefen) {
+            out << QStringLiteral("Nur geprüft: nichts markiert.") << '\n';
+        } else {
+            const int markiert = zahlungenVerbuchen(ls, zeilen);
+            out << QStringLiteral("%1 Rechnungen als bezahlt markiert.").arg(markiert) << '\n';
+        }
+        out.flush();
+        return 0;
+    } catch (const AppError &e) {
+        out.flush();
+        err << QStringLiteral("Zahlungen nicht eingelesen: ") << e.message() << '\n';
+        err.flush();
+        return 1;
+    }
+}
+
+int runZahlungenCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QStringList dateien = args;
+    const bool nurPruefen = dateien.removeAll(QStringLiteral("--pruefen")) > 0;
+    if (dateien.size() != 1 || dateien.first().startsWith(QLatin1String("--"))) {
+        err << QStringLiteral("Aufruf: fakturo zahlungen [--pruefen] DATEI\n"
+                              "Liest die camt.054- oder camt.053-Datei der Bank ein und markiert die bezahlten "
+                              "Rechnungen; mit --pruefen wird nur die Tabelle gezeigt.")
+            << '\n';
+        err.flush();
+        return 2;
+    }
+    // A missing file would be created empty: the program runs in another directory.
+    if (!QFileInfo::exists(kDatenbank)) {
+        err << QStringLiteral("Zahlungen nicht eingelesen: Im aktuellen Verzeichnis gibt es keine Datenbank „%1“. "
+                              "Bitte rufen Sie fakturo in dem Verzeichnis auf, in dem das Programm sonst läuft.")
+                   .arg(kDatenbank)
+            << '\n';
+        err.flush();
+        return 1;
+    }
+    try {
+        Tdm dm(kDatenbank);
+        TmyControl control(dm.controlDB_QY);
+        Tlokal_settings ls(dm);
+        ls.user = control.get(QStringLiteral("user"), "gast");
+        ls.gruppe = control.get(QStringLiteral("gruppe"), "sys1");
+        if (control.get(QStringLiteral("cloudDB"), false))
+            cloudVerbinden(dm, ls);
+        DB_Build(*ls.any_QY, ls.user, ls.gruppe);
+        return zahlungenEinlesen(ls, dateien.first(), nurPruefen, out, err);
+    } catch (const AppError &e) {
+        err << QStringLiteral("Zahlungen nicht eingelesen: ") << e.message() << '\n';
+        err.flush();
+        return 1;
+    }
+}
