@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sqlText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <memory>
 
 class DbConnection;
+class QSqlError;
 
 // The data types a result column can have, as the screens and helpers distinguish them.
 enum class FieldType { String, Memo, Integer, LargeInt, Float, Currency, Boolean, Date, Time, DateTime, Blob, Unknown };
@@ -90,7 +93,10 @@ public:
     QSqlQuery &sqlQuery() { return *m_result; }
 
 private:
-    void runStatement(const QString &text, const QStringList &params, bool last);
+    // Runs the statements in order; answers the index of the one that failed, -1 when
+    // all ran.
+    int runStatements(const QVector<SqlStatement> &statements, QSqlError *error);
+    bool runStatement(const QString &text, const QStringList &params, QSqlError *error);
     void readFields();
     int checkedIndex(const QString &name) const;
 

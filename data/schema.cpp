@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QVector>
 
+#include <optional>
+
 namespace {
 
 // Money columns are DECIMAL(12, 2): with (5, 2) MySQL refuses or clips anything above
@@ -155,29 +157,54 @@ QString createTableText(const QString &table, bool mysql)
 
 QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
 {
-    const bool mysql = anyQY.connection()->isMySql();
+    DbConnection &connection = *anyQY.connection();
+    const bool mysql = connection.isMySql();
+    // A start killed half-way must not leave a table without its default row. SQLite
+    // builds everything in one transaction; MySQL commits each CREATE on its own, so a
+    // table with a default row is filled under another name and renamed when complete.
+    std::optional<DbTransaction> transaction;
+    if (!mysql && !connection.inTransaction())
+        transaction.emplace(connection);
     QStringList created;
     for (const auto &t : tableTexts()) {
         const QString &table = t.first;
         if (tableExists(anyQY, table))
             continue;
-        anyQY.setSql(createTableText(table, mysql));
+        bool hasDefaultRows = false;
+        for (const auto &row : defaultRows)
+            hasDefaultRows = hasDefaultRows || table == QLatin1String(row.table);
+        const bool staged = mysql && hasDefaultRows;
+        const QString target = staged ? table + QStringLiteral("_neu") : table;
+        QString text = createTableText(table, mysql);
+        if (staged) {
+            anyQY.setSql(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+            anyQY.execute();
+            text.replace(QStringLiteral("CREATE TABLE ") + table + QLatin1Char(' '),
+                         QStringLiteral("CREATE TABLE ") + target + QLatin1Char(' '));
+        }
+        anyQY.setSql(text);
         anyQY.execute();
-        created << table;
         for (const auto &row : defaultRows) {
             if (table != QLatin1String(row.table))
                 continue;
-            anyQY.setSql(QStringLiteral("INSERT INTO ") + table + QLatin1String(row.values));
+            anyQY.setSql(QStringLiteral("INSERT INTO ") + target + QLatin1String(row.values));
             anyQY.clearParams();
             anyQY.setString(QStringLiteral("V1"), user);
             if (table != QLatin1String("mandant"))
                 anyQY.setString(QStringLiteral("V2"), gruppe);
             anyQY.execute();
         }
+        if (staged) {
+            anyQY.setSql(QStringLiteral("RENAME TABLE ") + target + QStringLiteral(" TO ") + table);
+            anyQY.execute();
+        }
+        created << table;
     }
     createMissingIndexes(anyQY);
     anyQY.close();
     anyQY.clearParams();
+    if (transaction)
+        transaction->commit();
     return created;
 }
 
