@@ -10,6 +10,7 @@
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/localFileCheck.h"
 #include "data/schema.h"
 #include "data/uniHelper.h"
 #include "core/appError.h"
@@ -230,9 +231,37 @@ void Tfakturo::FormCreate()
     };
     m_ls->fakturoReturn = [this](const QString &message) { fakturoReturn(message); };
 
+    // The file is checked before anything could write to it; unless it is usable the
+    // connection stays read-only and the window shows what is wrong instead of the data.
+    const LocalFileCheck file = LocalFileCheck::check(m_dm.SQLite_UniConnection->databaseName());
+    m_dm.SQLite_UniConnection->setReadOnly(file.state != LocalFileCheck::State::Ok);
+
     m_control = std::make_unique<TmyControl>(m_dm.controlDB_QY);
     m_ls->controlDB = m_control.get();
+    if (!file.usable()) {
+        // Nothing is read from a file that cannot be used; the defaults stand until a retry.
+        m_dm.SQLite_UniConnection->setBusyTimeoutMs(0);
+        m_dm.SQLite_UniConnection->disconnect();
+    }
+    readControlSettings();
+    m_ls->fakturoHeader = [this](const QString &text) { fakturoHaeder(text); };
 
+    m_editReturn_TI = nullptr;
+    if (!file.usable()) {
+        localFileUnusable(file);
+        return;
+    }
+    if (file.state == LocalFileCheck::State::ReadOnly)
+        ConfirmDialog::message(this, file.message);
+    // An error of the schema build ends the start-up here; the window stays usable.
+    guarded([this]() {
+        set_DBClout_Lokal();
+        login_BTClick();
+    });
+}
+
+void Tfakturo::readControlSettings()
+{
     m_ls->user = m_control->get(QStringLiteral("user"), "gast");
     m_ls->gruppe = m_control->get(QStringLiteral("gruppe"), "sys1");
     m_ls->nonHtmlUser = m_control->get(QStringLiteral("nonHtmlUser"), false);
@@ -242,14 +271,40 @@ void Tfakturo::FormCreate()
     m_control->put(QStringLiteral("gruppe"), m_ls->gruppe);
     m_ls->weAreInCloud = m_control->get(QStringLiteral("cloudDB"), false);
     m_ls->closeImmediate = m_control->get(QStringLiteral("closeImmediate"), false);
-    m_ls->fakturoHeader = [this](const QString &text) { fakturoHaeder(text); };
+}
 
-    m_editReturn_TI = nullptr;
-    // An error of the schema build ends the start-up here; the window stays usable.
-    guarded([this]() {
-        set_DBClout_Lokal();
-        login_BTClick();
-    });
+void Tfakturo::localFileUnusable(const LocalFileCheck &file)
+{
+    showTab(funktions_TI);
+    mainMenu->info_LB->setText(file.message);
+    if (file.state != LocalFileCheck::State::InUse) {
+        ConfirmDialog::message(this, file.message);
+        return;
+    }
+    // Another program may let go of the file soon: the user can try again from here.
+    m_ls->TMSFMXTaskDialog1(QStringLiteral("Datenbank in Gebrauch"),
+                            file.message + QStringLiteral(" Jetzt noch einmal versuchen?"), [this]() {
+                                const LocalFileCheck again =
+                                    LocalFileCheck::check(m_dm.SQLite_UniConnection->databaseName());
+                                if (!again.usable()) {
+                                    localFileUnusable(again);
+                                    return;
+                                }
+                                mainMenu->info_LB->clear();
+                                DbConnection *local = m_dm.SQLite_UniConnection;
+                                local->disconnect();
+                                local->setReadOnly(again.state != LocalFileCheck::State::Ok);
+                                local->setBusyTimeoutMs(DbConnection::defaultBusyTimeoutMs);
+                                m_control = std::make_unique<TmyControl>(m_dm.controlDB_QY);
+                                m_ls->controlDB = m_control.get();
+                                readControlSettings();
+                                if (again.state == LocalFileCheck::State::ReadOnly)
+                                    ConfirmDialog::message(this, again.message);
+                                guarded([this]() {
+                                    set_DBClout_Lokal();
+                                    login_BTClick();
+                                });
+                            });
 }
 
 void Tfakturo::FormDestroy()
@@ -302,6 +357,7 @@ void Tfakturo::set_DBClout_Lokal()
 
     DbConnection *mysql = m_dm.MYSQL_UniConnection;
     bool cloud = false;
+    bool wantCloud = false;
     QString cloudError;
     if (mandantHasRow() && m_control->get(QStringLiteral("cloudDB"), false)) {
         DbQuery *q = m_ls->mandant_QY;
@@ -315,6 +371,7 @@ void Tfakturo::set_DBClout_Lokal()
                 complete = false;
             }
         }
+        wantCloud = complete;
         if (complete) {
             try {
                 // A connection left from an earlier cloud session would keep its old account.
@@ -332,9 +389,13 @@ void Tfakturo::set_DBClout_Lokal()
         }
     }
 
+    // A server that is merely unreachable keeps the stored choice: the next start tries
+    // the cloud again instead of silently splitting the data between two databases.
+    m_cloudUnreachable = wantCloud && !cloud;
     if (!cloud) {
         m_ls->useDialect(false);
-        m_control->put(QStringLiteral("cloudDB"), false);
+        if (!m_cloudUnreachable)
+            m_control->put(QStringLiteral("cloudDB"), false);
         rebindQueries(m_dm.SQLite_UniConnection, m_dm);
         mysql->disconnect();
         database_LokalCloud_BT->setIcon(fkIcon(14));
@@ -346,9 +407,13 @@ void Tfakturo::set_DBClout_Lokal()
         database_LokalCloud_BT->setIcon(fkIcon(13));
         database_LokalCloud_BT->setProperty("imageIndex", 13);
     }
-    database_LokalCloud_BT->setToolTip(cloud ? QStringLiteral("Lokal/Cloud wechseln (jetzt: Cloud)")
-                                             : QStringLiteral("Lokal/Cloud wechseln (jetzt: Lokal)"));
-    m_ls->weAreInCloud = m_control->get(QStringLiteral("cloudDB"), true);
+    database_LokalCloud_BT->setToolTip(
+        cloud                ? QStringLiteral("Lokal/Cloud wechseln (jetzt: Cloud)")
+        : m_cloudUnreachable ? QStringLiteral("Lokal/Cloud wechseln (jetzt: Lokal, Cloud nicht erreichbar)")
+                             : QStringLiteral("Lokal/Cloud wechseln (jetzt: Lokal)"));
+    database_LokalCloud_BT->setProperty("cloudUnreachable", m_cloudUnreachable);
+    database_LokalCloud_BT->setStyleSheet(m_cloudUnreachable ? QStringLiteral("background: #f6d7a7;") : QString());
+    m_ls->weAreInCloud = cloud;
 
     // A new cloud database gets its tables at once, not only after a later switch back.
     if (cloud)
@@ -364,8 +429,10 @@ void Tfakturo::set_DBClout_Lokal()
     if (!mandantHasRow())
         showTab(loggin_TI);
 
-    if (!cloudError.isEmpty())
-        ConfirmDialog::message(this, QStringLiteral("Cloud-Datenbank nicht erreichbar: ") + cloudError);
+    fakturoHaeder(QString());
+    if (m_cloudUnreachable)
+        ConfirmDialog::message(this, QStringLiteral("Cloud-Datenbank nicht erreichbar: ") + cloudError +
+                                         QStringLiteral(" Es wird lokal gearbeitet."));
 }
 
 void Tfakturo::database_LokalCloud_BTClick()
@@ -550,6 +617,8 @@ void Tfakturo::fakturoHaeder(const QString &text)
     }
     if (header.isEmpty())
         header = QStringLiteral("fakturo");
+    if (m_cloudUnreachable)
+        header += QStringLiteral(" – lokal, Cloud nicht erreichbar");
     status_LB->setText(header);
     status_LB->setAccessibleName(header);
 }

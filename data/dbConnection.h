@@ -43,6 +43,7 @@ public:
     void setPassword(const QString &password);
 
     // How long a statement waits for another program's lock on the local file.
+    static constexpr int defaultBusyTimeoutMs = 5000;
     void setBusyTimeoutMs(int ms);
     int busyTimeoutMs() const { return m_busyTimeoutMs; }
     // Connect, read and write time-out of the server connection, in seconds.
@@ -82,7 +83,7 @@ private:
     bool m_inTransaction = false;
     bool m_broken = false;
     bool m_readOnly = false;
-    int m_busyTimeoutMs = 5000;
+    int m_busyTimeoutMs = defaultBusyTimeoutMs;
     int m_timeoutSeconds = 10;
 };
 

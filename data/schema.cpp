@@ -163,7 +163,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
     // builds everything in one transaction; MySQL commits each CREATE on its own, so a
     // table with a default row is filled under another name and renamed when complete.
     std::optional<DbTransaction> transaction;
-    if (!mysql && !connection.inTransaction())
+    if (!mysql && !connection.inTransaction() && !connection.isReadOnly())
         transaction.emplace(connection);
     QStringList created;
     for (const auto &t : tableTexts()) {
