@@ -234,23 +234,37 @@ void Tfakturo::FormCreate()
     // The file is checked before anything could write to it; unless it is usable the
     // connection stays read-only and the window shows what is wrong instead of the data.
     const LocalFileCheck file = LocalFileCheck::check(m_dm.SQLite_UniConnection->databaseName());
-    m_dm.SQLite_UniConnection->setReadOnly(file.state != LocalFileCheck::State::Ok);
 
-    m_control = std::make_unique<TmyControl>(m_dm.controlDB_QY);
-    m_ls->controlDB = m_control.get();
-    if (!file.usable()) {
-        // Nothing is read from a file that cannot be used; the defaults stand until a retry.
-        m_dm.SQLite_UniConnection->setBusyTimeoutMs(0);
-        m_dm.SQLite_UniConnection->disconnect();
-    }
-    readControlSettings();
+    openControlStore(file);
     m_ls->fakturoHeader = [this](const QString &text) { fakturoHaeder(text); };
 
     m_editReturn_TI = nullptr;
+    startOnLocalFile(file);
+}
+
+void Tfakturo::openControlStore(const LocalFileCheck &file)
+{
+    DbConnection *local = m_dm.SQLite_UniConnection;
+    const bool readOnly = file.state != LocalFileCheck::State::Ok;
+    // Nothing waits for a file that cannot be used; the defaults stand until a retry.
+    const int busyMs = file.usable() ? DbConnection::defaultBusyTimeoutMs : 0;
+    // The options take effect when the file is opened next.
+    if (local->isReadOnly() != readOnly || local->busyTimeoutMs() != busyMs)
+        local->disconnect();
+    local->setReadOnly(readOnly);
+    local->setBusyTimeoutMs(busyMs);
+    m_control = std::make_unique<TmyControl>(m_dm.controlDB_QY);
+    m_ls->controlDB = m_control.get();
+    readControlSettings();
+}
+
+void Tfakturo::startOnLocalFile(const LocalFileCheck &file)
+{
     if (!file.usable()) {
         localFileUnusable(file);
         return;
     }
+    mainMenu->info_LB->clear();
     if (file.state == LocalFileCheck::State::ReadOnly)
         ConfirmDialog::message(this, file.message);
     // An error of the schema build ends the start-up here; the window stays usable.
@@ -286,24 +300,9 @@ void Tfakturo::localFileUnusable(const LocalFileCheck &file)
                             file.message + QStringLiteral(" Jetzt noch einmal versuchen?"), [this]() {
                                 const LocalFileCheck again =
                                     LocalFileCheck::check(m_dm.SQLite_UniConnection->databaseName());
-                                if (!again.usable()) {
-                                    localFileUnusable(again);
-                                    return;
-                                }
-                                mainMenu->info_LB->clear();
-                                DbConnection *local = m_dm.SQLite_UniConnection;
-                                local->disconnect();
-                                local->setReadOnly(again.state != LocalFileCheck::State::Ok);
-                                local->setBusyTimeoutMs(DbConnection::defaultBusyTimeoutMs);
-                                m_control = std::make_unique<TmyControl>(m_dm.controlDB_QY);
-                                m_ls->controlDB = m_control.get();
-                                readControlSettings();
-                                if (again.state == LocalFileCheck::State::ReadOnly)
-                                    ConfirmDialog::message(this, again.message);
-                                guarded([this]() {
-                                    set_DBClout_Lokal();
-                                    login_BTClick();
-                                });
+                                if (again.usable())
+                                    openControlStore(again);
+                                startOnLocalFile(again);
                             });
 }
 

@@ -111,7 +111,10 @@ private:
     void endProgram();
     void guarded(const std::function<void()> &fn);
     void localFileUnusable(const LocalFileCheck &file);
+    // Opens the control store on the local file as the check found it, reads the settings.
+    void openControlStore(const LocalFileCheck &file);
     void readControlSettings();
+    void startOnLocalFile(const LocalFileCheck &file);
 
     Tdm &m_dm;
     std::unique_ptr<Tlokal_settings> m_ls;
