@@ -1,10 +1,10 @@
 #include "tests/support/privateMysql.h"
 
 #include "data/dbConnection.h"
+#include "tests/support/testSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 
 #include <stdexcept>
@@ -15,24 +15,14 @@ PrivateMysql::PrivateMysql()
             QCoreApplication::applicationName() + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(QStringLiteral(FK_PRIVATE_SERVERS_ROOT));
     script(QStringLiteral("mysql-private"));
-    QFile env(m_dir + QStringLiteral("/servers.env"));
-    if (!env.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto env = readServersEnv(m_dir + QStringLiteral("/servers.env"));
+    if (env.value(QStringLiteral("MYSQL_PORT")).isEmpty())
         throw std::runtime_error("private MariaDB wrote no servers.env");
-    while (!env.atEnd()) {
-        const QString line = QString::fromUtf8(env.readLine()).trimmed();
-        const QString key = line.section(QLatin1Char('='), 0, 0);
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("MYSQL_HOST"))
-            host = value;
-        else if (key == QLatin1String("MYSQL_PORT"))
-            port = value.toInt();
-        else if (key == QLatin1String("MYSQL_DATABASE"))
-            database = value;
-        else if (key == QLatin1String("MYSQL_USER"))
-            user = value;
-        else if (key == QLatin1String("MYSQL_PASSWORD"))
-            password = value;
-    }
+    host = env.value(QStringLiteral("MYSQL_HOST"));
+    port = env.value(QStringLiteral("MYSQL_PORT")).toInt();
+    database = env.value(QStringLiteral("MYSQL_DATABASE"));
+    user = env.value(QStringLiteral("MYSQL_USER"));
+    password = env.value(QStringLiteral("MYSQL_PASSWORD"));
 }
 
 PrivateMysql::~PrivateMysql()
