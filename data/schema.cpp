@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QRegularExpression>
 #include <QVector>
 
 #include <optional>
@@ -153,6 +154,29 @@ QString createTableText(const QString &table, bool mysql)
         text.replace(QStringLiteral("mwstSatz INTEGER DEFAULT 0"), QStringLiteral("mwstSatz DECIMAL(5, 2) DEFAULT 0"));
     }
     return text;
+}
+
+int columnWidth(const QString &table, const QString &column)
+{
+    const QString text = createTableTemplate(table);
+    if (text.isEmpty() || column.isEmpty())
+        return 0;
+    const QRegularExpression declared(QStringLiteral("(?:^|[(,\\s])") + QRegularExpression::escape(column) +
+                                          QStringLiteral("\\s+char\\((\\d+)\\)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declared.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void checkTextFits(const QString &table, const QString &column, const QString &value, const QString &caption)
+{
+    const int width = columnWidth(table, column);
+    const int length = static_cast<int>(value.toUcs4().size());
+    if (width <= 0 || length <= width)
+        return;
+    throw AppError(QStringLiteral("Das Feld „") + caption + QStringLiteral("“ ist zu lang: höchstens ") +
+                   QString::number(width) + QStringLiteral(" Zeichen, eingegeben ") + QString::number(length) +
+                   QStringLiteral(". Bitte kürzen Sie den Text; es wurde nichts gespeichert."));
 }
 
 QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)

@@ -244,6 +244,49 @@ TEST_F(LocalSession, TwoProgramsSaveAlternatelyAndKeepEverything)
     EXPECT_EQ(count.value(0).toInt(), 40);
 }
 
+// ---- texts longer than their column --------------------------------------------
+
+struct TextWidthCase
+{
+    const char *name;
+    const char *table;
+    const char *column;
+    QString value;
+    bool refused;
+};
+
+class TextWidths : public ::testing::TestWithParam<TextWidthCase>
+{
+};
+
+TEST_P(TextWidths, RefusedBeforeWritingWithTheFieldNamed)
+{
+    const TextWidthCase &c = GetParam();
+    try {
+        checkTextFits(QLatin1String(c.table), QLatin1String(c.column), c.value, QStringLiteral("Adresse"));
+        EXPECT_FALSE(c.refused) << "a text longer than its column passed";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(c.refused) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Das Feld „Adresse“ ist zu lang: höchstens ")))
+            << e.message().toStdString();
+    }
+}
+
+const TextWidthCase textWidths[] = {
+    {"Full", "kunden", "adresse", QString(128, QLatin1Char('x')), false},
+    {"OneTooMany", "kunden", "adresse", QString(128, QLatin1Char('x')) + QStringLiteral("\n8000 Zürich"), true},
+    {"UmlautsAreOneCharacter", "kunden", "name", QString(64, QChar(0xe4)), false},
+    // Characters outside the basic plane count once, as MariaDB counts them.
+    {"EmojiAreOneCharacter", "kunden", "telefon", QString::fromUcs4(std::u32string(16, U'\U0001F4DE').c_str()), false},
+    {"LowerCaseDeclaration", "tools", "einheit", QString(17, QLatin1Char('h')), true},
+    {"NotPartOfALongerName", "auftraege", "name", QString(500, QLatin1Char('x')), false},
+    {"LongerNameOwnWidth", "auftraege", "kundenName", QString(65, QLatin1Char('x')), true},
+    {"TextColumnUnlimited", "auftraege", "rechnungQRCodeText", QString(5000, QLatin1Char('x')), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TextWidths, ::testing::ValuesIn(textWidths),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(SchemaBuild, FailingBuildLeavesNoTableBehind)
 {
     TestDb db;
