@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/testSupport.h"
+
 #include <QString>
 
 class DbConnection;
@@ -8,7 +10,7 @@ class DbConnection;
 // without strict mode), which a test may restart or freeze without disturbing the
 // shared server that other tests use at the same time. Throws std::runtime_error when
 // it cannot be started.
-class PrivateMysql
+class PrivateMysql : public MysqlAccount
 {
 public:
     PrivateMysql();
@@ -23,12 +25,6 @@ public:
     // SIGSTOP: the server accepts connections but answers nothing until thaw().
     void freeze();
     void thaw();
-
-    QString host;
-    int port = 0;
-    QString database;
-    QString user;
-    QString password;
 
 private:
     void script(const QString &command);

@@ -12,21 +12,25 @@ QMap<QString, QString> testServers();
 // The KEY=VALUE lines of a servers.env file; empty when it cannot be read.
 QMap<QString, QString> readServersEnv(const QString &path);
 
+// Where a MariaDB database is and how to log in to it.
+struct MysqlAccount
+{
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+};
+
 // Connection data of a freshly created, empty MariaDB database that is dropped again
 // when the object dies. Throws std::runtime_error when the server is not there.
-class TestMysqlDatabase
+class TestMysqlDatabase : public MysqlAccount
 {
 public:
     TestMysqlDatabase();
     ~TestMysqlDatabase();
     TestMysqlDatabase(const TestMysqlDatabase &) = delete;
     TestMysqlDatabase &operator=(const TestMysqlDatabase &) = delete;
-
-    QString host;
-    int port = 0;
-    QString database;
-    QString user;
-    QString password;
 
 private:
     QString m_adminConnection;
