@@ -10,6 +10,7 @@
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/localFileCheck.h"
 #include "data/schema.h"
 #include "data/uniHelper.h"
 #include "core/appError.h"
@@ -233,9 +234,51 @@ void Tfakturo::FormCreate()
     };
     m_ls->fakturoReturn = [this](const QString &message) { fakturoReturn(message); };
 
+    // The file is checked before anything could write to it; unless it is usable the
+    // connection stays read-only and the window shows what is wrong instead of the data.
+    const LocalFileCheck file = LocalFileCheck::check(m_dm.SQLite_UniConnection->databaseName());
+
+    openControlStore(file);
+    m_ls->fakturoHeader = [this](const QString &text) { fakturoHaeder(text); };
+
+    m_editReturn_TI = nullptr;
+    startOnLocalFile(file);
+}
+
+void Tfakturo::openControlStore(const LocalFileCheck &file)
+{
+    DbConnection *local = m_dm.SQLite_UniConnection;
+    const bool readOnly = file.state != LocalFileCheck::State::Ok;
+    // Nothing waits for a file that cannot be used; the defaults stand until a retry.
+    const int busyMs = file.usable() ? DbConnection::defaultBusyTimeoutMs : 0;
+    // The options take effect when the file is opened next.
+    if (local->isReadOnly() != readOnly || local->busyTimeoutMs() != busyMs)
+        local->disconnect();
+    local->setReadOnly(readOnly);
+    local->setBusyTimeoutMs(busyMs);
     m_control = std::make_unique<TmyControl>(m_dm.controlDB_QY);
     m_ls->controlDB = m_control.get();
+    readControlSettings();
+}
 
+void Tfakturo::startOnLocalFile(const LocalFileCheck &file)
+{
+    if (!file.usable()) {
+        localFileUnusable(file);
+        return;
+    }
+    mainMenu->info_LB->clear();
+    if (file.state == LocalFileCheck::State::ReadOnly)
+        ConfirmDialog::message(this, file.message);
+    // An error of the schema build ends the start-up here; the window stays usable.
+    guarded([this]() {
+        set_DBClout_Lokal();
+        login_BTClick();
+    });
+}
+
+void Tfakturo::readControlSettings()
+{
     m_ls->user = m_control->get(QStringLiteral("user"), "gast");
     m_ls->gruppe = m_control->get(QStringLiteral("gruppe"), "sys1");
     m_ls->nonHtmlUser = m_control->get(QStringLiteral("nonHtmlUser"), false);
@@ -245,14 +288,25 @@ void Tfakturo::FormCreate()
     m_control->put(QStringLiteral("gruppe"), m_ls->gruppe);
     m_ls->weAreInCloud = m_control->get(QStringLiteral("cloudDB"), false);
     m_ls->closeImmediate = m_control->get(QStringLiteral("closeImmediate"), false);
-    m_ls->fakturoHeader = [this](const QString &text) { fakturoHaeder(text); };
+}
 
-    m_editReturn_TI = nullptr;
-    // An error of the schema build ends the start-up here; the window stays usable.
-    guarded([this]() {
-        set_DBClout_Lokal();
-        login_BTClick();
-    });
+void Tfakturo::localFileUnusable(const LocalFileCheck &file)
+{
+    showTab(funktions_TI);
+    mainMenu->info_LB->setText(file.message);
+    if (file.state != LocalFileCheck::State::InUse) {
+        ConfirmDialog::message(this, file.message);
+        return;
+    }
+    // Another program may let go of the file soon: the user can try again from here.
+    m_ls->TMSFMXTaskDialog1(QStringLiteral("Datenbank in Gebrauch"),
+                            file.message + QStringLiteral(" Jetzt noch einmal versuchen?"), [this]() {
+                                const LocalFileCheck again =
+                                    LocalFileCheck::check(m_dm.SQLite_UniConnection->databaseName());
+                                if (again.usable())
+                                    openControlStore(again);
+                                startOnLocalFile(again);
+                            });
 }
 
 void Tfakturo::FormDestroy()
@@ -305,6 +359,7 @@ void Tfakturo::set_DBClout_Lokal()
 
     DbConnection *mysql = m_dm.MYSQL_UniConnection;
     bool cloud = false;
+    bool wantCloud = false;
     QString cloudError;
     if (mandantHasRow() && m_control->get(QStringLiteral("cloudDB"), false)) {
         DbQuery *q = m_ls->mandant_QY;
@@ -318,6 +373,7 @@ void Tfakturo::set_DBClout_Lokal()
                 complete = false;
             }
         }
+        wantCloud = complete;
         if (complete) {
             try {
                 // A connection left from an earlier cloud session would keep its old account.
@@ -335,9 +391,13 @@ void Tfakturo::set_DBClout_Lokal()
         }
     }
 
+    // A server that is merely unreachable keeps the stored choice: the next start tries
+    // the cloud again instead of silently splitting the data between two databases.
+    m_cloudUnreachable = wantCloud && !cloud;
     if (!cloud) {
         m_ls->useDialect(false);
-        m_control->put(QStringLiteral("cloudDB"), false);
+        if (!m_cloudUnreachable)
+            m_control->put(QStringLiteral("cloudDB"), false);
         rebindQueries(m_dm.SQLite_UniConnection, m_dm);
         mysql->disconnect();
         database_LokalCloud_BT->setIcon(fkIcon(14));
@@ -349,9 +409,13 @@ void Tfakturo::set_DBClout_Lokal()
         database_LokalCloud_BT->setIcon(fkIcon(13));
         database_LokalCloud_BT->setProperty("imageIndex", 13);
     }
-    database_LokalCloud_BT->setToolTip(cloud ? QStringLiteral("Lokal/Cloud wechseln (jetzt: Cloud)")
-                                             : QStringLiteral("Lokal/Cloud wechseln (jetzt: Lokal)"));
-    m_ls->weAreInCloud = m_control->get(QStringLiteral("cloudDB"), true);
+    database_LokalCloud_BT->setToolTip(
+        cloud                ? QStringLiteral("Lokal/Cloud wechseln (jetzt: Cloud)")
+        : m_cloudUnreachable ? QStringLiteral("Lokal/Cloud wechseln (jetzt: Lokal, Cloud nicht erreichbar)")
+                             : QStringLiteral("Lokal/Cloud wechseln (jetzt: Lokal)"));
+    database_LokalCloud_BT->setProperty("cloudUnreachable", m_cloudUnreachable);
+    database_LokalCloud_BT->setStyleSheet(m_cloudUnreachable ? QStringLiteral("background: #f6d7a7;") : QString());
+    m_ls->weAreInCloud = cloud;
 
     // A new cloud database gets its tables at once, not only after a later switch back.
     if (cloud)
@@ -367,8 +431,10 @@ void Tfakturo::set_DBClout_Lokal()
     if (!mandantHasRow())
         showTab(loggin_TI);
 
-    if (!cloudError.isEmpty())
-        ConfirmDialog::message(this, QStringLiteral("Cloud-Datenbank nicht erreichbar: ") + cloudError);
+    fakturoHaeder(QString());
+    if (m_cloudUnreachable)
+        ConfirmDialog::message(this, QStringLiteral("Cloud-Datenbank nicht erreichbar: ") + cloudError +
+                                         QStringLiteral(" Es wird lokal gearbeitet."));
 }
 
 void Tfakturo::database_LokalCloud_BTClick()
@@ -555,6 +621,8 @@ void Tfakturo::fakturoHaeder(const QString &text)
     }
     if (header.isEmpty())
         header = QStringLiteral("fakturo");
+    if (m_cloudUnreachable)
+        header += QStringLiteral(" – lokal, Cloud nicht erreichbar");
     status_LB->setText(header);
     status_LB->setAccessibleName(header);
 }

@@ -21,6 +21,7 @@ class TeditPart_Frame;
 class TloginPage;
 class TmainMenu;
 class TmyControl;
+struct LocalFileCheck;
 
 // The main window: toolbar, one stacked page per screen, start-up with the choice of
 // the database, navigation, the back button and the single-field edit round trip.
@@ -69,6 +70,9 @@ public:
     bool programEnded() const { return m_ended; }
     // Index of the picture on the database button: 14 local, 13 cloud.
     int databaseImageIndex() const;
+    // The stored choice is the cloud, but its server could not be reached at the last
+    // database choice: the window works locally and says so.
+    bool cloudUnreachable() const { return m_cloudUnreachable; }
 
     QPushButton *zurueck_BT;
     QPushButton *database_LokalCloud_BT;
@@ -107,6 +111,11 @@ private:
     bool mandantHasRow() const;
     void endProgram();
     void guarded(const std::function<void()> &fn);
+    void localFileUnusable(const LocalFileCheck &file);
+    // Opens the control store on the local file as the check found it, reads the settings.
+    void openControlStore(const LocalFileCheck &file);
+    void readControlSettings();
+    void startOnLocalFile(const LocalFileCheck &file);
 
     Tdm &m_dm;
     std::unique_ptr<Tlokal_settings> m_ls;
@@ -119,4 +128,5 @@ private:
     FkStringList *m_strList = nullptr;
     QPointer<QObject> senderOBJ;
     bool m_ended = false;
+    bool m_cloudUnreachable = false;
 };

@@ -1,5 +1,6 @@
 #include "data/dbConnection.h"
 
+#include "data/dbErrorText.h"
 #include "core/appError.h"
 
 #include <QSqlError>
@@ -9,11 +10,9 @@ DbConnection::DbConnection(Kind kind, const QString &connectionName) : m_kind(ki
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         kind == Kind::MySQL ? QStringLiteral("QMYSQL") : QStringLiteral("QSQLITE"), m_name);
-    if (kind == Kind::MySQL) {
+    if (kind == Kind::MySQL)
         db.setPort(3306);
-        // A cloud server that does not answer must not freeze the window for minutes.
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=60"));
-    }
+    applyOptions();
 }
 
 DbConnection::~DbConnection()
@@ -24,6 +23,24 @@ DbConnection::~DbConnection()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void DbConnection::applyOptions()
+{
+    QSqlDatabase db = database();
+    if (m_kind == Kind::MySQL) {
+        // A server that accepts but never answers must not freeze the window: every
+        // wait of the driver ends after the time-out with an error.
+        const QString s = QString::number(m_timeoutSeconds);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + s +
+                             QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=") + s +
+                             QStringLiteral(";MYSQL_OPT_WRITE_TIMEOUT=") + s);
+    } else {
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(m_busyTimeoutMs);
+        if (m_readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+    }
 }
 
 void DbConnection::setDatabaseName(const QString &name)
@@ -56,21 +73,75 @@ void DbConnection::setPassword(const QString &password)
     database().setPassword(password);
 }
 
+void DbConnection::setBusyTimeoutMs(int ms)
+{
+    m_busyTimeoutMs = ms;
+    applyOptions();
+}
+
+void DbConnection::setTimeoutSeconds(int seconds)
+{
+    m_timeoutSeconds = seconds;
+    applyOptions();
+}
+
+void DbConnection::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    applyOptions();
+}
+
+void DbConnection::fail(const QSqlError &error)
+{
+    throw AppError(dbErrorMessage(error));
+}
+
 void DbConnection::connect()
 {
     QSqlDatabase db = database();
-    if (db.isOpen())
+    if (db.isOpen() && !m_broken)
         return;
+    if (db.isOpen())
+        db.close();
+    m_broken = false;
+    m_inTransaction = false;
     m_lastError.clear();
     if (!db.open()) {
-        m_lastError = db.lastError().text();
-        throw AppError(m_lastError);
+        const QSqlError error = db.lastError();
+        m_lastError = dbDriverText(error);
+        fail(error);
     }
+    try {
+        setUpSession();
+    } catch (const AppError &e) {
+        m_lastError = e.message();
+        db.close();
+        throw;
+    }
+}
+
+void DbConnection::setUpSession()
+{
+    QSqlDatabase db = database();
+    QSqlQuery setup(db);
     if (m_kind == Kind::MySQL) {
         // Umlauts and the Swiss cross of texts must survive the round trip.
-        QSqlQuery setup(db);
-        setup.exec(QStringLiteral("SET NAMES utf8mb4"));
+        if (!setup.exec(QStringLiteral("SET NAMES utf8mb4")))
+            fail(setup.lastError());
+        // A text longer than its column is refused, never cut, whatever the server's default.
+        // Backslash escapes stay on: values written into statements rely on them.
+        if (!setup.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                       "NO_ENGINE_SUBSTITUTION'")))
+            fail(setup.lastError());
+        return;
     }
+    if (m_readOnly)
+        return;
+    // WAL lets a second window or a backup read while this one writes. The answer is
+    // the mode in force; a file system without shared memory keeps the old journal.
+    if (!setup.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        fail(setup.lastError());
+    setup.finish();
 }
 
 void DbConnection::disconnect()
@@ -79,6 +150,13 @@ void DbConnection::disconnect()
     if (db.isOpen())
         db.close();
     m_inTransaction = false;
+    m_broken = false;
+}
+
+void DbConnection::reconnect()
+{
+    markBroken();
+    connect();
 }
 
 bool DbConnection::isConnected() const
@@ -98,26 +176,51 @@ void DbConnection::beginTransaction()
         throw AppError(QStringLiteral("Transaktion läuft bereits"));
     QSqlDatabase db = database();
     ++m_roundTrips;
-    if (!db.transaction())
-        throw AppError(db.lastError().text());
+    if (!isMySql()) {
+        // The write lock is taken at once: a deferred start could read, then find another
+        // window's newer write and fail at its first change without waiting.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            fail(begin.lastError());
+        m_inTransaction = true;
+        return;
+    }
+    if (!db.transaction()) {
+        if (classifyDbError(db.lastError()) != DbErrorKind::ConnectionLost)
+            fail(db.lastError());
+        // Nothing was written yet: one new session, then the error.
+        reconnect();
+        if (!db.transaction())
+            fail(db.lastError());
+    }
     m_inTransaction = true;
 }
 
 void DbConnection::commit()
 {
     QSqlDatabase db = database();
-    m_inTransaction = false;
     ++m_roundTrips;
-    if (!db.commit())
-        throw AppError(db.lastError().text());
+    if (db.commit()) {
+        m_inTransaction = false;
+        return;
+    }
+    // The transaction may still be open (SQLite keeps it after "database is locked"):
+    // without the rollback every later single statement would run inside it and be
+    // thrown away at the end of the program.
+    const QSqlError error = db.lastError();
+    rollback();
+    fail(error);
 }
 
 void DbConnection::rollback()
 {
     QSqlDatabase db = database();
     m_inTransaction = false;
+    if (!db.isOpen())
+        return;
     ++m_roundTrips;
-    db.rollback();
+    if (!db.rollback() && isMySql())
+        markBroken();
 }
 
 DbTransaction::DbTransaction(DbConnection &connection) : m_connection(connection)
@@ -133,6 +236,7 @@ DbTransaction::~DbTransaction()
 
 void DbTransaction::commit()
 {
+    // A failed commit has rolled back already; nothing is left for the destructor.
     m_done = true;
     m_connection.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "data/clientBinding.h"
 #include "data/dbConnection.h"
+#include "data/dbErrorText.h"
 #include "data/sqlText.h"
 #include "core/appError.h"
 
@@ -14,12 +15,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-QString errorText(const QSqlError &error)
-{
-    const QString db = error.databaseText().trimmed();
-    return db.isEmpty() ? error.text().trimmed() : db;
-}
 
 FieldType typeFromDeclared(const QString &declared)
 {
@@ -177,16 +172,45 @@ void DbQuery::execute()
     const auto statements = splitSqlStatements(sql(), m_connection->dialect());
     if (statements.isEmpty())
         throw AppError(QStringLiteral("Abfrage ") + m_name + QStringLiteral(" hat keinen SQL-Text"));
-    m_rowsAffected = 0;
-    for (int i = 0; i < statements.size(); ++i)
-        runStatement(statements[i], i == statements.size() - 1);
+    QSqlError error;
+    int failedAt = runStatements(statements, &error);
+    if (failedAt >= 0 && m_connection->isMySql() && classifyDbError(error) == DbErrorKind::ConnectionLost) {
+        // The server went away since the last action (a restart, an idle time-out).
+        // The action runs once more on a new session when nothing of it can have been
+        // applied: it failed at its first statement outside a transaction.
+        const bool safe = failedAt == 0 && !m_connection->inTransaction();
+        m_connection->markBroken();
+        if (!safe)
+            throw AppError(dbErrorMessage(error));
+        m_connection->reconnect();
+        failedAt = runStatements(statements, &error);
+        if (failedAt >= 0 && classifyDbError(error) == DbErrorKind::ConnectionLost)
+            m_connection->markBroken();
+    }
+    if (failedAt >= 0)
+        throw AppError(dbErrorMessage(error));
     if (m_result) {
         m_active = true;
+        if (!m_connection->isMySql()) {
+            // Reading to the end finishes the statement: an open SQLite statement would
+            // hold a read lock on the file for as long as the rows are shown.
+            m_rowCount = m_result->last() ? m_result->at() + 1 : 0;
+        }
         m_result->first();
     }
 }
 
-void DbQuery::runStatement(const SqlStatement &statement, bool last)
+int DbQuery::runStatements(const QVector<SqlStatement> &statements, QSqlError *error)
+{
+    close();
+    m_rowsAffected = 0;
+    for (int i = 0; i < statements.size(); ++i)
+        if (!runStatement(statements[i], error))
+            return i;
+    return -1;
+}
+
+bool DbQuery::runStatement(const SqlStatement &statement, QSqlError *error)
 {
     const QString &text = statement.text;
     const QStringList &params = statement.paramNames;
@@ -210,15 +234,17 @@ void DbQuery::runStatement(const SqlStatement &statement, bool last)
             m_connection->countRoundTrips(1);
         }
     }
-    if (!ok)
-        throw AppError(errorText(query->lastError()));
+    if (!ok) {
+        *error = query->lastError();
+        return false;
+    }
     if (query->isSelect() || (isSelectText(text) && query->record().count() > 0)) {
         m_result = std::move(query);
         readFields();
     } else {
         m_rowsAffected += qMax(0, query->numRowsAffected());
     }
-    Q_UNUSED(last)
+    return true;
 }
 
 void DbQuery::readFields()

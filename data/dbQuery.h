@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sqlText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -12,6 +14,7 @@
 
 class DbConnection;
 struct SqlStatement;
+class QSqlError;
 
 // The data types a result column can have, as the screens and helpers distinguish them.
 enum class FieldType { String, Memo, Integer, LargeInt, Float, Currency, Boolean, Date, Time, DateTime, Blob, Unknown };
@@ -91,7 +94,10 @@ public:
     QSqlQuery &sqlQuery() { return *m_result; }
 
 private:
-    void runStatement(const SqlStatement &statement, bool last);
+    // Runs the statements in order; answers the index of the one that failed, -1 when
+    // all ran.
+    int runStatements(const QVector<SqlStatement> &statements, QSqlError *error);
+    bool runStatement(const SqlStatement &statement, QSqlError *error);
     void readFields();
     int checkedIndex(const QString &name) const;
 

@@ -6,7 +6,10 @@
 
 #include <QHash>
 #include <QPair>
+#include <QRegularExpression>
 #include <QVector>
+
+#include <optional>
 
 namespace {
 
@@ -188,32 +191,80 @@ void addMissingColumns(DbQuery &q)
 
 } // namespace
 
+int columnWidth(const QString &table, const QString &column)
+{
+    const QString text = createTableTemplate(table);
+    if (text.isEmpty() || column.isEmpty())
+        return 0;
+    const QRegularExpression declared(QStringLiteral("(?:^|[(,\\s])") + QRegularExpression::escape(column) +
+                                          QStringLiteral("\\s+char\\((\\d+)\\)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declared.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void checkTextFits(const QString &table, const QString &column, const QString &value, const QString &caption)
+{
+    const int width = columnWidth(table, column);
+    const int length = static_cast<int>(value.toUcs4().size());
+    if (width <= 0 || length <= width)
+        return;
+    throw AppError(QStringLiteral("Das Feld „") + caption + QStringLiteral("“ ist zu lang: höchstens ") +
+                   QString::number(width) + QStringLiteral(" Zeichen, eingegeben ") + QString::number(length) +
+                   QStringLiteral(". Bitte kürzen Sie den Text; es wurde nichts gespeichert."));
+}
+
 QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
 {
-    const bool mysql = anyQY.connection()->isMySql();
+    DbConnection &connection = *anyQY.connection();
+    const bool mysql = connection.isMySql();
+    // A start killed half-way must not leave a table without its default row. SQLite
+    // builds everything in one transaction; MySQL commits each CREATE on its own, so a
+    // table with a default row is filled under another name and renamed when complete.
+    std::optional<DbTransaction> transaction;
+    if (!mysql && !connection.inTransaction() && !connection.isReadOnly())
+        transaction.emplace(connection);
     QStringList created;
     for (const auto &t : tableTexts()) {
         const QString &table = t.first;
         if (tableExists(anyQY, table))
             continue;
-        anyQY.setSql(createTableText(table, mysql));
+        bool hasDefaultRows = false;
+        for (const auto &row : defaultRows)
+            hasDefaultRows = hasDefaultRows || table == QLatin1String(row.table);
+        const bool staged = mysql && hasDefaultRows;
+        const QString target = staged ? table + QStringLiteral("_neu") : table;
+        QString text = createTableText(table, mysql);
+        if (staged) {
+            anyQY.setSql(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+            anyQY.execute();
+            text.replace(QStringLiteral("CREATE TABLE ") + table + QLatin1Char(' '),
+                         QStringLiteral("CREATE TABLE ") + target + QLatin1Char(' '));
+        }
+        anyQY.setSql(text);
         anyQY.execute();
-        created << table;
         for (const auto &row : defaultRows) {
             if (table != QLatin1String(row.table))
                 continue;
-            anyQY.setSql(QStringLiteral("INSERT INTO ") + table + QLatin1String(row.values));
+            anyQY.setSql(QStringLiteral("INSERT INTO ") + target + QLatin1String(row.values));
             anyQY.clearParams();
             anyQY.setString(QStringLiteral("V1"), user);
             if (table != QLatin1String("mandant"))
                 anyQY.setString(QStringLiteral("V2"), gruppe);
             anyQY.execute();
         }
+        if (staged) {
+            anyQY.setSql(QStringLiteral("RENAME TABLE ") + target + QStringLiteral(" TO ") + table);
+            anyQY.execute();
+        }
+        created << table;
     }
     addMissingColumns(anyQY);
     createMissingIndexes(anyQY);
     anyQY.close();
     anyQY.clearParams();
+    if (transaction)
+        transaction->commit();
     return created;
 }
 

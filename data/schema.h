@@ -15,6 +15,14 @@ QString createTableTemplate(const QString &table);
 // The text with the placeholders replaced for the dialect.
 QString createTableText(const QString &table, bool mysql);
 
+// The declared width of a CHAR column of an application table; 0 when the column has
+// none (TEXT, numbers) or is unknown.
+int columnWidth(const QString &table, const QString &column);
+// Refuses a text longer than its column (counted in characters, as MariaDB does) with a
+// German message naming the field by its caption, before anything is written. SQLite
+// would keep the whole text and MariaDB would refuse it, so both dialects check here.
+void checkTextFits(const QString &table, const QString &column, const QString &value, const QString &caption);
+
 // Builds every missing application table on the query's connection and writes the
 // default rows for the session user and group into the user, group, membership and
 // company tables it creates. Then adds the columns and list indexes that are missing. Answers the

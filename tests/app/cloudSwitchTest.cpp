@@ -46,11 +46,14 @@ protected:
         }
     }
 
-    void expectLocal()
+    // storedChoice: "1" when the cloud was chosen but could not be reached, which keeps
+    // the choice for the next start.
+    void expectLocal(const char *storedChoice = "0")
     {
         const Tlokal_settings &ls = w->lokal_Settings();
         EXPECT_FALSE(ls.weAreInCloud);
-        EXPECT_EQ(control(QStringLiteral("cloudDB")), QStringLiteral("0"));
+        EXPECT_EQ(control(QStringLiteral("cloudDB")), QLatin1String(storedChoice));
+        EXPECT_EQ(w->cloudUnreachable(), qstrcmp(storedChoice, "1") == 0);
         EXPECT_EQ(w->databaseImageIndex(), 14);
         EXPECT_EQ(ls.kunden_QY, dm->kunden_QY_SQLite);
         EXPECT_EQ(ls.auftragItem_QY, dm->auftragItem_QY_SQLite);
@@ -98,7 +101,7 @@ TEST_F(CloudSwitch, UnreachableServerFallsBackLocalWithMessage)
     // A port nobody listens on: the connection is refused at once.
     setAccount(QStringLiteral("127.0.0.1"), 1, QStringLiteral("db"), QStringLiteral("u"), QStringLiteral("pw"));
     switchOnce();
-    expectLocal();
+    expectLocal("1");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cloud-Datenbank nicht erreichbar: "))) << messages[0].toStdString();
     EXPECT_GT(messages[0].size(), QStringLiteral("Cloud-Datenbank nicht erreichbar: ").size());
@@ -163,7 +166,7 @@ TEST_F(CloudSwitch, MysqlWrongPasswordStaysLocalWithMessage)
     TestMysqlDatabase cloudDb;
     setAccount(cloudDb, cloudDb.password + QStringLiteral("-falsch"));
     switchOnce();
-    expectLocal();
+    expectLocal("1");
     EXPECT_FALSE(dm->MYSQL_UniConnection->isConnected());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cloud-Datenbank nicht erreichbar: "))) << messages[0].toStdString();

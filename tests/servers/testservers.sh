@@ -5,6 +5,15 @@
 #   testservers.sh start <dir>   start them and write <dir>/servers.env (KEY=VALUE)
 #   testservers.sh stop <dir>    stop them and remove <dir>
 #
+# A private MariaDB for the tests that stop, restart or freeze their server (never
+# the shared one, which other tests use at the same time):
+#
+#   testservers.sh mysql-private <dir>   start one, non-strict, and write <dir>/servers.env
+#   testservers.sh mysql-restart <dir>   stop it and start it again on the same port
+#   testservers.sh mysql-freeze <dir>    SIGSTOP: it accepts connections, never answers
+#   testservers.sh mysql-thaw <dir>      SIGCONT
+#   testservers.sh stop <dir>            as above
+#
 # servers.env appears only once every server answers, so its presence means "ready".
 # FK_TEST_SERVERS="mysql smtp" starts a subset (default: all of SERVERS below).
 #
@@ -106,11 +115,15 @@ start_mysql() {
         return 1
     fi
 
-    launch mysql "$d/err.log" "$mariadbd" --no-defaults "${as_root[@]}" \
+    local cmd=("$mariadbd" --no-defaults "${as_root[@]}" \
         --datadir="$d/data" --tmpdir="$d/tmp" --socket="$sock" --pid-file="$d/mariadbd.pid" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
         --log-error="$d/err.log" "${tuning[@]}" --max-allowed-packet=64M \
-        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci ${MYSQL_EXTRA[@]+"${MYSQL_EXTRA[@]}"})
+    # Kept for a restart with the same port and data.
+    printf '%s\0' "${cmd[@]}" >"$d/cmd"
+    printf '%s' "$sock" >"$d/sockpath"
+    launch mysql "$d/err.log" "${cmd[@]}"
     wait_until mysql "$d/err.log" \
         mariadb-admin --no-defaults --socket="$sock" -uroot --connect-timeout=2 ping
 
@@ -317,8 +330,36 @@ cmd_stop() {
     remove_dir
 }
 
+mysql_pid() {
+    local pid
+    pid=$(<"$DIR/pids/mysql.pid")
+    [[ $pid =~ ^[0-9]+$ ]] && ours "$pid" || die "no private MariaDB of $DIR is running"
+    echo "$pid"
+}
+
+cmd_mysql_private() {
+    # A server without strict mode, as some hosted ones are: the program must set its own.
+    MYSQL_EXTRA=(--sql-mode=NO_ENGINE_SUBSTITUTION)
+    FK_TEST_SERVERS=mysql cmd_start
+}
+
+cmd_mysql_restart() {
+    local pid cmd=() d=$DIR/mysql
+    pid=$(mysql_pid)
+    kill -CONT "$pid" 2>/dev/null || true
+    stop_servers
+    mapfile -d '' cmd <"$d/cmd"
+    launch mysql "$d/err.log" "${cmd[@]}"
+    wait_until mysql "$d/err.log" \
+        mariadb-admin --no-defaults --socket="$(<"$d/sockpath")" -uroot --connect-timeout=2 ping
+}
+
 case "${1:-}" in
 start) set_dir "${2:-}"; cmd_start ;;
 stop) set_dir "${2:-}"; cmd_stop ;;
-*) die "usage: $0 start|stop <dir>" ;;
+mysql-private) set_dir "${2:-}"; cmd_mysql_private ;;
+mysql-restart) set_dir "${2:-}"; cmd_mysql_restart ;;
+mysql-freeze) set_dir "${2:-}"; kill -STOP "$(mysql_pid)" ;;
+mysql-thaw) set_dir "${2:-}"; kill -CONT "$(mysql_pid)" ;;
+*) die "usage: $0 start|stop|mysql-private|mysql-restart|mysql-freeze|mysql-thaw <dir>" ;;
 esac

@@ -8,10 +8,9 @@
 
 #include <stdexcept>
 
-QMap<QString, QString> testServers()
+QMap<QString, QString> readServersEnv(const QString &path)
 {
     QMap<QString, QString> values;
-    const QString path = qEnvironmentVariable("FK_SERVERS_ENV");
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
@@ -22,6 +21,11 @@ QMap<QString, QString> testServers()
             values.insert(line.left(eq), line.mid(eq + 1));
     }
     return values;
+}
+
+QMap<QString, QString> testServers()
+{
+    return readServersEnv(qEnvironmentVariable("FK_SERVERS_ENV"));
 }
 
 bool haveTestMysql()
