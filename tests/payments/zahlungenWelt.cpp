@@ -23,8 +23,10 @@ ZahlungenWelt::ZahlungenWelt(TestDb::Dialect dialect) : AuftragWelt(dialect)
 
 void ZahlungenWelt::mitQrIban(bool qr)
 {
-    db.exec(QStringLiteral("UPDATE mandant SET QRIBAN = :Q WHERE user = :U"),
-            {QStringLiteral("Q"), qr ? kQrIban : QString(), QStringLiteral("U"), db.ls->user});
+    // The profile's switch decides which account the bill names.
+    db.exec(QStringLiteral("UPDATE mandant SET QRIBAN = :Q, qrcode = :S WHERE user = :U"),
+            {QStringLiteral("Q"), qr ? kQrIban : QString(), QStringLiteral("S"), qr ? 1 : 0, QStringLiteral("U"),
+             db.ls->user});
 }
 
 qint64 ZahlungenWelt::rechnung(const QString &name, const char *preis, bool nummeriert, qint64 nummer)
