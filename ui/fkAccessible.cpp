@@ -161,7 +161,13 @@ class ListAccessible : public QAccessibleWidget
 {
 public:
     explicit ListAccessible(QListView *view) : QAccessibleWidget(view, QAccessible::List) {}
-    ~ListAccessible() override { clearRows(); }
+    // The view outlives this object by its children's destruction (the model among
+    // them): nothing of it may call back here any more.
+    ~ListAccessible() override
+    {
+        disconnectModel();
+        clearRows();
+    }
 
     QListView *view() const { return static_cast<QListView *>(widget()); }
 
@@ -241,9 +247,7 @@ private:
         if (model == m_model)
             return;
         clearRows();
-        for (const QMetaObject::Connection &c : m_connections)
-            QObject::disconnect(c);
-        m_connections.clear();
+        disconnectModel();
         m_model = model;
         if (!model)
             return;
@@ -259,6 +263,13 @@ private:
                 m_model = nullptr;
             }),
         };
+    }
+
+    void disconnectModel() const
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+        m_connections.clear();
     }
 
     void clearRows() const
