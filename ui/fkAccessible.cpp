@@ -1,5 +1,7 @@
 #include "ui/fkAccessible.h"
 
+#include "ui/fkHtmlPanel.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <vector>
@@ -310,25 +314,15 @@ private:
     QString m_announced;
 };
 
-// A status line: a status bar whose name and text are what it shows.
-class StatusLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+// A widget's read-only text: a plain string whose offsets are the widget's text
+// positions, lines and paragraphs ending at "\n".
+class PlainTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit StatusLineAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StatusBar)
-    {
-        if (!label->findChild<StatusLineWatcher *>(QString(), Qt::FindDirectChildrenOnly))
-            label->installEventFilter(new StatusLineWatcher(label));
-    }
+    using QAccessibleWidget::QAccessibleWidget;
+    using QAccessibleWidget::text;
 
-    QLabel *label() const { return static_cast<QLabel *>(widget()); }
-    QString shown() const { return label()->text(); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return label()->accessibleName().isEmpty() ? shown() : label()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
+    virtual QString plainText() const = 0;
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -337,7 +331,7 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-    // Read-only text without caret or selection.
+    // Without caret or selection unless the widget has one.
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -345,17 +339,19 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    int characterCount() const override { return int(shown().size()); }
+    void scrollToSubstring(int, int) override {}
+
+    int characterCount() const override { return int(plainText().size()); }
     QString text(int start, int end) const override
     {
-        const QString all = shown();
+        const QString all = plainText();
         start = qBound(0, start, int(all.size()));
         end = end < 0 ? int(all.size()) : qBound(start, end, int(all.size()));
         return all.mid(start, end - start);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *start, int *end) const override
     {
-        const QString all = shown();
+        const QString all = plainText();
         *start = *end = -1;
         if (offset < 0 || offset > all.size())
             return QString();
@@ -366,18 +362,21 @@ public:
             *end = offset + 1;
             return all.mid(offset, 1);
         }
-        QTextBoundaryFinder::BoundaryType type;
-        if (boundary == QAccessible::WordBoundary)
-            type = QTextBoundaryFinder::Word;
-        else if (boundary == QAccessible::SentenceBoundary)
-            type = QTextBoundaryFinder::Sentence;
-        else {
-            // One line, one paragraph: the whole text.
-            *start = 0;
-            *end = int(all.size());
-            return all;
+        if (boundary != QAccessible::WordBoundary && boundary != QAccessible::SentenceBoundary) {
+            if (boundary == QAccessible::NoBoundary) {
+                *start = 0;
+                *end = int(all.size());
+                return all;
+            }
+            // A line or paragraph, with its line break.
+            *start = offset == 0 ? 0 : int(all.lastIndexOf(QLatin1Char('\n'), offset - 1)) + 1;
+            const qsizetype brk = all.indexOf(QLatin1Char('\n'), offset);
+            *end = brk < 0 ? int(all.size()) : int(brk) + 1;
+            return all.mid(*start, *end - *start);
         }
-        QTextBoundaryFinder finder(type, all);
+        QTextBoundaryFinder finder(boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                         : QTextBoundaryFinder::Sentence,
+                                   all);
         finder.setPosition(offset);
         if (!finder.isAtBoundary() || offset == all.size())
             finder.toPreviousBoundary();
@@ -412,18 +411,100 @@ public:
         }
         return textAtOffset(atEnd, boundary, start, end);
     }
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return QString();
+    }
+};
+
+// A status line: a status bar whose name and text are what it shows.
+class StatusLineAccessible : public PlainTextAccessible
+{
+public:
+    explicit StatusLineAccessible(QLabel *label) : PlainTextAccessible(label, QAccessible::StatusBar)
+    {
+        if (!label->findChild<StatusLineWatcher *>(QString(), Qt::FindDirectChildrenOnly))
+            label->installEventFilter(new StatusLineWatcher(label));
+    }
+
+    QLabel *label() const { return static_cast<QLabel *>(widget()); }
+    QString plainText() const override { return label()->text(); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return label()->accessibleName().isEmpty() ? plainText() : label()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
     // The label lays out its text itself; every character is placed within its rectangle.
     QRect characterRect(int offset) const override
     {
         return offset >= 0 && offset < characterCount() ? rect() : QRect();
     }
     int offsetAtPoint(const QPoint &point) const override { return rect().contains(point) ? 0 : -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *start, int *end) const override
+};
+
+// The record panel: its text at the places it is drawn. Qt's own text view interface
+// places the text of table cells as if every cell stood at the top of the page.
+class HtmlPanelAccessible : public PlainTextAccessible
+{
+public:
+    explicit HtmlPanelAccessible(FkHtmlPanel *panel) : PlainTextAccessible(panel, QAccessible::StaticText) {}
+
+    FkHtmlPanel *panel() const { return static_cast<FkHtmlPanel *>(widget()); }
+
+    // The document's characters one for one, with paragraph and cell bounds as line breaks.
+    QString plainText() const override
     {
-        *start = 0;
-        *end = characterCount();
-        return QString();
+        QString all = panel()->document()->toRawText();
+        for (QChar &c : all)
+            if (c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1) ||
+                c == QChar::LineSeparator)
+                c = QLatin1Char('\n');
+        return all;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.readOnly = true;
+        st.multiLine = true;
+        st.selectableText = true;
+        return st;
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return QRect();
+        const QRect r = panel()->characterRect(offset);
+        return QRect(panel()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint at = panel()->viewport()->mapFromGlobal(point);
+        return panel()->viewport()->rect().contains(at) ? panel()->cursorForPosition(at).position() : -1;
+    }
+    int cursorPosition() const override { return panel()->textCursor().position(); }
+    int selectionCount() const override { return panel()->textCursor().hasSelection() ? 1 : 0; }
+    void selection(int index, int *start, int *end) const override
+    {
+        const QTextCursor c = panel()->textCursor();
+        *start = *end = 0;
+        if (index == 0 && c.hasSelection()) {
+            *start = c.selectionStart();
+            *end = c.selectionEnd();
+        }
+    }
+    void scrollToSubstring(int start, int) override
+    {
+        QTextCursor c = panel()->textCursor();
+        c.setPosition(qBound(0, start, characterCount()));
+        panel()->setTextCursor(c);
+        panel()->ensureCursorVisible();
     }
 };
 
@@ -439,6 +520,9 @@ QAccessibleInterface *fkAccessibleFactory(const QString &className, QObject *obj
         auto *view = qobject_cast<QListView *>(object);
         if (view && fkHasOwnRowAccessibility(view))
             return new ListAccessible(view);
+    } else if (className == QLatin1String("FkHtmlPanel")) {
+        if (auto *panel = qobject_cast<FkHtmlPanel *>(object))
+            return new HtmlPanelAccessible(panel);
     } else if (className == QLatin1String("QLabel")) {
         auto *label = qobject_cast<QLabel *>(object);
         if (label && fkIsStatusLine(label))

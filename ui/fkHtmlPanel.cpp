@@ -138,12 +138,26 @@ void FkHtmlPanel::scrollContentsBy(int dx, int dy)
     placeFeldButtons();
 }
 
+QRect FkHtmlPanel::characterRect(int pos) const
+{
+    if (pos < 0 || pos + 1 >= document()->characterCount())
+        return QRect();
+    // From the caret before the character to the one after it, on the character's line
+    // (the whole line's height, so a picture is covered too).
+    QTextCursor at(document());
+    at.setPosition(pos);
+    const QRect left = cursorRect(at);
+    at.setPosition(pos + 1);
+    const QRect right = cursorRect(at);
+    const int x2 = right.top() == left.top() ? right.left() : left.left() + 1;
+    return QRect(left.topLeft(), QPoint(qMax(left.left(), x2 - 1), left.bottom()));
+}
+
 void FkHtmlPanel::placeFeldButtons()
 {
     // The rectangles come from the document layout of each character (table cells
     // included), in viewport coordinates after scrolling.
     QList<FeldLink> links;
-    QTextCursor at(document());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -151,14 +165,8 @@ void FkHtmlPanel::placeFeldButtons()
             if (n < 0)
                 continue;
             QRect rect;
-            for (int p = fragment.position(); p < fragment.position() + fragment.length(); ++p) {
-                at.setPosition(p);
-                const QRect left = cursorRect(at);
-                at.setPosition(p + 1);
-                const QRect right = cursorRect(at);
-                const int x2 = right.top() == left.top() ? right.left() : left.left() + 1;
-                rect |= QRect(QPoint(left.left(), left.top()), QPoint(qMax(left.left(), x2 - 1), left.bottom()));
-            }
+            for (int p = fragment.position(); p < fragment.position() + fragment.length(); ++p)
+                rect |= characterRect(p);
             const int end = fragment.position() + fragment.length();
             if (!links.isEmpty() && links.last().feld == n && links.last().end == fragment.position()) {
                 links.last().rect |= rect;

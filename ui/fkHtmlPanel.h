@@ -30,6 +30,10 @@ public:
     // The buttons standing for the links, in the order of the content.
     QList<QAbstractButton *> feldButtons() const { return m_buttons.mid(0, m_shownButtons); }
 
+    // Where the character at document position pos is drawn, in viewport coordinates
+    // (after scrolling); a null rectangle when there is none.
+    QRect characterRect(int pos) const;
+
     // "<a feld=..." anchors turned into links the view can follow.
     static QString withFeldLinks(const QString &html, QHash<int, QString> *captions = nullptr,
                                  QList<int> *order = nullptr);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,31 @@ TEST_F(PanelEditActions, PressOpensTheRowsFieldAndNewContentRenamesTheObjects)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Feld 1 bearbeiten"), QStringLiteral("Feld 2 bearbeiten"),
                                   QStringLiteral("Feld 4 bearbeiten")}));
     EXPECT_EQ(linkUnder(actions.at(2)), QStringLiteral("feld:4"));
+}
+
+TEST_F(PanelEditActions, TheTextIsReportedWhereItIsDrawn)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(panel);
+    QAccessibleTextInterface *text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString all = text->text(0, text->characterCount());
+    int lastTop = std::numeric_limits<int>::min();
+    for (int n = 1; n <= 6; ++n) {
+        const QString value = QStringLiteral("Wert %1").arg(n);
+        const int at = int(all.indexOf(value + QLatin1Char('\n')));
+        ASSERT_GE(at, 0) << value.toStdString() << " in " << all.toStdString();
+        const QRect first = text->characterRect(at);
+        ASSERT_FALSE(first.isEmpty());
+        // The panel finds the same character under that place, rows one below the other.
+        const QTextCursor under = panel->cursorForPosition(panel->viewport()->mapFromGlobal(first.center()));
+        EXPECT_TRUE(under.position() == at || under.position() == at + 1) << value.toStdString();
+        EXPECT_EQ(text->offsetAtPoint(first.center()), under.position());
+        EXPECT_GT(first.top(), lastTop) << value.toStdString();
+        lastTop = first.top();
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(text->textAtOffset(at + 2, QAccessible::LineBoundary, &start, &end), value + QLatin1Char('\n'));
+    }
 }
 
 // --- list rows ------------------------------------------------------------------------
