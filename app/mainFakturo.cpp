@@ -15,6 +15,7 @@
 #include "data/uniHelper.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
+#include "ui/fkAccessible.h"
 #include "ui/icons.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ FkScreenId screenOfTag(int tag, bool *ok)
 
 Tfakturo::Tfakturo(Tdm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 {
+    fkInstallAccessibility();
     m_strList = new FkStringList(this);
     m_strList->setObjectName(QStringLiteral("strList"));
     buildWindow();
@@ -124,6 +126,8 @@ void Tfakturo::buildWindow()
     settings_BT = toolButton(QStringLiteral("settings_BT"), 15, QStringLiteral("Einstellungen"));
     status_LB = new QLabel(QStringLiteral("fakturo"), bar);
     status_LB->setObjectName(QStringLiteral("status_LB"));
+    // The window's header names the screen; it is no status line.
+    status_LB->setProperty("statusLine", false);
     status_LB->setAlignment(Qt::AlignCenter);
     QFont headerFont = status_LB->font();
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.5);

@@ -128,7 +128,6 @@ QLabel *statusLabel(QWidget *parent, const QString &name)
     l->setProperty("statusLabel", true);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    l->setAccessibleName(QStringLiteral("Status"));
     return l;
 }
 

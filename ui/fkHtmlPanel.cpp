@@ -2,9 +2,11 @@
 
 #include "ui/icons.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -40,6 +42,24 @@ QString unescaped(QString text)
     text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     return text;
 }
+
+// Stands for a link towards assistive technology; the link itself stays what the eye
+// and the mouse use, so the button paints nothing and lets the mouse through.
+class FeldButton : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+struct FeldLink
+{
+    int feld;
+    int end;
+    QRect rect;
+};
 
 } // namespace
 
@@ -97,6 +117,92 @@ void FkHtmlPanel::setPanelHtml(const QString &html)
     setHtml(linked);
     verticalScrollBar()->setValue(vertical);
     horizontalScrollBar()->setValue(horizontal);
+    placeFeldButtons();
+}
+
+void FkHtmlPanel::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    placeFeldButtons();
+}
+
+void FkHtmlPanel::showEvent(QShowEvent *event)
+{
+    QTextBrowser::showEvent(event);
+    placeFeldButtons();
+}
+
+void FkHtmlPanel::scrollContentsBy(int dx, int dy)
+{
+    QTextBrowser::scrollContentsBy(dx, dy);
+    placeFeldButtons();
+}
+
+QRect FkHtmlPanel::characterRect(int pos) const
+{
+    if (pos < 0 || pos + 1 >= document()->characterCount())
+        return QRect();
+    // From the caret before the character to the one after it, on the character's line
+    // (the whole line's height, so a picture is covered too).
+    QTextCursor at(document());
+    at.setPosition(pos);
+    const QRect left = cursorRect(at);
+    at.setPosition(pos + 1);
+    const QRect right = cursorRect(at);
+    const int x2 = right.top() == left.top() ? right.left() : left.left() + 1;
+    return QRect(left.topLeft(), QPoint(qMax(left.left(), x2 - 1), left.bottom()));
+}
+
+void FkHtmlPanel::placeFeldButtons()
+{
+    // The rectangles come from the document layout of each character (table cells
+    // included), in viewport coordinates after scrolling.
+    QList<FeldLink> links;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int n = fragment.isValid() ? feldOfUrl(QUrl(fragment.charFormat().anchorHref())) : -1;
+            if (n < 0)
+                continue;
+            QRect rect;
+            for (int p = fragment.position(); p < fragment.position() + fragment.length(); ++p)
+                rect |= characterRect(p);
+            const int end = fragment.position() + fragment.length();
+            if (!links.isEmpty() && links.last().feld == n && links.last().end == fragment.position()) {
+                links.last().rect |= rect;
+                links.last().end = end;
+            } else {
+                links.append(FeldLink{n, end, rect});
+            }
+        }
+    }
+    while (m_buttons.size() < links.size()) {
+        auto *b = new FeldButton(viewport());
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(b, &QAbstractButton::clicked, this, [this, b]() {
+            const int n = b->property("feld").toInt();
+            Q_EMIT feldClicked(n, m_captions.value(n));
+        });
+        m_buttons.append(b);
+    }
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QAbstractButton *b = m_buttons.at(i);
+        if (i >= links.size()) {
+            b->hide();
+            continue;
+        }
+        const FeldLink &link = links.at(i);
+        const QString name = m_captions.value(link.feld) + QStringLiteral(" bearbeiten");
+        b->setProperty("feld", link.feld);
+        if (b->text() != name) {
+            b->setText(name);
+            b->setAccessibleName(name);
+        }
+        b->setGeometry(link.rect);
+        b->show();
+    }
+    m_shownButtons = int(links.size());
 }
 
 QVariant FkHtmlPanel::loadResource(int type, const QUrl &name)

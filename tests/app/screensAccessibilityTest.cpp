@@ -1,4 +1,6 @@
 #include "app/mainFakturo.h"
+#include "app/mainMenu.h"
+#include "tests/app/shellFixture.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
 #include "ui/confirmDialog.h"
@@ -6,11 +8,14 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -152,5 +157,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenAccessibility,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_Form" : "_Html");
                          });
+
+// The menu's rows tell a screen reader what the entries' buttons tell the eye: a
+// disabled entry is disabled and cannot be opened; the others open with their default
+// action as Enter does.
+TEST_F(ShellTest, MenuEntriesReportTheirStateAndOpenWithTheirDefaultAction)
+{
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(w->mainMenu->auswahl_LBX);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), int(w->mainMenu->buttons.size()));
+    QAccessibleInterface *kunden = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface *entry = menu->child(i);
+        const QToolButton *button = w->mainMenu->buttons.at(size_t(i));
+        const QString name = entry->text(QAccessible::Name);
+        EXPECT_EQ(name, button->accessibleName());
+        EXPECT_EQ(entry->state().disabled, !button->isEnabled()) << name.toStdString();
+        EXPECT_EQ(entry->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                  button->isEnabled())
+            << name.toStdString();
+        if (button->property("tag").toInt() == 3)
+            kunden = entry;
+    }
+    ASSERT_NE(kunden, nullptr);
+    kunden->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    for (int i = 0; i < 100 && currentTab() != QStringLiteral("kunden_TI"); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(currentTab(), QStringLiteral("kunden_TI"));
+    EXPECT_EQ(header(), QStringLiteral("Kunden"));
+}
 
 } // namespace
