@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/schema.h"
 #include "core/appError.h"
 #include "ui/fkSwitch.h"
 #include "core/money.h"
@@ -630,6 +631,9 @@ QVariant columnParamValue(DbQuery &query, const QString &table, const QString &c
         return t.toString(QStringLiteral("HH:mm:ss"));
     }
     default:
+        // Refused here rather than by the server: a non-strict server would cut the text,
+        // SQLite would keep more than the other database can take back.
+        checkTextFits(table, column, text, column);
         return nonNull(text);
     }
 }

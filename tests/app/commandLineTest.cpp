@@ -168,11 +168,14 @@ TEST(CommandLineRoundTrip, KilledRestoreLeavesTheOldData)
     p.setWorkingDirectory(work.path());
     p.start(QStringLiteral(FK_FAKTURO_BIN), {QStringLiteral("restore"), set.path()});
     ASSERT_TRUE(p.waitForStarted());
-    // The journal appears with the first change inside the restore's transaction.
+    // The rollback journal, or in WAL mode the log growing past what the start-up writes,
+    // shows that the restore's transaction is changing the file.
     const QString journal = QDir(work.path()).filePath(QStringLiteral("riDerirarore.sqlite3-journal"));
+    const QString wal = QDir(work.path()).filePath(QStringLiteral("riDerirarore.sqlite3-wal"));
     bool changing = false;
     for (int i = 0; i < 6000 && p.state() == QProcess::Running && !changing; ++i) {
-        changing = QFile::exists(journal) && QFileInfo(journal).size() > 0;
+        changing = (QFile::exists(journal) && QFileInfo(journal).size() > 0) ||
+                   (QFile::exists(wal) && QFileInfo(wal).size() > 1024 * 1024);
         if (!changing)
             QThread::msleep(5);
     }

@@ -448,6 +448,28 @@ TEST_P(BindingDb, TextsANumberColumnCannotHoldAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
 }
 
+// A text longer than its column is refused with the field's name on both databases
+// (never cut), counted in characters; one that just fits is stored whole.
+TEST_P(BindingDb, TextsLongerThanTheirColumnAreRefusedBeforeAnythingIsWritten)
+{
+    DbQuery &any = *db->ls->any_QY;
+    const QStringList columns = {QStringLiteral("name"), QStringLiteral("adminOwner"), QStringLiteral("adminGruppe")};
+    const int breite = columnWidth(QStringLiteral("kunden"), QStringLiteral("name"));
+    ASSERT_GT(breite, 0);
+    try {
+        insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns,
+                         {QString(breite + 1, QChar(0x00FC)), QStringLiteral("gast"), QStringLiteral("sys1")});
+        FAIL() << "accepted";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("„name“ ist zu lang"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
+    const QString passt(breite, QChar(0x00FC));
+    insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns,
+                     {passt, QStringLiteral("gast"), QStringLiteral("sys1")});
+    EXPECT_EQ(db->scalar(QStringLiteral("select name from kunden")).toString(), passt);
+}
+
 TEST_P(BindingDb, TenControlsGiveF0ToF9AndTheUpdateK1)
 {
     const QStringList cols = {QStringLiteral("name"),      QStringLiteral("adresse"),  QStringLiteral("telefon"),
