@@ -83,8 +83,7 @@ const Verb verbs[] = {
     {"restore", "VERZEICHNIS", "ersetzt alle Tabellen und Dokumente durch die Sicherung im Verzeichnis", 1,
      restoreVerb},
     {"zahlungen", "[--pruefen] DATEI",
-     "liest die Zahlungen aus der camt.054/camt.053-Datei der Bank und markiert die bezahlten Rechnungen "
-     "(--pruefen: zeigt nur, was markiert würde)",
+     "markiert die in der camt.054/053-Datei der Bank bezahlten Rechnungen (--pruefen: nur anzeigen)",
      -1, zahlungenVerb},
 };
 
