@@ -640,12 +640,15 @@ void TAuftrag_Frame::auftragRefresh()
     // Page by page: the first rows show at once however many orders there are; an order is
     // opened by its key, not by a position in a list result.
     auto stream = std::make_shared<AuftragListenStream>(*ls, m_liste);
-    fillListViewPaged(select_LV, [stream](int maxRows) {
+    m_sortKeys.clear();
+    fillListViewPaged(select_LV, [this, stream](int maxRows) {
         QVector<FkListZeile> rows;
         const QVector<AuftragListenZeile> zeilen = stream->naechsteSeite(maxRows);
         rows.reserve(zeilen.size());
-        for (const AuftragListenZeile &z : zeilen)
+        for (const AuftragListenZeile &z : zeilen) {
             rows.append({z.text, z.detail, z.id});
+            m_sortKeys.append(z.sortKey);
+        }
         return rows;
     }, -1);
     if (index < 0)
@@ -662,6 +665,27 @@ void TAuftrag_Frame::auftragRefresh()
     int row = offen > 0 ? rowOfAuftrag(offen) : -1;
     if (row < 0)
         row = index;
+    selectListItem(select_LV, row, true);
+}
+
+void TAuftrag_Frame::auftragZeileAktualisieren()
+{
+    // An invoice, its cancellation or a flag usually leaves the order where it is in the
+    // list (same sort key): reading the whole list again until the order turns up would
+    // cost more the longer the list is.
+    FkListModel *model = ls ? listModel(select_LV) : nullptr;
+    const int index = model ? selectedListIndex(select_LV) : -1;
+    const int row = index >= 0 && m_auftragID > 0 ? model->loadedRowOfKey(m_auftragID) : -1;
+    if (row < 0 || row != index || row >= m_sortKeys.size()) {
+        auftragRefresh();
+        return;
+    }
+    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, m_liste, m_auftragID);
+    if (!z || z->sortKey != m_sortKeys.at(row)) {
+        auftragRefresh();
+        return;
+    }
+    model->setRowTexts(row, z->text, z->detail);
     selectListItem(select_LV, row, true);
 }
 
@@ -1028,7 +1052,7 @@ void TAuftrag_Frame::abschliessenZ_BTClick(QObject *button)
         return;
     default:
         logic().ausfuehren(tag, id);
-        auftragRefresh();
+        auftragZeileAktualisieren();
         return;
     }
 }
@@ -1042,7 +1066,7 @@ void TAuftrag_Frame::RechnungErstellen()
         FlagGuard editing(isOnEdit);
         erstellt = ::RechnungErstellen(*ls, m_auftragID);
     }
-    auftragRefresh();
+    auftragZeileAktualisieren();
     if (erstellt && m_auftragStatus == AuftragStatus::RechnungErstellt) {
         edit_TC->setCurrentWidget(rechnung_TI);
         rechnungs_TC->setCurrentIndex(0);

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -64,6 +65,9 @@ public:
     void rollBackOK(qint64 auftragID);
     void DeleteOK(qint64 auftragID);
     void auftragRefresh();
+    // After an action on the open order: when it keeps its place in the list, only its row
+    // is read again; otherwise the list is read anew (auftragRefresh).
+    void auftragZeileAktualisieren();
     void generateHTML();
     void partEditCallBack(QObject *obj, int feldID, TCallTyp kind);
     void RechnungErstellen();
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<AuftragLogic> m_logic;
     std::unique_ptr<DbQuery> m_auftragRecord_QY;
     AuftragListe m_liste = AuftragListe::Alle;
+    QVector<QVariant> m_sortKeys; // of the rows read so far, in list order
     int m_auftragStatus = 2;
     qint64 m_auftragID = 0;
     qint64 m_kundenID = 0;

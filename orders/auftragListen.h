@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class DbQuery;
@@ -18,6 +19,7 @@ struct AuftragListenZeile
     QString detail;
     int mengeItem = 0;
     int row = 0;
+    QVariant sortKey; // the list's sort column before the key, when it has one
 };
 
 // Opening the order lists through the session's handles and reading their rows at once

@@ -210,15 +210,24 @@ bool AuftragListenStream::hatSortSchluessel(AuftragListe liste)
     return !listenText(int(liste), false).sortColumn.isEmpty();
 }
 
-std::optional<AuftragListenZeile> AuftragListenStream::zuItemsZeile(Tlokal_settings &ls, qint64 auftragID)
+std::optional<AuftragListenZeile> AuftragListenStream::einAuftrag(qint64 auftragID)
 {
-    AuftragListenStream stream(ls, ls.auftraegeZuItems_QY->connection(), kZuItems);
-    stream.m_auftragID = auftragID;
+    m_auftragID = auftragID;
     QVector<AuftragListenZeile> out;
-    stream.leseSeite(Seite::EinAuftrag, 1, out);
+    leseSeite(Seite::EinAuftrag, 1, out);
     if (out.isEmpty())
         return std::nullopt;
     return out.first();
+}
+
+std::optional<AuftragListenZeile> AuftragListenStream::zuItemsZeile(Tlokal_settings &ls, qint64 auftragID)
+{
+    return AuftragListenStream(ls, ls.auftraegeZuItems_QY->connection(), kZuItems).einAuftrag(auftragID);
+}
+
+std::optional<AuftragListenZeile> AuftragListenStream::zeile(Tlokal_settings &ls, AuftragListe liste, qint64 auftragID)
+{
+    return AuftragListenStream(ls, liste).einAuftrag(auftragID);
 }
 
 QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
@@ -280,8 +289,10 @@ void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragLis
         z.mengeItem = rows.value(c).toInt();
         z.row = m_rows++;
         m_lastID = z.id;
-        if (s >= 0)
-            m_lastSortKey = rows.value(s);
+        if (s >= 0) {
+            z.sortKey = rows.value(s);
+            m_lastSortKey = z.sortKey;
+        }
         out.append(std::move(z));
     }
     q.close();

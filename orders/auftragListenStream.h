@@ -29,6 +29,8 @@ public:
     // The items screen's row of one order as the list shows it (texts, item count), read by
     // key; empty when the order is not in that list.
     static std::optional<AuftragListenZeile> zuItemsZeile(Tlokal_settings &ls, qint64 auftragID);
+    // The same for one of the orders screen's lists.
+    static std::optional<AuftragListenZeile> zeile(Tlokal_settings &ls, AuftragListe liste, qint64 auftragID);
     ~AuftragListenStream();
 
     // The next rows in list order; maxRows < 0 reads all the rest. Fewer rows than asked
@@ -48,6 +50,7 @@ public:
 private:
     AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind);
     void leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out);
+    std::optional<AuftragListenZeile> einAuftrag(qint64 auftragID);
 
     Tlokal_settings &m_ls;
     std::unique_ptr<DbQuery> m_query;

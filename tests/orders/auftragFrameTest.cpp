@@ -545,6 +545,36 @@ TEST_P(AuftragFrameScreen, LargeListUsesTheModel)
         << frame->auftragName_Edit_LB->text().toStdString();
 }
 
+// Creating the invoice of an order deep in a long list: the order keeps its place, so only
+// its row is read again (new detail text, still selected), the list is not read anew.
+TEST_P(AuftragFrameScreen, InvoiceUpdatesOnlyTheOrdersRow)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
+    const qint64 kunde = w->kunde(s("Massen AG"));
+    for (int i = 0; i < 300; ++i)
+        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
+                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
+                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    liste(1);
+    FkListModel *model = listModel(frame->select_LV);
+    const int row = model->rowOfKey(id); // after all open orders
+    ASSERT_GE(row, 300);
+    selectListItem(frame->select_LV, row, true);
+    ASSERT_EQ(frame->auftragID(), id);
+    const int geladen = model->rowCount();
+    int resets = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, model, [&resets]() { ++resets; });
+    drueck(frame->abschliessen_BT);
+    ASSERT_EQ(frame->auftragStatus(), 10) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model->rowCount(), geladen);
+    EXPECT_EQ(selectedListIndex(frame->select_LV), row);
+    EXPECT_EQ(frame->auftragID(), id);
+    EXPECT_TRUE(model->detailText(row).startsWith(s("Rechnung erstellt"))) << model->detailText(row).toStdString();
+}
+
 // Every visible input and every icon-only button has a name for assistive technology,
 // on every page and tab of the screen.
 TEST_P(AuftragFrameScreen, EveryInputIsNamed)
