@@ -1,6 +1,7 @@
 #include "payments/zahlungenBefehl.h"
 
 #include "core/appError.h"
+#include "data/cloudVerbindung.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
@@ -46,25 +47,8 @@ void tabelleAusgeben(const QList<ZahlungsZeile> &zeilen, QTextStream &out)
 // cloud that cannot be reached is an error here, not a fall-back.
 void cloudVerbinden(Tdm &dm, Tlokal_settings &ls)
 {
-    DbQuery q(QStringLiteral("zahlungenMandant"), dm.SQLite_UniConnection);
-    q.setSql(QStringLiteral("SELECT DBHost, DBPort, DBName, DBUser, DBPasswort FROM mandant WHERE user = :user"));
-    q.setString(QStringLiteral("user"), ls.user);
-    q.open();
-    if (q.eof() || q.asString(QStringLiteral("DBHost")).trimmed().isEmpty())
+    if (!verbindeGewaehlteCloud(dm, ls.user))
         throw AppError(QStringLiteral("Die Cloud-Datenbank ist gewählt, aber im Firmenprofil nicht eingerichtet."));
-    DbConnection *mysql = dm.MYSQL_UniConnection;
-    mysql->setServer(q.asString(QStringLiteral("DBHost")));
-    mysql->setPort(static_cast<int>(q.asInteger(QStringLiteral("DBPort"))));
-    mysql->setDatabaseName(q.asString(QStringLiteral("DBName")));
-    mysql->setUserName(q.asString(QStringLiteral("DBUser")));
-    mysql->setPassword(q.asString(QStringLiteral("DBPasswort")));
-    q.close();
-    try {
-        mysql->connect();
-    } catch (const AppError &e) {
-        throw AppError(QStringLiteral("Cloud-Datenbank nicht erreichbar: ") + e.message());
-    }
-    rebindQueries(mysql, dm);
     ls.useDialect(true);
     ls.weAreInCloud = true;
 }
