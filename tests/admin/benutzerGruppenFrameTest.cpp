@@ -233,8 +233,9 @@ TEST_P(BenutzerFrame, PasswordsAreMaskedAndANewUserStartsEmpty)
                      .contains(QStringLiteral("geheim")));
     // Refills empty the fields, not their captions.
     for (QLabel *caption : frame->Benutzer_Fields_LB->findChildren<QLabel *>())
-        if (caption->buddy() == frame->DBN_passwort_Benutzer)
+        if (caption->buddy() == frame->DBN_passwort_Benutzer) {
             EXPECT_EQ(caption->text(), QStringLiteral("Benutzer Passwort"));
+        }
 
     frame->Benutzer_Add_BT->click();
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Neuer Benutzer"));

@@ -212,19 +212,24 @@ TEST_P(DbQueryTest, EveryKindOfValueRoundTrips)
         EXPECT_EQ(q.asString(QStringLiteral("t")), w.t.toString()) << wo;
         EXPECT_EQ(q.asDate(QStringLiteral("d")), w.d.toDate()) << wo;
         EXPECT_EQ(q.isNull(QStringLiteral("dt")), !w.dt.toDateTime().isValid()) << wo;
-        if (w.dt.toDateTime().isValid())
+        if (w.dt.toDateTime().isValid()) {
             EXPECT_EQ(q.asDateTime(QStringLiteral("dt")), w.dt.toDateTime()) << wo;
+        }
         EXPECT_EQ(q.isNull(QStringLiteral("z")), w.z.toString().isNull()) << wo;
-        if (!w.z.toString().isNull())
+        if (!w.z.toString().isNull()) {
             EXPECT_EQ(q.asTime(QStringLiteral("z")), QTime::fromString(w.z.toString(), Qt::ISODate)) << wo;
+        }
         EXPECT_EQ(q.isNull(QStringLiteral("n")), !w.n.isValid()) << wo;
-        if (w.n.isValid())
+        if (w.n.isValid()) {
             EXPECT_EQ(Money::fromVariant(q.value(QStringLiteral("n"))).toSql(), w.n.toString()) << wo;
-        if (w.f.isValid())
+        }
+        if (w.f.isValid()) {
             EXPECT_EQ(q.asFloat(QStringLiteral("f")), w.f.toDouble()) << wo;
+        }
         EXPECT_EQ(q.isNull(QStringLiteral("b")), !w.b.isValid()) << wo;
-        if (w.b.isValid())
+        if (w.b.isValid()) {
             EXPECT_EQ(q.asInteger(QStringLiteral("b")), w.b.toBool() ? 1 : 0) << wo;
+        }
         EXPECT_EQ(q.asString(QStringLiteral("lit")), QStringLiteral("?:id")) << wo;
         EXPECT_EQ(q.asInteger(QStringLiteral("zweimal")), 2 * id) << wo;
     }

@@ -632,9 +632,10 @@ TEST_P(Referenzen, DifferForEveryOrderPassTheirCheckDigitsAndStayStable)
             }
             EXPECT_EQ(type, c.qrIban ? QStringLiteral("QRR") : QStringLiteral("SCOR"));
             EXPECT_TRUE(isValidReference(type, reference)) << reference.toStdString();
-            if (c.qrIban)
+            if (c.qrIban) {
                 EXPECT_TRUE(reference.startsWith(QString::fromLatin1(c.praefix).rightJustified(1, QLatin1Char('0'))))
                     << reference.toStdString();
+            }
             EXPECT_FALSE(seen.contains(reference))
                 << reference.toStdString() << " of order " << id << " already belongs to order " << seen.value(reference);
             seen.insert(reference, id);

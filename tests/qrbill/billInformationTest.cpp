@@ -62,8 +62,9 @@ TEST_P(SwicoS1Table, TagsInOrderEscapedAndReadableAgain)
     for (const auto &[tag, value] : tags) {
         EXPECT_GT(tag.toInt(), previous) << "tags ascending: " << text.toStdString();
         previous = tag.toInt();
-        if (tag == QLatin1String("10"))
+        if (tag == QLatin1String("10")) {
             EXPECT_EQ(value, c.info.rechnungsNummer.trimmed());
+        }
     }
 }
 
