@@ -7,25 +7,36 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/schema.h"
+#include "initload/initDaten.h"
+#include "initload/initQuelle.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkSwitch.h"
+#include "ui/hintergrundArbeit.h"
 #include "ui/htmlHelper.h"
 #include "ui/icons.h"
+#include "ui/listHelpers.h"
 #include "ui/widgetTexts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -62,7 +73,20 @@ const char *const helpRestore =
 const char *const helpDelete =
     "<p>Das Zurücksetzen löscht alle Tabellen und erstellt sie leer neu. Alle Kunden, Aufträge, Tools und "
     "Dokumente gehen verloren.</p><p><b>Erstellen Sie vorher eine Sicherung.</b></p>";
-const char *const helpInit = "<p>Das Laden der Initialdaten folgt.</p>";
+const char *const helpInit =
+    "<p>Hier laden Sie Startdaten: Sprachen, Tool-Typen (Branchen), Einheiten, den Tool-Katalog einer Branche "
+    "und Beispieldaten. Ohne Angabe einer Adresse kommen sie aus dem mitgelieferten Datensatz, ohne Internet.</p><ol>"
+    "<li><b>Sprache</b>: die Sprachen laden und eine wählen.</li>"
+    "<li><b>Verfügbare ToolTypen</b>: die Tool-Typen der Sprache laden und einen wählen.</li>"
+    "<li>Weiter zur Dateiliste, die gewünschten Dateien anhaken und <b>Ausgewählte Dateien laden</b>.</li></ol>"
+    "<p>Vor dem Laden wird angezeigt, welche Tabellen ersetzt werden und wie viele Zeilen sie heute haben. "
+    "Jede Datei wird ganz oder gar nicht geladen.</p>"
+    "<p>Ein <b>Firmen Code</b> holt die Daten aus dem Verzeichnis Ihrer Firma auf dem Server. Eine eigene "
+    "Server-Adresse (http:// oder https://) tragen Sie unter <b>Adresse der Startdaten</b> ein.</p>";
+
+const QString versionText = QStringLiteral(
+    "<body><h3>Version 1.a</h3><p>Die Versionsinformationen werden beim Hersteller abgerufen.</p>"
+    "<p>Drücken Sie <b>Version aktualisieren</b>, um sie anzuzeigen.</p></body>");
 
 FkHtmlPanel *helpPanel(QWidget *parent, const char *name, const QString &html)
 {
@@ -160,24 +184,13 @@ Tsettings_Frame::Tsettings_Frame(QWidget *parent) : QFrame(parent)
     DB_Init_TI->setObjectName(QStringLiteral("DB_Init_TI"));
     DB_Einstellungen_TC->addTab(DB_Init_TI, QStringLiteral("Löschen"));
 
-    // The initial data and the version notes get their content later.
-    init_PNL = new QWidget(this);
-    init_PNL->setObjectName(QStringLiteral("init_PNL"));
-    auto *il = new QVBoxLayout(init_PNL);
-    init_TC = new QTabWidget(init_PNL);
-    init_TC->setObjectName(QStringLiteral("init_TC"));
-    init_TC->tabBar()->hide();
-    init_TC->addTab(new QLabel(QStringLiteral("Initialdaten folgen."), init_TC), QStringLiteral("Start"));
-    il->addWidget(init_TC);
+    init_PNL = buildInit();
     init_HT = helpPanel(this, "init_HT", helpPage("Hilfe für<br>Datenbankoperationen", helpInit));
     init_TI = pageWithHelp(DB_Einstellungen_TC, init_PNL, init_HT);
     init_TI->setObjectName(QStringLiteral("init_TI"));
     DB_Einstellungen_TC->addTab(init_TI, QStringLiteral("Initialisieren"));
 
-    version_HT = new FkHtmlPanel(this);
-    version_HT->setObjectName(QStringLiteral("version_HT"));
-    version_HT->setPanelHtml(QStringLiteral("<body><p>Versionsinformationen folgen.</p></body>"));
-    version_TI = pageWithHelp(DB_Einstellungen_TC, version_HT, new QWidget(this));
+    version_TI = pageWithHelp(DB_Einstellungen_TC, buildVersion(), new QWidget(this));
     version_TI->setObjectName(QStringLiteral("version_TI"));
     DB_Einstellungen_TC->addTab(version_TI, QStringLiteral("Version"));
 
@@ -384,6 +397,16 @@ void Tsettings_Frame::run(Tlokal_settings *session)
     setAvailable(restore_Email_BT, restoreEMail_OK_BT, c.email);
     internetZugangSave_HTML->setPanelHtml(c.html);
     internetZugangRestore_HTML->setPanelHtml(c.html);
+
+    showInitBasis();
+    const DbQuery *m = ls ? ls->mandant_QY : nullptr;
+    const bool haveRow = m && m->isActive() && !m->eof();
+    hersteller_Code_ED->setText(haveRow ? m->asString(QStringLiteral("firmencode")) : QString());
+    const QString initFile = haveRow ? m->asString(QStringLiteral("firmainitfile")) : QString();
+    firmainitfile_ED->setText(initFile.isEmpty() ? QStringLiteral("inhalt") : initFile);
+    sprachen_CB->clear();
+    toolTyp_CB->clear();
+    checkInitDownload();
 }
 
 void Tsettings_Frame::header(const QString &text)
@@ -607,4 +630,422 @@ void Tsettings_Frame::initDB_BTClick()
             ConfirmDialog::message(this, QStringLiteral("Tabellen wurden zurückgesetzt"));
         });
     });
+}
+
+// ---------------------------------------------------------------------------------------
+// Initial data and version notes
+
+QWidget *Tsettings_Frame::buildInit()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("init_PNL"));
+    auto *l = new QVBoxLayout(panel);
+    auto *intro = new QLabel(QStringLiteral("HTTP Host Sampledaten laden.\nBei Bedarf Firmencode eingeben."), panel);
+    l->addWidget(intro);
+    internetZugangHTTTP_HTML = new FkHtmlPanel(panel);
+    internetZugangHTTTP_HTML->setObjectName(QStringLiteral("internetZugangHTTTP_HTML"));
+    internetZugangHTTTP_HTML->setAccessibleName(QStringLiteral("Adresse der Startdaten"));
+    internetZugangHTTTP_HTML->setMaximumHeight(70);
+    l->addWidget(internetZugangHTTTP_HTML);
+
+    init_TC = new QTabWidget(panel);
+    init_TC->setObjectName(QStringLiteral("init_TC"));
+    init_TC->tabBar()->hide();
+    init_TC->setDocumentMode(true);
+    l->addWidget(init_TC, 1);
+
+    auto edit = [](QWidget *parent, const char *name, const QString &accessible) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAccessibleName(accessible);
+        return e;
+    };
+
+    // Page 0: where from, language and tool type.
+    initBaseInfo_TI = new QWidget(init_TC);
+    initBaseInfo_TI->setObjectName(QStringLiteral("initBaseInfo_TI"));
+    auto *g = new QGridLayout(initBaseInfo_TI);
+    int row = 0;
+    initDatenBasis_ED = edit(initBaseInfo_TI, "initDatenBasis_ED", QStringLiteral("Adresse der Startdaten"));
+    initDatenBasis_ED->setPlaceholderText(QStringLiteral("https://server/fakturo/ (leer: mitgelieferte Daten)"));
+    initDatenBasis_BT = button(initBaseInfo_TI, "initDatenBasis_BT", "Adresse übernehmen", 0);
+    initDatenIntern_BT = button(initBaseInfo_TI, "initDatenIntern_BT", "Mitgelieferte Daten", 0);
+    auto *basisRow = new QHBoxLayout();
+    basisRow->addWidget(initDatenBasis_ED, 1);
+    basisRow->addWidget(initDatenBasis_BT);
+    basisRow->addWidget(initDatenIntern_BT);
+    g->addWidget(new QLabel(QStringLiteral("Adresse der Startdaten"), initBaseInfo_TI), row, 0);
+    g->addLayout(basisRow, row++, 1, 1, 2);
+
+    hersteller_Code_ED = edit(initBaseInfo_TI, "hersteller_Code_ED", QStringLiteral("Firmen Code"));
+    hersteller_Code_ED->setPlaceholderText(QStringLiteral("Hersteller Code (!.$)"));
+    g->addWidget(new QLabel(QStringLiteral("Firmen Code"), initBaseInfo_TI), row, 0);
+    g->addWidget(hersteller_Code_ED, row++, 1, 1, 2);
+    firmainitfile_ED = edit(initBaseInfo_TI, "firmainitfile_ED", QStringLiteral("Firmen Initialisierungsfile"));
+    firmainitfile_ED->setPlaceholderText(QStringLiteral("Hersteller Code (!.$)"));
+    g->addWidget(new QLabel(QStringLiteral("Firmen Initialisierungsfile"), initBaseInfo_TI), row, 0);
+    g->addWidget(firmainitfile_ED, row++, 1, 1, 2);
+
+    sprachen_CB = new QComboBox(initBaseInfo_TI);
+    sprachen_CB->setObjectName(QStringLiteral("sprachen_CB"));
+    sprachen_CB->setAccessibleName(QStringLiteral("Sprache"));
+    downloadMandant_OK_BT = button(initBaseInfo_TI, "downloadMandant_OK_BT", "Sprachen laden", 1);
+    downloadMandant_OK_BT->setIcon(fkIcon(17));
+    g->addWidget(new QLabel(QStringLiteral("Sprache"), initBaseInfo_TI), row, 0);
+    g->addWidget(sprachen_CB, row, 1);
+    g->addWidget(downloadMandant_OK_BT, row++, 2);
+
+    toolTyp_CB = new QComboBox(initBaseInfo_TI);
+    toolTyp_CB->setObjectName(QStringLiteral("toolTyp_CB"));
+    toolTyp_CB->setAccessibleName(QStringLiteral("Verfügbare ToolTypen"));
+    toolTypReload_BT = button(initBaseInfo_TI, "toolTypReload_BT", "ToolTypen laden", 2);
+    toolTypReload_BT->setIcon(fkIcon(17));
+    g->addWidget(new QLabel(QStringLiteral("Verfügbare ToolTypen"), initBaseInfo_TI), row, 0);
+    g->addWidget(toolTyp_CB, row, 1);
+    g->addWidget(toolTypReload_BT, row++, 2);
+
+    initdbInfo_BTv = button(initBaseInfo_TI, "initdbInfo_BTv", "Weiter zu den Dateien", 1);
+    g->addWidget(initdbInfo_BTv, row++, 2);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(row, 1);
+    init_TC->addTab(initBaseInfo_TI, QStringLiteral("Basis"));
+
+    // Page 1: the loadable files.
+    initDBInfo_TI = new QWidget(init_TC);
+    initDBInfo_TI->setObjectName(QStringLiteral("initDBInfo_TI"));
+    auto *fl = new QVBoxLayout(initDBInfo_TI);
+    auto *head = new QHBoxLayout();
+    initdbInfo_BTz = button(initDBInfo_TI, "initdbInfo_BTz", "Zurück", 0);
+    head->addWidget(initdbInfo_BTz);
+    head->addWidget(new QLabel(QStringLiteral("<b>Verfügbare Init Dateien</b>"), initDBInfo_TI), 1);
+    controllDatasetsDOwnload_BT = button(initDBInfo_TI, "controllDatasetsDOwnload_BT", "Liste laden", 3);
+    controllDatasetsDOwnload_BT->setIcon(fkIcon(17));
+    head->addWidget(controllDatasetsDOwnload_BT);
+    fl->addLayout(head);
+    initGewaehlt_LB = new QLabel(initDBInfo_TI);
+    initGewaehlt_LB->setObjectName(QStringLiteral("initGewaehlt_LB"));
+    fl->addWidget(initGewaehlt_LB);
+    dateien_LBX = new QListWidget(initDBInfo_TI);
+    dateien_LBX->setObjectName(QStringLiteral("dateien_LBX"));
+    dateien_LBX->setAccessibleName(QStringLiteral("Verfügbare Init Dateien"));
+    fl->addWidget(dateien_LBX, 1);
+    dateienRealName_LBX = new QListWidget(initDBInfo_TI);
+    dateienRealName_LBX->setObjectName(QStringLiteral("dateienRealName_LBX"));
+    dateienRealName_LBX->hide();
+    alleAuswaehlen_CHKB = new QCheckBox(QStringLiteral("Alles auswählen"), initDBInfo_TI);
+    alleAuswaehlen_CHKB->setObjectName(QStringLiteral("alleAuswaehlen_CHKB"));
+    downloadMandant_BT = button(initDBInfo_TI, "downloadMandant_BT", "Ausgewählte Dateien laden", 4);
+    downloadMandant_BT->setIcon(fkIcon(17));
+    downloadMandant_BT->setEnabled(false);
+    auto *foot = new QHBoxLayout();
+    foot->addWidget(alleAuswaehlen_CHKB);
+    foot->addStretch(1);
+    foot->addWidget(downloadMandant_BT);
+    fl->addLayout(foot);
+    init_TC->addTab(initDBInfo_TI, QStringLiteral("Dateien"));
+
+    initBusy_PB = new QProgressBar(panel);
+    initBusy_PB->setObjectName(QStringLiteral("initBusy_PB"));
+    initBusy_PB->setRange(0, 0);
+    initBusy_PB->setTextVisible(false);
+    initBusy_PB->setAccessibleName(QStringLiteral("Daten werden geholt"));
+    initBusy_PB->hide();
+    l->addWidget(initBusy_PB);
+
+    for (QPushButton *b : {downloadMandant_OK_BT, toolTypReload_BT, controllDatasetsDOwnload_BT})
+        connect(b, &QPushButton::clicked, this, [this, b]() { downloadMandant_OK_BTClick(b); });
+    for (QPushButton *b : {initdbInfo_BTv, initdbInfo_BTz})
+        connect(b, &QPushButton::clicked, this, [this, b]() { init_TC->setCurrentIndex(b->property("tag").toInt()); });
+    connect(downloadMandant_BT, &QPushButton::clicked, this, [this]() { downloadMandant_BTClick(); });
+    connect(initDatenBasis_BT, &QPushButton::clicked, this, [this]() { initDatenBasis_BTClick(); });
+    connect(initDatenIntern_BT, &QPushButton::clicked, this, [this]() { initDatenIntern_BTClick(); });
+    // Tool types belong to the language they were loaded for.
+    connect(sprachen_CB, &QComboBox::activated, this, [this]() {
+        toolTyp_CB->clear();
+        checkInitDownload();
+    });
+    connect(toolTyp_CB, &QComboBox::currentIndexChanged, this, [this]() { checkInitDownload(); });
+    connect(dateien_LBX, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { dateien_LBXItemClick(item); });
+    connect(dateien_LBX, &QListWidget::itemChanged, this, [this]() { dateien_LBXChangeCheck(); });
+    connect(alleAuswaehlen_CHKB, &QCheckBox::stateChanged, this, [this]() { alleAuswaehlen_CHKBChange(); });
+    return panel;
+}
+
+QWidget *Tsettings_Frame::buildVersion()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("version_PNL"));
+    auto *l = new QVBoxLayout(panel);
+    CornerButton2 = button(panel, "CornerButton2", "Version aktualisieren", 5);
+    CornerButton2->setIcon(fkIcon(17));
+    version_HT = new FkHtmlPanel(panel);
+    version_HT->setObjectName(QStringLiteral("version_HT"));
+    version_HT->setAccessibleName(QStringLiteral("Versionsinformationen"));
+    // Fetched text is shown, never followed or run: links do not open.
+    version_HT->setOpenLinks(false);
+    version_HT->setOpenExternalLinks(false);
+    version_HT->setPanelHtml(versionText);
+    l->addWidget(CornerButton2);
+    l->addWidget(version_HT, 1);
+    connect(CornerButton2, &QPushButton::clicked, this, [this]() { downloadMandant_OK_BTClick(CornerButton2); });
+    return panel;
+}
+
+void Tsettings_Frame::showInitBasis()
+{
+    httpHost = InitDaten::basis(ls ? ls->controlDB : nullptr);
+    const bool intern = httpHost == InitQuelle::intern;
+    const QString shown = intern ? QStringLiteral("Mitgelieferte Startdaten (ohne Internet)") : httpHost.toHtmlEscaped();
+    internetZugangHTTTP_HTML->setPanelHtml(QStringLiteral("<body><p><u>HTTP Request</u><br>") + shown +
+                                           QStringLiteral("<hr></p></body>"));
+    initDatenBasis_ED->setText(intern ? QString() : httpHost);
+}
+
+void Tsettings_Frame::initDatenBasis_BTClick()
+{
+    if (!ls || !ls->controlDB)
+        return;
+    ConfirmDialog::guard(this, [this]() {
+        InitDaten::setBasis(*ls->controlDB, initDatenBasis_ED->text());
+        showInitBasis();
+        setting_info_LB->setText(QStringLiteral("Adresse der Startdaten gespeichert"));
+    });
+}
+
+void Tsettings_Frame::initDatenIntern_BTClick()
+{
+    initDatenBasis_ED->clear();
+    initDatenBasis_BTClick();
+}
+
+void Tsettings_Frame::initFetch(const QString &was, std::function<void()> fetch, std::function<void()> done)
+{
+    m_initBusy = true;
+    init_PNL->setEnabled(false);
+    CornerButton2->setEnabled(false);
+    initBusy_PB->show();
+    setting_info_LB->setText(was + QStringLiteral(" werden geholt …"));
+    imHintergrund(this, std::move(fetch), [this, done = std::move(done)](const QString &fehler) {
+        m_initBusy = false;
+        init_PNL->setEnabled(true);
+        CornerButton2->setEnabled(true);
+        initBusy_PB->hide();
+        if (!fehler.isEmpty()) {
+            setting_info_LB->setText(fehler);
+            ConfirmDialog::message(this, fehler);
+            return;
+        }
+        setting_info_LB->clear();
+        if (!ConfirmDialog::guard(this, done))
+            checkInitDownload();
+    });
+}
+
+void Tsettings_Frame::downloadMandant_OK_BTClick(QAbstractButton *sender)
+{
+    downloadMandant_OK(sender->property("tag").toInt());
+}
+
+void Tsettings_Frame::downloadMandant_OK(int tag)
+{
+    if (!ls || m_initBusy)
+        return;
+    setting_info_LB->clear();
+    QString basis;
+    try {
+        httpHost = InitDaten::basis(ls->controlDB);
+        basis = InitQuelle::mitFirmenCode(httpHost, hersteller_Code_ED->text());
+    } catch (const AppError &e) {
+        setting_info_LB->setText(e.message());
+        ConfirmDialog::message(this, e.message());
+        return;
+    }
+    auto datei = std::make_shared<InitDatei>();
+    auto text = std::make_shared<QString>();
+    switch (tag) {
+    case 1:
+        initFetch(QStringLiteral("Sprachen"),
+                  [basis, datei]() { *datei = InitDaten::holeDatei(basis, QStringLiteral("sprachen.txt"), QStringLiteral("sprachen")); },
+                  [this, datei]() {
+                      InitDaten::loadDataFile(*ls, *datei);
+                      fillCombo(sprachen_CB, *ls->sprachen_QY, QStringLiteral("sprache"), 0);
+                      toolTyp_CB->clear();
+                      checkInitDownload();
+                      setting_info_LB->setText(QStringLiteral("Sprachen Files geladen"));
+                  });
+        return;
+    case 2: {
+        const QString sprache = comboText(sprachen_CB);
+        initFetch(QStringLiteral("ToolTypen"),
+                  [basis, sprache, datei]() {
+                      *datei = InitDaten::holeDatei(basis, sprache + QStringLiteral("/toolTypen.txt"),
+                                                    QStringLiteral("toolsTypen"));
+                  },
+                  [this, datei]() {
+                      InitDaten::loadDataFile(*ls, *datei);
+                      fillCombo(toolTyp_CB, *ls->toolsTypen_QY, QStringLiteral("tooltyp"), 0);
+                      checkInitDownload();
+                      setting_info_LB->setText(QStringLiteral("ToolTypen Files geladen"));
+                  });
+        return;
+    }
+    case 3: {
+        dateien_LBX->clear();
+        dateienRealName_LBX->clear();
+        dateien_LBXChangeCheck();
+        const QString indexFile = firmainitfile_ED->text().trimmed().isEmpty() ? QStringLiteral("inhalt")
+                                                                               : firmainitfile_ED->text().trimmed();
+        initFetch(QStringLiteral("Init Dateien"), [basis, indexFile, text]() { *text = InitDaten::holeIndex(basis, indexFile); },
+                  [this, text]() {
+                      const QVector<InitEintrag> entries =
+                          InitDaten::dateiListe(*text, comboText(sprachen_CB), comboText(toolTyp_CB));
+                      const QSignalBlocker block(dateien_LBX);
+                      for (const InitEintrag &e : entries) {
+                          auto *item = new QListWidgetItem(e.text, dateien_LBX);
+                          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                          item->setCheckState(Qt::Unchecked);
+                          dateienRealName_LBX->addItem(e.dateien);
+                      }
+                      checkInitDownload();
+                      dateien_LBXChangeCheck();
+                      setting_info_LB->setText(QStringLiteral("Initial File geladen"));
+                  });
+        return;
+    }
+    case 5: {
+        const QString version = ls->version;
+        initFetch(QStringLiteral("Versionsinformationen"),
+                  [host = httpHost, version, text]() { *text = receiveWithHTTP(host + version + QStringLiteral(".txt")); },
+                  [this, version, text]() {
+                      // Shown as rich text only: a script in it is not run.
+                      version_HT->setPanelHtml(*text);
+                      checkInitDownload();
+                      setting_info_LB->setText(QStringLiteral("Version ") + version + QStringLiteral(" Files geladen"));
+                  });
+        return;
+    }
+    default: return;
+    }
+}
+
+void Tsettings_Frame::downloadMandant_BTClick()
+{
+    if (!ls || m_initBusy)
+        return;
+    QStringList files;
+    QVector<int> entries;
+    for (int i = 0; i < dateien_LBX->count(); ++i) {
+        if (dateien_LBX->item(i)->checkState() != Qt::Checked)
+            continue;
+        entries << i;
+        files << InitDaten::dateienVon(dateienRealName_LBX->item(i)->text());
+    }
+    if (files.isEmpty()) {
+        const QString none = QStringLiteral("0 Tabelle(n) geladen");
+        setting_info_LB->setText(none);
+        ConfirmDialog::message(this, none);
+        return;
+    }
+    QString basis;
+    try {
+        basis = InitQuelle::mitFirmenCode(InitDaten::basis(ls->controlDB), hersteller_Code_ED->text());
+    } catch (const AppError &e) {
+        setting_info_LB->setText(e.message());
+        ConfirmDialog::message(this, e.message());
+        return;
+    }
+    // Every file is fetched and checked before the question, so that it can name what
+    // will be replaced and a bad file changes nothing.
+    auto fetched = std::make_shared<QVector<InitDatei>>();
+    initFetch(QStringLiteral("Dateien"), [basis, files, fetched]() { *fetched = InitDaten::holeDateien(basis, files); },
+              [this, fetched, entries]() {
+                  const QStringList changes = InitDaten::aenderungen(*ls->any_QY, *fetched);
+                  ls->TMSFMXTaskDialog1(QStringLiteral("Aktionsbestätigen"),
+                                        QStringLiteral("Die Daten der ausgewählten Datenbanken werden geändert!\n") +
+                                            changes.join(QLatin1Char('\n')),
+                                        [this, fetched, entries]() { loadFiles(*fetched, entries); });
+              });
+}
+
+void Tsettings_Frame::loadFiles(const QVector<InitDatei> &files, const QVector<int> &entries)
+{
+    int count = 0;
+    QString error;
+    int file = 0;
+    for (int entry : entries) {
+        const int n = InitDaten::dateienVon(dateienRealName_LBX->item(entry)->text()).size();
+        try {
+            for (int k = 0; k < n; ++k, ++file) {
+                InitDaten::loadDataFile(*ls, files[file]);
+                ++count;
+            }
+        } catch (const AppError &e) {
+            error = e.message();
+            break;
+        }
+        dateien_LBX->item(entry)->setCheckState(Qt::Unchecked);
+    }
+    const QString result = QString::number(count) + QStringLiteral(" Tabelle(n) geladen");
+    const QString text = error.isEmpty() ? result : error + QLatin1Char('\n') + result;
+    setting_info_LB->setText(text);
+    ConfirmDialog::message(this, text);
+}
+
+void Tsettings_Frame::checkInitDownload()
+{
+    if (sprachen_CB->count() == 0 || sprachen_CB->currentIndex() < 0) {
+        toolTyp_CB->clear();
+        dateien_LBX->clear();
+        dateienRealName_LBX->clear();
+        initdbInfo_BTv->hide();
+        initdbInfo_BTz->hide();
+        toolTypReload_BT->hide();
+    } else if (toolTyp_CB->count() > 0 && toolTyp_CB->currentIndex() >= 0) {
+        initdbInfo_BTv->show();
+        initdbInfo_BTz->show();
+        toolTypReload_BT->show();
+        initGewaehlt_LB->setText(QStringLiteral("Sprache=") + comboText(sprachen_CB) + QStringLiteral(", ToolTyp=") +
+                                 comboText(toolTyp_CB));
+    } else {
+        dateien_LBX->clear();
+        dateienRealName_LBX->clear();
+        initdbInfo_BTv->hide();
+        initdbInfo_BTz->hide();
+        toolTypReload_BT->show();
+    }
+    dateien_LBXChangeCheck();
+}
+
+void Tsettings_Frame::dateien_LBXItemClick(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    dateien_LBX->clearSelection();
+    dateien_LBX->setCurrentRow(-1);
+}
+
+void Tsettings_Frame::dateien_LBXChangeCheck()
+{
+    bool any = false;
+    for (int i = 0; i < dateien_LBX->count() && !any; ++i)
+        any = dateien_LBX->item(i)->checkState() == Qt::Checked;
+    downloadMandant_BT->setEnabled(any);
+}
+
+void Tsettings_Frame::alleAuswaehlen_CHKBChange()
+{
+    if (isOnEdit)
+        return;
+    isOnEdit = true;
+    const Qt::CheckState state = alleAuswaehlen_CHKB->isChecked() ? Qt::Checked : Qt::Unchecked;
+    {
+        const QSignalBlocker block(dateien_LBX);
+        for (int i = 0; i < dateien_LBX->count(); ++i)
+            dateien_LBX->item(i)->setCheckState(state);
+        dateien_LBX->clearSelection();
+    }
+    dateien_LBXChangeCheck();
+    setting_info_LB->setText(QStringLiteral(";"));
+    isOnEdit = false;
 }

@@ -4,13 +4,21 @@
 
 #include <QFrame>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
 class FkHtmlPanel;
+struct InitDatei;
 class FkSwitch;
 class QAbstractButton;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -34,6 +42,20 @@ public:
     void nonHtmlUser_BTClick(FkSwitch *sender);
     void einstellungs_Hile_BTClick();
     void initDB_BTClick();
+
+    // The initial data page (fetching runs on a worker thread, loading on this one).
+    void downloadMandant_OK(int tag);
+    void downloadMandant_OK_BTClick(QAbstractButton *sender);
+    void downloadMandant_BTClick();
+    void checkInitDownload();
+    void dateien_LBXItemClick(QListWidgetItem *item);
+    void dateien_LBXChangeCheck();
+    void alleAuswaehlen_CHKBChange();
+    void initDatenBasis_BTClick();
+    void initDatenIntern_BTClick();
+    // True while a file is being fetched.
+    bool initBusy() const { return m_initBusy; }
+    QString httpHost;
 
     // The directory chooser; tests put their own in its place (empty: cancelled).
     std::function<QString(const QString &title, const QString &start)> chooseDirectory;
@@ -97,6 +119,29 @@ public:
     FkHtmlPanel *internetZugangRestore_HTML;
     QPushButton *initDB_BT;
 
+    QWidget *initBaseInfo_TI;
+    QWidget *initDBInfo_TI;
+    FkHtmlPanel *internetZugangHTTTP_HTML;
+    QLineEdit *initDatenBasis_ED;
+    QPushButton *initDatenBasis_BT;
+    QPushButton *initDatenIntern_BT;
+    QLineEdit *hersteller_Code_ED;
+    QLineEdit *firmainitfile_ED;
+    QComboBox *sprachen_CB;
+    QPushButton *downloadMandant_OK_BT;
+    QComboBox *toolTyp_CB;
+    QPushButton *toolTypReload_BT;
+    QPushButton *initdbInfo_BTv;
+    QPushButton *initdbInfo_BTz;
+    QPushButton *controllDatasetsDOwnload_BT;
+    QListWidget *dateien_LBX;
+    QListWidget *dateienRealName_LBX;
+    QCheckBox *alleAuswaehlen_CHKB;
+    QPushButton *downloadMandant_BT;
+    QLabel *initGewaehlt_LB;
+    QProgressBar *initBusy_PB;
+    QPushButton *CornerButton2;
+
 private:
     QWidget *buildAllgemein();
     QWidget *buildMenu();
@@ -108,6 +153,14 @@ private:
     void runSet(int tag);
     void refreshSessionQueries();
     void header(const QString &text);
+    QWidget *buildInit();
+    QWidget *buildVersion();
+    void showInitBasis();
+    // Runs fetch on a worker thread with the busy indicator, then done on this thread
+    // (inside the error guard); an error of either reaches the info line and a message.
+    void initFetch(const QString &was, std::function<void()> fetch, std::function<void()> done);
+    void loadFiles(const QVector<InitDatei> &files, const QVector<int> &entries);
+    bool m_initBusy = false;
 
     Tlokal_settings *ls = nullptr;
 };

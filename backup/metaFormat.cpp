@@ -403,7 +403,7 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
 }
 
 QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString &accepted, const QString &blobColumn,
-                      const std::function<bool(qint64)> &onRow)
+                      const std::function<bool(qint64)> &onRow, const std::function<void(MetaRow &)> &adjustRow)
 {
     const MetaHeader &h = reader.readHeader(accepted);
     const QString columnList = h.columns.join(QLatin1Char(','));
@@ -459,6 +459,8 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
     MetaRow row;
     qint64 done = 0;
     while (reader.nextRow(row)) {
+        if (adjustRow)
+            adjustRow(row);
         // The UPDATE takes the assignments first, the key values last.
         for (int k = 0; k < c; ++k) {
             const int i = replace ? k : (k < c - n ? k + n : k - (c - n));

@@ -87,9 +87,11 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
 // the load to be all or nothing: NEW (or no mode) replaces the rows, another mode updates
 // rows by their first keyCount columns. The columns are checked against the table before
 // any row changes. A BLOB marker and, in the document column of a classic file, NULL are
-// loaded as NULL for the caller to fill. Returns the table name of the header.
+// loaded as NULL for the caller to fill. adjustRow may change each row's values before
+// they are bound. Returns the table name of the header.
 QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString &accepted,
-                      const QString &blobColumn = QString(), const std::function<bool(qint64)> &onRow = {});
+                      const QString &blobColumn = QString(), const std::function<bool(qint64)> &onRow = {},
+                      const std::function<void(MetaRow &)> &adjustRow = {});
 
 // Text-level forms on the program's general query: the META text of a table, and the
 // load of a META text (a leading U+FEFF marks the exact flavour).

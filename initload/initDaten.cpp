@@ -1,0 +1,211 @@
+#include "initload/initDaten.h"
+
+#include "core/appError.h"
+#include "data/controlDB.h"
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
+#include "initload/initQuelle.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+
+const QString InitDaten::basisKey = QStringLiteral("initDatenBasis");
+
+QString InitDaten::basis(TmyControl *control)
+{
+    if (!control)
+        return InitQuelle::intern;
+    try {
+        return InitQuelle::normiereBasis(control->get(basisKey, InitQuelle::intern));
+    } catch (const AppError &) {
+        // A stored address that is no longer valid: the bundled set still works.
+        return InitQuelle::intern;
+    }
+}
+
+QString InitDaten::setBasis(TmyControl &control, const QString &basis)
+{
+    const QString checked = InitQuelle::normiereBasis(basis);
+    control.put(basisKey, checked);
+    return checked;
+}
+
+QVector<InitEintrag> InitDaten::parseIndex(const QString &text)
+{
+    QVector<InitEintrag> entries;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QString all = text;
+    if (all.startsWith(QChar(0xFEFF)))
+        all.remove(0, 1);
+    for (const QString &line : all.split(lineBreak)) {
+        const int blank = line.indexOf(QLatin1Char(' '));
+        if (blank < 0)
+            continue;
+        const QString spec = line.left(blank).trimmed();
+        const QString shown = line.mid(blank + 1).trimmed();
+        if (spec.isEmpty() || shown.isEmpty())
+            continue;
+        entries.append({shown, spec});
+    }
+    return entries;
+}
+
+QVector<InitEintrag> InitDaten::dateiListe(const QString &indexText, const QString &sprache, const QString &toolTyp)
+{
+    QVector<InitEintrag> entries = parseIndex(indexText);
+    entries.append({sprache + QLatin1Char(' ') + toolTyp, sprache + QLatin1Char('/') + toolTyp + QStringLiteral("_tools.txt")});
+    entries.append({sprache + QStringLiteral(" Einheiten"), sprache + QStringLiteral("/einheiten.txt")});
+    return entries;
+}
+
+QStringList InitDaten::dateienVon(const QString &spezifikation)
+{
+    QStringList files;
+    for (const QString &f : spezifikation.split(QLatin1Char(',')))
+        if (!f.trimmed().isEmpty())
+            files << f.trimmed();
+    return files;
+}
+
+QString InitDaten::holeIndex(const QString &basis, const QString &datei)
+{
+    const QString text = InitQuelle::holeText(basis, datei);
+    if (text.startsWith(QLatin1String("<HTML>")))
+        throw AppError(QStringLiteral("Initial Datei nicht gefunden: ") + basis + datei);
+    return text;
+}
+
+InitDatei InitDaten::holeDatei(const QString &basis, const QString &datei, const QString &erwarteteTabelle)
+{
+    InitDatei d;
+    d.adresse = basis + datei;
+    d.bytes = InitQuelle::holen(basis, datei);
+    QBuffer buffer(&d.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    MetaReader reader(buffer, d.adresse);
+    d.header = reader.readHeader(backupTableList());
+    if (!erwarteteTabelle.isEmpty() && d.header.table != erwarteteTabelle)
+        throw AppError(QStringLiteral("Datei ") + d.adresse + QStringLiteral(" beinhaltet eine falsche Tabellen angabe"));
+    return d;
+}
+
+QVector<InitDatei> InitDaten::holeDateien(const QString &basis, const QStringList &dateien)
+{
+    QVector<InitDatei> result;
+    for (const QString &f : dateien)
+        result.append(holeDatei(basis, f));
+    return result;
+}
+
+QStringList InitDaten::aenderungen(DbQuery &query, const QVector<InitDatei> &dateien)
+{
+    QStringList lines;
+    QStringList seen;
+    for (const InitDatei &d : dateien) {
+        const QString table = d.header.table;
+        if (seen.contains(table))
+            continue;
+        seen << table;
+        const bool replace = d.header.mode.isEmpty() || d.header.mode == QLatin1String("NEW");
+        // The table name comes from the accepted list, checked when the file was fetched.
+        query.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
+        query.clearParams();
+        query.execute();
+        const qint64 rows = query.asInteger(QStringLiteral("n"));
+        query.close();
+        lines << table + (replace ? QStringLiteral(": %1 Zeilen werden ersetzt").arg(rows)
+                                  : QStringLiteral(": %1 Zeilen werden aktualisiert").arg(rows));
+    }
+    return lines;
+}
+
+QString InitDaten::loadDataFile(Tlokal_settings &ls, const InitDatei &datei)
+{
+    QByteArray bytes = datei.bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    MetaReader reader(buffer, datei.adresse);
+    static const QRegularExpression placeholder(QStringLiteral(":(USER|GRUPPE)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QString user = ls.user;
+    const QString gruppe = ls.gruppe;
+    // Replaced in the values, after the line has been read: a user name with a quote or
+    // a comma stays one literal value.
+    auto adjust = [&](MetaRow &row) {
+        for (QVariant &v : row) {
+            if (v.typeId() != QMetaType::QString)
+                continue;
+            QString text = v.toString();
+            if (!text.contains(QLatin1Char(':')))
+                continue;
+            QString out;
+            int last = 0;
+            auto it = placeholder.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                out += text.mid(last, m.capturedStart() - last);
+                out += m.captured(1).compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0 ? user : gruppe;
+                last = m.capturedEnd();
+            }
+            out += text.mid(last);
+            v = out;
+        }
+    };
+    DbConnection &db = *ls.any_QY->connection();
+    QString table;
+    {
+        DbTransaction transaction(db);
+        try {
+            table = loadTableMeta(db.database(), reader, backupTableList(), QStringLiteral("artefact"), {}, adjust);
+        } catch (const AppError &e) {
+            // The message names the file, whatever part of the load failed.
+            if (e.message().contains(datei.adresse))
+                throw;
+            throw AppError(datei.adresse + QStringLiteral(": ") + e.message());
+        }
+        transaction.commit();
+    }
+    refreshQueriesOf(ls, table);
+    return table;
+}
+
+void InitDaten::refreshQueriesOf(Tlokal_settings &ls, const QString &table)
+{
+    QVector<DbQuery *> queries;
+    if (table == QLatin1String("mandant"))
+        queries = {ls.mandant_QY};
+    else if (table == QLatin1String("benutzer"))
+        queries = {ls.user_QY};
+    else if (table == QLatin1String("gruppen"))
+        queries = {ls.gruppen_QY};
+    else if (table == QLatin1String("benutzer2Gruppen"))
+        queries = {ls.user2Gruppen_QY};
+    else if (table == QLatin1String("kunden"))
+        queries = {ls.kunden_QY};
+    else if (table == QLatin1String("auftragItems"))
+        queries = {ls.auftragItem_QY};
+    else if (table == QLatin1String("tools"))
+        queries = {ls.tools_QY};
+    else if (table == QLatin1String("einheiten"))
+        queries = {ls.einheiten_QY};
+    else if (table == QLatin1String("toolsTypen"))
+        queries = {ls.toolsTypen_QY};
+    else if (table == QLatin1String("sprachen"))
+        queries = {ls.sprachen_QY};
+    else if (table == QLatin1String("auftraege"))
+        queries = {ls.auftraegeVerwaltenAlle_QY, ls.auftraegeVerwaltenOffene_QY, ls.auftraegeVerwaltenOfferten_QY,
+                   ls.auftraegeVerwaltenLeere_QY, ls.auftraegeVerwaltenErledigte_QY};
+    for (DbQuery *q : queries) {
+        if (!q || !q->isActive())
+            continue;
+        try {
+            const int row = q->recNo();
+            q->refresh();
+            if (row > 1)
+                q->seek(row - 1);
+        } catch (const AppError &) {
+            // the screen reads its query again when it is opened
+        }
+    }
+}
