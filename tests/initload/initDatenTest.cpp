@@ -57,8 +57,9 @@ public:
 // A fresh SQLite database with the program's tables.
 struct BuiltDb : TestDb
 {
-    explicit BuiltDb(const QString &user = QStringLiteral("gast"), const QString &gruppe = QStringLiteral("sys1"))
-        : TestDb(Dialect::SQLite, user, gruppe)
+    explicit BuiltDb(const QString &user = QStringLiteral("gast"), const QString &gruppe = QStringLiteral("sys1"),
+                     Dialect dialect = Dialect::SQLite)
+        : TestDb(dialect, user, gruppe)
     {
         DB_Build(*ls->any_QY, ls->user, ls->gruppe);
     }
@@ -96,7 +97,7 @@ void ganzerAblauf(BuiltDb &db, const QString &basis)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tools")).toInt(), 3);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM einheiten")).toInt(), 4);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM kunden")).toInt(), 2);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT firma FROM mandant WHERE user = 'gast'")).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT firma FROM mandant WHERE user = :u"), {QStringLiteral("u"), db.ls->user}).toString(),
               QStringLiteral("Beispiel Firma AG"));
 }
 
@@ -262,6 +263,17 @@ TEST(InitHttp, WholeRoundOverHttp)
     BuiltDb db;
     ganzerAblauf(db, basis);
     EXPECT_EQ(receiveWithHTTP(basis + QStringLiteral("version1a.txt")).left(24), QStringLiteral("<h2>Neu in Version 1.a</"));
+}
+
+TEST(InitHttp, WholeRoundIntoMysql)
+{
+    InitSet set;
+    const QString basis = set.http();
+    if (basis.isEmpty() || !haveTestMysql())
+        GTEST_SKIP() << "no HTTP or MariaDB server";
+    BuiltDb db(QStringLiteral("o'neil"), QStringLiteral("sys1"), TestDb::Dialect::MySQL);
+    ganzerAblauf(db, basis);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tools WHERE user = 'o''neil'")).toInt(), 3);
 }
 
 TEST(InitHttp, CompanyCodeSelectsTheCompanysDirectory)
