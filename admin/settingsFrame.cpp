@@ -766,6 +766,7 @@ QWidget *Tsettings_Frame::buildInit()
     });
     connect(toolTyp_CB, &QComboBox::currentIndexChanged, this, [this]() { checkInitDownload(); });
     connect(dateien_LBX, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { dateien_LBXItemClick(item); });
+    connect(dateien_LBX, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { dateien_LBXItemClick(item); });
     connect(dateien_LBX, &QListWidget::itemChanged, this, [this]() { dateien_LBXChangeCheck(); });
     connect(alleAuswaehlen_CHKB, &QCheckBox::stateChanged, this, [this]() { alleAuswaehlen_CHKBChange(); });
     return panel;
@@ -902,7 +903,9 @@ void Tsettings_Frame::downloadMandant_OK(int tag)
                       const QSignalBlocker block(dateien_LBX);
                       for (const InitEintrag &e : entries) {
                           auto *item = new QListWidgetItem(e.text, dateien_LBX);
-                          item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                          // The check box is drawn but not toggled by itself: a click anywhere
+                          // on the entry toggles it once (dateien_LBXItemClick).
+                          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
                           item->setCheckState(Qt::Unchecked);
                           dateienRealName_LBX->addItem(e.dateien);
                       }

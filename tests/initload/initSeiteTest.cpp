@@ -170,7 +170,16 @@ TEST_F(InitSeite, ConfirmedLoadNamesWhatIsReplacedAndCountsTheFiles)
 
 TEST_F(InitSeite, DeclinedConfirmationChangesNothing)
 {
+    w->show();
     bisZurListe();
+    // A click on the entry's text or on its check box toggles it exactly once.
+    QListWidget *list = f->dateien_LBX;
+    const QRect rect = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(f->downloadMandant_BT->isEnabled());
     f->dateien_LBXItemClick(f->dateien_LBX->item(2));
     ConfirmDialog::setAutoAnswer(false);
     loadChecked();
