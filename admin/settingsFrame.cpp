@@ -592,20 +592,8 @@ void Tsettings_Frame::runSet(int tag)
 
 void Tsettings_Frame::refreshSessionQueries()
 {
-    for (DbQuery *q : {ls->mandant_QY, ls->user_QY, ls->gruppen_QY, ls->user2Gruppen_QY, ls->kunden_QY,
-                       ls->auftraegeVerwaltenAlle_QY, ls->auftragItem_QY, ls->tools_QY, ls->einheiten_QY,
-                       ls->toolsTypen_QY, ls->sprachen_QY, ls->artefact_QY}) {
-        if (!q || !q->isActive())
-            continue;
-        try {
-            const int row = q->recNo();
-            q->refresh();
-            if (row > 1)
-                q->seek(row - 1);
-        } catch (const AppError &) {
-            // the screen reads its query again when it is opened
-        }
-    }
+    for (const QString &table : backupTables())
+        InitDaten::refreshQueriesOf(*ls, table);
     run(ls);
 }
 
@@ -677,32 +665,35 @@ QWidget *Tsettings_Frame::buildInit()
     g->addWidget(new QLabel(QStringLiteral("Adresse der Startdaten"), initBaseInfo_TI), row, 0);
     g->addLayout(basisRow, row++, 1, 1, 2);
 
-    hersteller_Code_ED = edit(initBaseInfo_TI, "hersteller_Code_ED", QStringLiteral("Firmen Code"));
+    auto addRow = [&](const QString &caption, QWidget *field, QWidget *side = nullptr) {
+        auto *label = new QLabel(caption, initBaseInfo_TI);
+        label->setBuddy(field);
+        field->setAccessibleName(caption);
+        g->addWidget(label, row, 0);
+        g->addWidget(field, row, 1, 1, side ? 1 : 2);
+        if (side)
+            g->addWidget(side, row, 2);
+        ++row;
+    };
+    auto combo = [&](const char *name) {
+        auto *c = new QComboBox(initBaseInfo_TI);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    hersteller_Code_ED = edit(initBaseInfo_TI, "hersteller_Code_ED", QString());
     hersteller_Code_ED->setPlaceholderText(QStringLiteral("Hersteller Code (!.$)"));
-    g->addWidget(new QLabel(QStringLiteral("Firmen Code"), initBaseInfo_TI), row, 0);
-    g->addWidget(hersteller_Code_ED, row++, 1, 1, 2);
-    firmainitfile_ED = edit(initBaseInfo_TI, "firmainitfile_ED", QStringLiteral("Firmen Initialisierungsfile"));
+    addRow(QStringLiteral("Firmen Code"), hersteller_Code_ED);
+    firmainitfile_ED = edit(initBaseInfo_TI, "firmainitfile_ED", QString());
     firmainitfile_ED->setPlaceholderText(QStringLiteral("Hersteller Code (!.$)"));
-    g->addWidget(new QLabel(QStringLiteral("Firmen Initialisierungsfile"), initBaseInfo_TI), row, 0);
-    g->addWidget(firmainitfile_ED, row++, 1, 1, 2);
-
-    sprachen_CB = new QComboBox(initBaseInfo_TI);
-    sprachen_CB->setObjectName(QStringLiteral("sprachen_CB"));
-    sprachen_CB->setAccessibleName(QStringLiteral("Sprache"));
+    addRow(QStringLiteral("Firmen Initialisierungsfile"), firmainitfile_ED);
+    sprachen_CB = combo("sprachen_CB");
     downloadMandant_OK_BT = button(initBaseInfo_TI, "downloadMandant_OK_BT", "Sprachen laden", 1);
-    downloadMandant_OK_BT->setIcon(fkIcon(17));
-    g->addWidget(new QLabel(QStringLiteral("Sprache"), initBaseInfo_TI), row, 0);
-    g->addWidget(sprachen_CB, row, 1);
-    g->addWidget(downloadMandant_OK_BT, row++, 2);
-
-    toolTyp_CB = new QComboBox(initBaseInfo_TI);
-    toolTyp_CB->setObjectName(QStringLiteral("toolTyp_CB"));
-    toolTyp_CB->setAccessibleName(QStringLiteral("Verfügbare ToolTypen"));
+    addRow(QStringLiteral("Sprache"), sprachen_CB, downloadMandant_OK_BT);
+    toolTyp_CB = combo("toolTyp_CB");
     toolTypReload_BT = button(initBaseInfo_TI, "toolTypReload_BT", "ToolTypen laden", 2);
-    toolTypReload_BT->setIcon(fkIcon(17));
-    g->addWidget(new QLabel(QStringLiteral("Verfügbare ToolTypen"), initBaseInfo_TI), row, 0);
-    g->addWidget(toolTyp_CB, row, 1);
-    g->addWidget(toolTypReload_BT, row++, 2);
+    addRow(QStringLiteral("Verfügbare ToolTypen"), toolTyp_CB, toolTypReload_BT);
+    for (QPushButton *b : {downloadMandant_OK_BT, toolTypReload_BT})
+        b->setIcon(fkIcon(17));
 
     initdbInfo_BTv = button(initBaseInfo_TI, "initdbInfo_BTv", "Weiter zu den Dateien", 1);
     g->addWidget(initdbInfo_BTv, row++, 2);
@@ -842,6 +833,19 @@ void Tsettings_Frame::initFetch(const QString &was, std::function<void()> fetch,
     });
 }
 
+bool Tsettings_Frame::initBasis(QString &basis)
+{
+    try {
+        httpHost = InitDaten::basis(ls->controlDB);
+        basis = InitQuelle::mitFirmenCode(httpHost, hersteller_Code_ED->text());
+        return true;
+    } catch (const AppError &e) {
+        setting_info_LB->setText(e.message());
+        ConfirmDialog::message(this, e.message());
+        return false;
+    }
+}
+
 void Tsettings_Frame::downloadMandant_OK_BTClick(QAbstractButton *sender)
 {
     downloadMandant_OK(sender->property("tag").toInt());
@@ -853,14 +857,8 @@ void Tsettings_Frame::downloadMandant_OK(int tag)
         return;
     setting_info_LB->clear();
     QString basis;
-    try {
-        httpHost = InitDaten::basis(ls->controlDB);
-        basis = InitQuelle::mitFirmenCode(httpHost, hersteller_Code_ED->text());
-    } catch (const AppError &e) {
-        setting_info_LB->setText(e.message());
-        ConfirmDialog::message(this, e.message());
+    if (!initBasis(basis))
         return;
-    }
     auto datei = std::make_shared<InitDatei>();
     auto text = std::make_shared<QString>();
     switch (tag) {
@@ -950,13 +948,8 @@ void Tsettings_Frame::downloadMandant_BTClick()
         return;
     }
     QString basis;
-    try {
-        basis = InitQuelle::mitFirmenCode(InitDaten::basis(ls->controlDB), hersteller_Code_ED->text());
-    } catch (const AppError &e) {
-        setting_info_LB->setText(e.message());
-        ConfirmDialog::message(this, e.message());
+    if (!initBasis(basis))
         return;
-    }
     // Every file is fetched and checked before the question, so that it can name what
     // will be replaced and a bad file changes nothing.
     auto fetched = std::make_shared<QVector<InitDatei>>();

@@ -160,6 +160,8 @@ private:
     // (inside the error guard); an error of either reaches the info line and a message.
     void initFetch(const QString &was, std::function<void()> fetch, std::function<void()> done);
     void loadFiles(const QVector<InitDatei> &files, const QVector<int> &entries);
+    // The base address with the company code; false after showing why there is none.
+    bool initBasis(QString &basis);
     bool m_initBusy = false;
 
     Tlokal_settings *ls = nullptr;

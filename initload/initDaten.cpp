@@ -8,6 +8,7 @@
 #include "initload/initQuelle.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QRegularExpression>
 
 const QString InitDaten::basisKey = QStringLiteral("initDatenBasis");
@@ -172,30 +173,23 @@ QString InitDaten::loadDataFile(Tlokal_settings &ls, const InitDatei &datei)
 
 void InitDaten::refreshQueriesOf(Tlokal_settings &ls, const QString &table)
 {
-    QVector<DbQuery *> queries;
-    if (table == QLatin1String("mandant"))
-        queries = {ls.mandant_QY};
-    else if (table == QLatin1String("benutzer"))
-        queries = {ls.user_QY};
-    else if (table == QLatin1String("gruppen"))
-        queries = {ls.gruppen_QY};
-    else if (table == QLatin1String("benutzer2Gruppen"))
-        queries = {ls.user2Gruppen_QY};
-    else if (table == QLatin1String("kunden"))
-        queries = {ls.kunden_QY};
-    else if (table == QLatin1String("auftragItems"))
-        queries = {ls.auftragItem_QY};
-    else if (table == QLatin1String("tools"))
-        queries = {ls.tools_QY};
-    else if (table == QLatin1String("einheiten"))
-        queries = {ls.einheiten_QY};
-    else if (table == QLatin1String("toolsTypen"))
-        queries = {ls.toolsTypen_QY};
-    else if (table == QLatin1String("sprachen"))
-        queries = {ls.sprachen_QY};
-    else if (table == QLatin1String("auftraege"))
-        queries = {ls.auftraegeVerwaltenAlle_QY, ls.auftraegeVerwaltenOffene_QY, ls.auftraegeVerwaltenOfferten_QY,
-                   ls.auftraegeVerwaltenLeere_QY, ls.auftraegeVerwaltenErledigte_QY};
+    const QHash<QString, QVector<DbQuery *>> byTable = {
+        {QStringLiteral("mandant"), {ls.mandant_QY}},
+        {QStringLiteral("benutzer"), {ls.user_QY}},
+        {QStringLiteral("gruppen"), {ls.gruppen_QY}},
+        {QStringLiteral("benutzer2Gruppen"), {ls.user2Gruppen_QY}},
+        {QStringLiteral("kunden"), {ls.kunden_QY}},
+        {QStringLiteral("auftragItems"), {ls.auftragItem_QY}},
+        {QStringLiteral("tools"), {ls.tools_QY}},
+        {QStringLiteral("einheiten"), {ls.einheiten_QY}},
+        {QStringLiteral("toolsTypen"), {ls.toolsTypen_QY}},
+        {QStringLiteral("sprachen"), {ls.sprachen_QY}},
+        {QStringLiteral("artefact"), {ls.artefact_QY}},
+        {QStringLiteral("auftraege"),
+         {ls.auftraegeVerwaltenAlle_QY, ls.auftraegeVerwaltenOffene_QY, ls.auftraegeVerwaltenOfferten_QY,
+          ls.auftraegeVerwaltenLeere_QY, ls.auftraegeVerwaltenErledigte_QY}},
+    };
+    const QVector<DbQuery *> queries = byTable.value(table);
     for (DbQuery *q : queries) {
         if (!q || !q->isActive())
             continue;
