@@ -28,7 +28,12 @@ public:
         writeInitTestSet(dir.path());
         InitQuelle::setInternVerzeichnis(dir.path());
     }
-    ~InitSet() { InitQuelle::setInternVerzeichnis(QStringLiteral(":/initdata")); }
+    ~InitSet()
+    {
+        InitQuelle::setInternVerzeichnis(QStringLiteral(":/initdata"));
+        for (const QString &d : served)
+            QDir(d).removeRecursively();
+    }
 
     // Copies the set below the HTTP server's directory; the base address of the copy.
     QString http(const QString &from = {})
@@ -37,7 +42,8 @@ public:
         if (!servers.contains(QStringLiteral("HTTP_DIR")))
             return {};
         const QString sub = QUuid::createUuid().toString(QUuid::Id128);
-        copyTree(from.isEmpty() ? dir.path() : from, servers.value(QStringLiteral("HTTP_DIR")) + QLatin1Char('/') + sub);
+        served << servers.value(QStringLiteral("HTTP_DIR")) + QLatin1Char('/') + sub;
+        copyTree(from.isEmpty() ? dir.path() : from, served.last());
         return servers.value(QStringLiteral("HTTP_URL")) + sub + QLatin1Char('/');
     }
     static void copyTree(const QString &from, const QString &to)
@@ -52,6 +58,7 @@ public:
     }
 
     QTemporaryDir dir;
+    QStringList served;
 };
 
 // A fresh SQLite database with the program's tables.
@@ -290,6 +297,18 @@ TEST(InitHttp, CompanyCodeSelectsTheCompanysDirectory)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT sprache FROM sprachen")).toString(), QStringLiteral("Rumantsch"));
     EXPECT_EQ(fehler([&]() { InitDaten::holeIndex(InitQuelle::mitFirmenCode(basis, QStringLiteral("xyz")), QStringLiteral("inhalt")); }),
               QStringLiteral("Initial Datei nicht gefunden: ") + basis + QStringLiteral("xyz/inhalt"));
+}
+
+TEST(InitHttp, RedirectIsFollowedAndAnHtmlPageIsNoDataFile)
+{
+    InitSet set;
+    const QString basis = set.http();
+    if (basis.isEmpty())
+        GTEST_SKIP() << "no HTTP server";
+    // The server answers a directory without "/" by a redirect to its listing.
+    EXPECT_TRUE(InitQuelle::holeText(basis, QStringLiteral("Deutsch")).contains(QStringLiteral("toolTypen.txt")));
+    const QString error = fehler([&]() { InitDaten::holeDatei(basis, QStringLiteral("Deutsch")); });
+    EXPECT_TRUE(error.endsWith(QStringLiteral(" keine META-DATEN Datei"))) << error.toStdString();
 }
 
 TEST(InitHttp, ServerDownNamesTheHost)

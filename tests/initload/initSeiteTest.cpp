@@ -123,6 +123,10 @@ TEST_F(InitSeite, StepsLeadFromLanguagesToTheFileList)
     EXPECT_EQ(f->dateienRealName_LBX->item(2)->text(), QStringLiteral("Deutsch/Sanitär-Heizung_tools.txt"));
     EXPECT_EQ(f->setting_info_LB->text(), QStringLiteral("Initial File geladen"));
     EXPECT_FALSE(f->downloadMandant_BT->isEnabled());
+    // Nothing checked: nothing to ask, nothing loaded.
+    f->downloadMandant_BTClick();
+    EXPECT_TRUE(ConfirmDialog::asked().isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("0 Tabelle(n) geladen")});
 
     // The back key returns to the first page; the language changed empties the tool types.
     EXPECT_TRUE(f->returnPressed());
