@@ -181,6 +181,18 @@ TEST(InitBundled, CompanyCodeWithoutDirectoryIsNotFound)
     EXPECT_EQ(error, QStringLiteral("Initial Datei nicht gefunden: intern:/abc/sprachen.txt"));
 }
 
+TEST(InitBundled, LanguageStepTakesOnlyTheLanguagesTable)
+{
+    InitSet set;
+    // A languages file naming the tools must not replace the catalogue unasked.
+    writeInitFile(set.dir.path(), QStringLiteral("x/sprachen.txt"),
+                  metaFile(QStringLiteral("META tools NEW 0,name,user,gruppe"), {QStringLiteral("'Fremd','a','b'")}));
+    const QString error = fehler([]() {
+        InitDaten::holeDatei(QStringLiteral("intern:/x/"), QStringLiteral("sprachen.txt"), QStringLiteral("sprachen"));
+    });
+    EXPECT_EQ(error, QStringLiteral("Datei intern:/x/sprachen.txt beinhaltet eine falsche Tabellen angabe"));
+}
+
 TEST(InitLoad, PlaceholdersBecomeTheSessionsUserAndGroupAsLiteralValues)
 {
     InitSet set;

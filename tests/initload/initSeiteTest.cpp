@@ -239,6 +239,7 @@ TEST_F(InitSeite, VersionNotesAreShownAsText)
     f->CornerButton2->click();
     ASSERT_TRUE(QTest::qWaitFor([this]() { return !f->initBusy(); }, 20000));
     EXPECT_TRUE(f->version_HT->toPlainText().contains(QStringLiteral("Startdaten für Handwerker")));
+    EXPECT_FALSE(f->version_HT->toPlainText().contains(QStringLiteral("document.title")));
     EXPECT_EQ(f->setting_info_LB->text(), QStringLiteral("Version version1a Files geladen"));
 }
 
