@@ -5,7 +5,9 @@ from the readable tables next to this script.
     python3 initdata/tools/build.py
 
 Sources (semicolon-separated, UTF-8, one header line):
-  einheiten.csv   the units, one column per language
+  einheiten.csv   the units, one column per language (empty: not in that
+                  language); hourly rates take "h", the one unit for which
+                  the order items take a start and an end time
   toolTypen.csv   the trades, one column per language; the German name names
                   the trade's table in tools/
   tools/<Gewerk>.csv
@@ -116,9 +118,10 @@ def main():
                [[fits("sprache", lang, "sprachen")] for lang in LANGUAGES])
 
     for lang in LANGUAGES:
-        unit_of = {u["Deutsch"]: u[lang] for u in units}
+        # An empty cell: the unit does not exist in that language.
+        unit_of = {u["Deutsch"]: u[lang] for u in units if u[lang]}
         write_meta(OUT / lang / "einheiten.txt", "einheiten", ["einheit"],
-                   [[fits("einheit", u[lang], "einheiten.csv")] for u in units])
+                   [[fits("einheit", u, "einheiten.csv")] for u in unit_of.values()])
         names = []
         for trade in trades:
             name = trade[lang]
@@ -130,7 +133,7 @@ def main():
             for n, tool in enumerate(read_table(source), start=2):
                 where = f"{source.name} Zeile {n}"
                 if tool["Einheit"] not in unit_of:
-                    fail(f"{where}: Einheit '{tool['Einheit']}' fehlt in einheiten.csv")
+                    fail(f"{where}: Einheit '{tool['Einheit']}' fehlt in einheiten.csv ({lang})")
                 if tool["MWST"] not in RATES:
                     fail(f"{where}: MWST-Satz {tool['MWST']} gilt in der Schweiz nicht")
                 gross = money(tool["Preis"], where)
