@@ -25,8 +25,9 @@ class QToolButton;
 class QWidget;
 
 // The settings screen: the per-installation switches and the database functions
-// (backup, restore, reset). Backup and restore run through BackupSet with a progress
-// dialog that can cancel; what they decide lives there and in SettingsLogic.
+// (backup, restore, reset, initial data, version notes). Backup and restore run through
+// BackupSet with a progress dialog that can cancel; what they decide lives there and in
+// SettingsLogic. Initial data are fetched on a worker thread and loaded by InitDaten.
 class Tsettings_Frame : public QFrame, public FkScreen
 {
     Q_OBJECT
