@@ -323,6 +323,27 @@ TEST(InitHttp, RedirectIsFollowedAndAnHtmlPageIsNoDataFile)
     EXPECT_TRUE(error.endsWith(QStringLiteral(" keine META-DATEN Datei"))) << error.toStdString();
 }
 
+TEST(InitHttp, TlsCertificateIsVerified)
+{
+    InitSet set;
+    const QString basis = set.http();
+    const auto servers = testServers();
+    if (basis.isEmpty() || !servers.contains(QStringLiteral("HTTPS_URL")))
+        GTEST_SKIP() << "no HTTPS server";
+    const QString tlsBasis = servers.value(QStringLiteral("HTTPS_URL")) + basis.section(QLatin1Char('/'), -2);
+    const QByteArray before = qgetenv("FAKTURO_CA_FILE");
+    qputenv("FAKTURO_CA_FILE", servers.value(QStringLiteral("HTTPS_CERT")).toLocal8Bit());
+    EXPECT_EQ(InitDaten::holeDatei(tlsBasis, QStringLiteral("sprachen.txt")).header.table, QStringLiteral("sprachen"));
+    // Without the certificate the server is a stranger.
+    qunsetenv("FAKTURO_CA_FILE");
+    const QString error = fehler([&]() { InitDaten::holeDatei(tlsBasis, QStringLiteral("sprachen.txt")); });
+    if (before.isEmpty())
+        qunsetenv("FAKTURO_CA_FILE");
+    else
+        qputenv("FAKTURO_CA_FILE", before);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Zertifikat des Servers 127.0.0.1 nicht vertrauenswürdig"))) << error.toStdString();
+}
+
 TEST(InitHttp, ServerDownNamesTheHost)
 {
     QTcpServer probe;

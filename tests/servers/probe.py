@@ -18,13 +18,13 @@ def free_port():
 
 def probe(kind, host, port):
     with socket.create_connection((host, port), timeout=2) as s:
-        if kind == "smtps":
+        if kind in ("smtps", "https"):
             # Only whether it answers: the certificate is checked by the clients under test.
             tls = ssl.create_default_context()
             tls.check_hostname = False
             tls.verify_mode = ssl.CERT_NONE
             s = tls.wrap_socket(s, server_hostname=host)
-            kind = "smtp"
+            kind = kind[:-1]
         f = s.makefile("rb")
         if kind in ("smtp", "ftp"):
             if not f.readline().startswith(b"220"):

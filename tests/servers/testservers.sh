@@ -23,7 +23,7 @@
 # sure a pid file still names our process before it signals it.
 set -euo pipefail
 
-SERVERS="mysql smtp ftp ftps http"
+SERVERS="mysql smtp ftp ftps http https"
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The Debian interpreter: the mail and FTP servers need the Debian python3 modules,
@@ -237,6 +237,22 @@ start_http() {
     env_put HTTP_PORT "$port"
     env_put HTTP_DIR "$DIR/http"
     env_put HTTP_URL "http://127.0.0.1:$port/"
+}
+
+# The same directory as start_http over TLS with a self-signed certificate, which the
+# initial data tests trust through FAKTURO_CA_FILE=$HTTPS_CERT (or, to see it refused, not).
+start_https() {
+    local port
+    mkdir -p "$DIR/http" "$DIR/https-tls"
+    port=$(free_port)
+    self_signed "$DIR/https-tls" 127.0.0.1
+
+    launch https "$DIR/logs/https.log" "$PY" "$HERE/httpsserver.py" --port "$port" \
+        --directory "$DIR/http" --cert "$DIR/https-tls/cert.pem" --key "$DIR/https-tls/key.pem"
+    wait_until https "$DIR/logs/https.log" "$PY" "$HERE/probe.py" https 127.0.0.1 "$port"
+
+    env_put HTTPS_URL "https://127.0.0.1:$port/"
+    env_put HTTPS_CERT "$DIR/https-tls/cert.pem"
 }
 
 # Signals every recorded server, gives them STOP_TIMEOUT seconds, then kills the rest.
