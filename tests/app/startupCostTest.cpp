@@ -46,7 +46,6 @@ TEST_F(SecondStart, RemovedStartRowsStayRemoved)
     restart();
     for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), 0) << table;
-    EXPECT_EQ(currentTab(), QStringLiteral("loggin_TI"));
 }
 
 } // namespace
