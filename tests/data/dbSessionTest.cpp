@@ -77,6 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Table, DriverErrors, ::testing::ValuesIn(driverErrors),
 
 // ---- the local file -------------------------------------------------------------
 
+// The save must end in an error whose message starts so.
+void expectRefused(const std::function<void()> &save, const QString &start, const char *whenSaved)
+{
+    try {
+        save();
+        ADD_FAILURE() << whenSaved;
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(start)) << e.message().toStdString();
+    }
+}
+
 // A data module on a fresh built file, and a second "program" on the same file.
 class LocalSession : public ::testing::Test
 {
@@ -175,13 +186,8 @@ TEST_F(LocalSession, LockOfAnotherProgramRefusesWithMessageThenSaves)
     auto other = secondConnection();
     run(*other, QStringLiteral("BEGIN IMMEDIATE"));
     const auto expectLocked = [](const std::function<void()> &save) {
-        try {
-            save();
-            ADD_FAILURE() << "saved while another program holds the lock";
-        } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt")))
-                << e.message().toStdString();
-        }
+        expectRefused(save, QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt"),
+                      "saved while another program holds the lock");
     };
     expectLocked([this]() { saveUnit(QStringLiteral("einzeln")); });
     expectLocked([this]() {
@@ -319,13 +325,8 @@ protected:
 
     static void expectDiskFull(const std::function<void()> &action)
     {
-        try {
-            action();
-            ADD_FAILURE() << "no error on a full disk";
-        } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der Datenträger ist voll. Nichts wurde gespeichert.")))
-                << e.message().toStdString();
-        }
+        expectRefused(action, QStringLiteral("Der Datenträger ist voll. Nichts wurde gespeichert."),
+                      "no error on a full disk");
     }
 
     // Opened anew, as the next start would find the file.
