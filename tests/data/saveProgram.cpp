@@ -5,6 +5,11 @@
 //   fk_save_program <file> <tag> <saves> <busy ms>
 //
 // Prints one line per save: "OK\t<table>\t<name>" or "FEHLER\t<table>\t<name>\t<message>".
+//
+//   fk_save_program --build-mysql <file> <host> <port> <database> <user> <password>
+//
+// The first start on a cloud database: prints "BEREIT" once connected, builds the tables
+// and prints "FERTIG"; the test kills it somewhere in between.
 
 #include "core/appError.h"
 #include "core/money.h"
@@ -13,6 +18,7 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/schema.h"
+#include "data/uniHelper.h"
 #include "orders/auftragItemLogic.h"
 #include "orders/auftragLogic.h"
 #include "ui/dbBinding.h"
@@ -22,10 +28,43 @@
 
 #include <functional>
 
+namespace {
+
+int buildMysql(const QStringList &args)
+{
+    QTextStream out(stdout);
+    Tdm dm(args[2]);
+    Tlokal_settings ls(dm);
+    ls.user = QStringLiteral("gast");
+    ls.gruppe = QStringLiteral("sys1");
+    DbConnection *c = dm.MYSQL_UniConnection;
+    c->setServer(args[3]);
+    c->setPort(args[4].toInt());
+    c->setDatabaseName(args[5]);
+    c->setUserName(args[6]);
+    c->setPassword(args[7]);
+    try {
+        c->connect();
+        rebindQueries(c, dm);
+        ls.useDialect(true);
+        out << "BEREIT" << Qt::endl;
+        DB_Build(*ls.any_QY, ls.user, ls.gruppe);
+    } catch (const AppError &e) {
+        out << "FEHLER\t" << e.message() << Qt::endl;
+        return 1;
+    }
+    out << "FERTIG" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 8 && args[1] == QLatin1String("--build-mysql"))
+        return buildMysql(args);
     if (args.size() != 5) {
         QTextStream(stderr) << "Aufruf: fk_save_program <Datei> <Kennung> <Anzahl> <Wartezeit ms>\n";
         return 2;
