@@ -344,7 +344,8 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
         // A second window may have built the tables while this one waited for the lock.
         catalogue = readCatalogue(anyQY);
     }
-    if (unfinishedBefore)
+    // A file that may only be shown is left as it is.
+    if (unfinishedBefore && !connection.isReadOnly())
         completeStartRows(anyQY, catalogue, user, gruppe);
     QStringList created;
     for (const auto &t : tableTexts()) {

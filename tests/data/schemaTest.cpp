@@ -1,4 +1,5 @@
 #include "data/controlDB.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
@@ -198,6 +199,20 @@ TEST_P(SchemaTest, RemovedStartRowStaysRemovedInAFinishedDatabase)
     DB_Build(*db->ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"), true);
     for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
         EXPECT_EQ(count(QLatin1String(table)), 1) << table;
+}
+
+// A write-protected file is only shown: the start neither completes nor fails.
+TEST(SchemaReadOnly, UnfinishedFileIsLeftAsItIs)
+{
+    TestDb db;
+    DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"));
+    for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
+        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    DbConnection &c = *db.dm->SQLite_UniConnection;
+    c.disconnect();
+    c.setReadOnly(true);
+    EXPECT_NO_THROW(DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"), true));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from mandant")).toInt(), 0);
 }
 
 TEST(SchemaReset, ControlTableSurvives)
