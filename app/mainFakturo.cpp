@@ -288,6 +288,7 @@ void Tfakturo::readControlSettings()
     m_ls->nonHtmlUser = m_control->get(QStringLiteral("nonHtmlUser"), false);
     m_ls->easyEnter = m_control->get(QStringLiteral("easyEnter"), false);
     m_ls->helpSplitScreen = m_control->get(QStringLiteral("helpSplitScreen"), false);
+    // Written once, so the next start finds them; an unchanged value is not written again.
     m_control->put(QStringLiteral("user"), m_ls->user);
     m_control->put(QStringLiteral("gruppe"), m_ls->gruppe);
     m_ls->weAreInCloud = m_control->get(QStringLiteral("cloudDB"), false);
@@ -351,9 +352,23 @@ bool Tfakturo::mandantHasRow() const
     }
 }
 
+void Tfakturo::buildDatabase(DbConnection *connection)
+{
+    QString where = QStringLiteral("lokal");
+    if (connection->isMySql()) {
+        const QSqlDatabase db = connection->database();
+        where = db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') + db.databaseName();
+    }
+    const QString key = QStringLiteral("aufgebaut:") + where;
+    const bool built = m_control->get(key, false);
+    DB_Build(*m_ls->any_QY, m_ls->user, m_ls->gruppe, !built);
+    if (!built)
+        m_control->put(key, true);
+}
+
 void Tfakturo::set_DBClout_Lokal()
 {
-    DB_Build(*m_ls->any_QY, m_ls->user, m_ls->gruppe);
+    buildDatabase(m_dm.SQLite_UniConnection);
 
     try {
         selectMandant();
@@ -423,7 +438,7 @@ void Tfakturo::set_DBClout_Lokal()
 
     // A new cloud database gets its tables at once, not only after a later switch back.
     if (cloud)
-        DB_Build(*m_ls->any_QY, m_ls->user, m_ls->gruppe);
+        buildDatabase(mysql);
 
     try {
         selectMandant();

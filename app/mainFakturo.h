@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class DbConnection;
 class DbQuery;
 class FkScreen;
 class FkStringList;
@@ -115,6 +116,9 @@ private:
     // Opens the control store on the local file as the check found it, reads the settings.
     void openControlStore(const LocalFileCheck &file);
     void readControlSettings();
+    // Builds what is missing in the database in use; marks it in the control store once
+    // it was built completely, so a start row the user removes later stays removed.
+    void buildDatabase(DbConnection *connection);
     void startOnLocalFile(const LocalFileCheck &file);
 
     Tdm &m_dm;

@@ -56,6 +56,12 @@ QString TmyControl::readValue(const QString &key)
 
 void TmyControl::writeValue(const QString &key, const QString &value)
 {
+    // Most values are put again at every start unchanged: reading is cheap, a write costs
+    // a journal commit and its flushes to the disk.
+    if (selectKey(key) && m_myCntl->asString(QStringLiteral("wert")) == value) {
+        m_myCntl->close();
+        return;
+    }
     m_myCntl->close();
     m_myCntl->setSql(QStringLiteral("INSERT OR REPLACE INTO ") + m_controlDBName +
                      QStringLiteral("(schluessel,wert) values(:K,:W);"));

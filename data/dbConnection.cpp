@@ -125,13 +125,15 @@ void DbConnection::setUpSession()
     QSqlDatabase db = database();
     QSqlQuery setup(db);
     if (m_kind == Kind::MySQL) {
-        // Umlauts and the Swiss cross of texts must survive the round trip.
-        if (!setup.exec(QStringLiteral("SET NAMES utf8mb4")))
-            fail(setup.lastError());
-        // A text longer than its column is refused, never cut, whatever the server's default.
-        // Backslash escapes stay on: values written into statements rely on them.
-        if (!setup.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                                       "NO_ENGINE_SUBSTITUTION'")))
+        // The handshake and the driver's own character set request.
+        m_roundTrips += 2;
+        // Umlauts and the Swiss cross of texts must survive the round trip; a text longer
+        // than its column is refused, never cut, whatever the server's default. Backslash
+        // escapes stay on: values written into statements rely on them. One statement,
+        // as every statement waits for a distant server.
+        ++m_roundTrips;
+        if (!setup.exec(QStringLiteral("SET NAMES utf8mb4, SESSION sql_mode = 'STRICT_ALL_TABLES,"
+                                       "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'")))
             fail(setup.lastError());
         return;
     }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVector>
 
 #include <optional>
@@ -69,45 +70,77 @@ const ListIndex listIndexes[] = {
     {"artefact_owner", "artefact", "artefactTabOwnerID"},
 };
 
-void createMissingIndexes(DbQuery &q)
+// What the database holds at start: tables (and views), their columns and their indexes,
+// read in one statement. A distant server answers each statement after a network delay,
+// so the start asks once instead of probing every table and index.
+struct Catalogue
 {
-    const bool mysql = q.connection()->isMySql();
-    for (const ListIndex &index : listIndexes) {
-        const QString name = QLatin1String(index.name);
-        const QString target = name + QStringLiteral(" ON ") + QLatin1String(index.table) + QStringLiteral(" (") +
-                               QLatin1String(index.columns) + QStringLiteral(")");
-        if (!mysql) {
-            q.setSql(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + target);
-            q.execute();
-            continue;
-        }
-        // MySQL 8 knows no "IF NOT EXISTS" for indexes (MariaDB does): ask the catalogue.
-        q.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.statistics "
-                                "WHERE table_schema = DATABASE() AND table_name = :T AND index_name = :I"));
-        q.clearParams();
-        q.setString(QStringLiteral("T"), QLatin1String(index.table));
-        q.setString(QStringLiteral("I"), name);
-        q.execute();
-        const bool exists = q.asInteger(QStringLiteral("n")) > 0;
-        q.close();
-        if (!exists) {
-            q.setSql(QStringLiteral("CREATE INDEX ") + target);
-            q.execute();
-        }
+    bool caseSensitiveTables = false;
+    QSet<QString> tables;
+    QSet<QString> columns; // "table.column", lower case
+    QSet<QString> indexes; // lower case
+
+    QString tableKey(const QString &table) const { return caseSensitiveTables ? table : table.toLower(); }
+    bool hasTable(const QString &table) const { return tables.contains(tableKey(table)); }
+    bool hasColumn(const QString &table, const QString &column) const
+    {
+        return columns.contains(table.toLower() + QLatin1Char('.') + column.toLower());
     }
+    bool hasIndex(const QString &index) const { return indexes.contains(index.toLower()); }
+};
+
+Catalogue readCatalogue(DbQuery &q)
+{
+    if (q.connection()->isMySql()) {
+        q.setSql(QStringLiteral(
+            "SELECT 'L' AS art, @@lower_case_table_names AS tab, '' AS name "
+            "UNION ALL SELECT 'T', table_name, '' FROM information_schema.tables WHERE table_schema = DATABASE() "
+            "UNION ALL SELECT 'C', table_name, column_name FROM information_schema.columns "
+            "WHERE table_schema = DATABASE() "
+            "UNION ALL SELECT 'I', table_name, index_name FROM information_schema.statistics "
+            "WHERE table_schema = DATABASE()"));
+    } else {
+        q.setSql(QStringLiteral(
+            "SELECT 'T' AS art, name AS tab, '' AS name FROM sqlite_master WHERE type IN ('table', 'view') "
+            "UNION ALL SELECT 'C', m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c "
+            "WHERE m.type = 'table' "
+            "UNION ALL SELECT 'I', tbl_name, name FROM sqlite_master WHERE type = 'index'"));
+    }
+    q.clearParams();
+    q.execute();
+    Catalogue c;
+    // MySQL compares table names as the file system does unless told otherwise.
+    c.caseSensitiveTables = q.connection()->isMySql();
+    QStringList tables;
+    for (bool row = q.first(); row; row = q.next()) {
+        const QString art = q.asString(QStringLiteral("art"));
+        const QString table = q.asString(QStringLiteral("tab"));
+        const QString name = q.asString(QStringLiteral("name"));
+        if (art == QLatin1String("L"))
+            c.caseSensitiveTables = table.trimmed() == QLatin1String("0");
+        else if (art == QLatin1String("T"))
+            tables << table;
+        else if (art == QLatin1String("C"))
+            c.columns.insert(table.toLower() + QLatin1Char('.') + name.toLower());
+        else
+            c.indexes.insert(name.toLower());
+    }
+    q.close();
+    for (const QString &table : tables)
+        c.tables.insert(c.tableKey(table));
+    return c;
 }
 
-bool tableExists(DbQuery &q, const QString &table)
+void createMissingIndexes(DbQuery &q, const Catalogue &catalogue)
 {
-    // "where 1 = 0" keeps the probe from fetching a whole table from a remote server.
-    q.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where 1 = 0"));
-    try {
+    for (const ListIndex &index : listIndexes) {
+        const QString name = QLatin1String(index.name);
+        if (catalogue.hasIndex(name))
+            continue;
+        q.setSql(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + QLatin1String(index.table) +
+                 QStringLiteral(" (") + QLatin1String(index.columns) + QStringLiteral(")"));
+        q.clearParams();
         q.execute();
-        q.close();
-        return true;
-    } catch (const AppError &) {
-        q.close();
-        return false;
     }
 }
 
@@ -171,20 +204,16 @@ const AddedColumn addedColumns[] = {
     {"mandant", "qrReferenzPraefix", "CHAR(16)"},
 };
 
-void addMissingColumns(DbQuery &q)
+void addMissingColumns(DbQuery &q, const Catalogue &catalogue, const QStringList &created)
 {
     for (const AddedColumn &c : addedColumns) {
-        q.setSql(QStringLiteral("select ") + QLatin1String(c.column) + QStringLiteral(" from ") + QLatin1String(c.table)
-                 + QStringLiteral(" where 1 = 0"));
-        try {
-            q.execute();
-            q.close();
+        const QString table = QLatin1String(c.table);
+        // A table built by this start has every column already.
+        if (created.contains(table) || catalogue.hasColumn(table, QLatin1String(c.column)))
             continue;
-        } catch (const AppError &) {
-            q.close();
-        }
-        q.setSql(QStringLiteral("ALTER TABLE ") + QLatin1String(c.table) + QStringLiteral(" ADD COLUMN ")
-                 + QLatin1String(c.column) + QLatin1Char(' ') + QLatin1String(c.type));
+        q.setSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + QLatin1String(c.column) +
+                 QLatin1Char(' ') + QLatin1String(c.type));
+        q.clearParams();
         q.execute();
     }
 }
@@ -214,53 +243,137 @@ void checkTextFits(const QString &table, const QString &column, const QString &v
                    QStringLiteral(". Bitte kürzen Sie den Text; es wurde nichts gespeichert."));
 }
 
-QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe)
+namespace {
+
+bool isStartRowTable(const QString &table)
+{
+    for (const auto &row : defaultRows)
+        if (table == QLatin1String(row.table))
+            return true;
+    return false;
+}
+
+void insertStartRow(DbQuery &q, const QString &table, const QString &target, const QString &user,
+                    const QString &gruppe)
+{
+    for (const auto &row : defaultRows) {
+        if (table != QLatin1String(row.table))
+            continue;
+        q.setSql(QStringLiteral("INSERT INTO ") + target + QLatin1String(row.values));
+        q.clearParams();
+        q.setString(QStringLiteral("V1"), user);
+        if (table != QLatin1String("mandant"))
+            q.setString(QStringLiteral("V2"), gruppe);
+        q.execute();
+    }
+}
+
+bool somethingMissing(const Catalogue &catalogue)
+{
+    for (const auto &t : tableTexts())
+        if (!catalogue.hasTable(t.first))
+            return true;
+    for (const ListIndex &index : listIndexes)
+        if (!catalogue.hasIndex(QLatin1String(index.name)))
+            return true;
+    for (const AddedColumn &c : addedColumns)
+        if (!catalogue.hasColumn(QLatin1String(c.table), QLatin1String(c.column)))
+            return true;
+    return false;
+}
+
+// The existing start-row tables that hold no row, read in one statement.
+QStringList emptyStartRowTables(DbQuery &q, const Catalogue &catalogue)
+{
+    QStringList tables;
+    QStringList probes;
+    for (const auto &row : defaultRows) {
+        const QString table = QLatin1String(row.table);
+        if (!catalogue.hasTable(table))
+            continue;
+        tables << table;
+        probes << QStringLiteral("EXISTS(SELECT 1 FROM ") + table + QStringLiteral(") AS ") + table;
+    }
+    if (tables.isEmpty())
+        return {};
+    q.setSql(QStringLiteral("SELECT ") + probes.join(QStringLiteral(", ")));
+    q.clearParams();
+    q.execute();
+    QStringList empty;
+    for (const QString &table : tables)
+        if (q.asInteger(table) == 0)
+            empty << table;
+    q.close();
+    return empty;
+}
+
+// An earlier version built table by table without a transaction, and a start killed
+// between a CREATE and its INSERT left a table without its start row. Such a database is
+// completed only when it evidently never finished: the caller knows it was never marked
+// as built, and a table, column or index is still missing, or all start rows are gone.
+// A start row the user removed later stays removed.
+void completeStartRows(DbQuery &q, const Catalogue &before, const QString &user, const QString &gruppe)
+{
+    const QStringList empty = emptyStartRowTables(q, before);
+    int existing = 0;
+    for (const auto &row : defaultRows)
+        existing += before.hasTable(QLatin1String(row.table)) ? 1 : 0;
+    const bool allGone = existing == int(std::size(defaultRows)) && empty.size() == existing;
+    if (empty.isEmpty() || !(allGone || somethingMissing(before)))
+        return;
+    for (const QString &table : empty)
+        insertStartRow(q, table, table, user, gruppe);
+}
+
+} // namespace
+
+QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe, bool unfinishedBefore)
 {
     DbConnection &connection = *anyQY.connection();
     const bool mysql = connection.isMySql();
+    Catalogue catalogue = readCatalogue(anyQY);
+    // The usual start finds everything in place and writes nothing.
+    if (!unfinishedBefore && !somethingMissing(catalogue))
+        return {};
     // A start killed half-way must not leave a table without its default row. SQLite
     // builds everything in one transaction; MySQL commits each CREATE on its own, so a
     // table with a default row is filled under another name and renamed when complete.
     std::optional<DbTransaction> transaction;
-    if (!mysql && !connection.inTransaction() && !connection.isReadOnly())
+    if (!mysql && !connection.inTransaction() && !connection.isReadOnly()) {
         transaction.emplace(connection);
+        // A second window may have built the tables while this one waited for the lock.
+        catalogue = readCatalogue(anyQY);
+    }
+    // A file that may only be shown is left as it is.
+    if (unfinishedBefore && !connection.isReadOnly())
+        completeStartRows(anyQY, catalogue, user, gruppe);
     QStringList created;
     for (const auto &t : tableTexts()) {
         const QString &table = t.first;
-        if (tableExists(anyQY, table))
+        if (catalogue.hasTable(table))
             continue;
-        bool hasDefaultRows = false;
-        for (const auto &row : defaultRows)
-            hasDefaultRows = hasDefaultRows || table == QLatin1String(row.table);
-        const bool staged = mysql && hasDefaultRows;
+        const bool staged = mysql && isStartRowTable(table);
         const QString target = staged ? table + QStringLiteral("_neu") : table;
         QString text = createTableText(table, mysql);
         if (staged) {
             anyQY.setSql(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+            anyQY.clearParams();
             anyQY.execute();
             text.replace(QStringLiteral("CREATE TABLE ") + table + QLatin1Char(' '),
                          QStringLiteral("CREATE TABLE ") + target + QLatin1Char(' '));
         }
         anyQY.setSql(text);
+        anyQY.clearParams();
         anyQY.execute();
-        for (const auto &row : defaultRows) {
-            if (table != QLatin1String(row.table))
-                continue;
-            anyQY.setSql(QStringLiteral("INSERT INTO ") + target + QLatin1String(row.values));
-            anyQY.clearParams();
-            anyQY.setString(QStringLiteral("V1"), user);
-            if (table != QLatin1String("mandant"))
-                anyQY.setString(QStringLiteral("V2"), gruppe);
-            anyQY.execute();
-        }
+        insertStartRow(anyQY, table, target, user, gruppe);
         if (staged) {
             anyQY.setSql(QStringLiteral("RENAME TABLE ") + target + QStringLiteral(" TO ") + table);
             anyQY.execute();
         }
         created << table;
     }
-    addMissingColumns(anyQY);
-    createMissingIndexes(anyQY);
+    addMissingColumns(anyQY, catalogue, created);
+    createMissingIndexes(anyQY, catalogue);
     anyQY.close();
     anyQY.clearParams();
     if (transaction)

@@ -26,8 +26,12 @@ void checkTextFits(const QString &table, const QString &column, const QString &v
 // Builds every missing application table on the query's connection and writes the
 // default rows for the session user and group into the user, group, membership and
 // company tables it creates. Then adds the columns and list indexes that are missing. Answers the
-// tables it created. Errors of CREATE and INSERT reach the caller.
-QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe);
+// tables it created. Errors of CREATE and INSERT reach the caller. The catalogue is read in
+// one statement; when nothing is missing, nothing is written.
+// unfinishedBefore: the database was never marked as completely built; the start rows
+// of a build that evidently stopped half-way (a table, column or index missing, or all
+// start rows gone) are completed, a start row removed later by the user is not.
+QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe, bool unfinishedBefore = false);
 
 // Drops the twelve tables (a missing one is skipped) and builds them again.
 void resetTables(DbQuery &anyQY, const QString &user, const QString &gruppe);

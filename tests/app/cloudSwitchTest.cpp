@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 
 class CloudSwitch : public ShellTest
@@ -159,6 +161,27 @@ TEST_F(CloudSwitch, MysqlStoredSwitchStartsInTheCloud)
     EXPECT_EQ(w->databaseImageIndex(), 13);
     expectAllBoundTo(dm->MYSQL_UniConnection);
     EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
+}
+
+// A distant server answers every statement after a network delay: a start on a built
+// cloud database (connect, catalogue, company row, the screens' first lists) stays within
+// ten round trips.
+TEST_F(CloudSwitch, MysqlSecondStartNeedsFewRoundTrips)
+{
+    TestMysqlDatabase cloudDb;
+    setAccount(cloudDb, cloudDb.password);
+    w->controlDB().put(QStringLiteral("cloudDB"), true);
+    startWindow(); // builds the cloud database
+    ASSERT_TRUE(w->lokal_Settings().weAreInCloud) << messages.join(QLatin1Char('\n')).toStdString();
+    // The program starts anew: a new data module on the same local file.
+    w.reset();
+    dm = std::make_unique<Tdm>(dbFile());
+    startWindow();
+    ASSERT_TRUE(w->lokal_Settings().weAreInCloud);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    const qint64 used = dm->MYSQL_UniConnection->roundTrips();
+    std::printf("round trips of the second start: %lld\n", static_cast<long long>(used));
+    EXPECT_LE(used, 10);
 }
 
 TEST_F(CloudSwitch, MysqlWrongPasswordStaysLocalWithMessage)

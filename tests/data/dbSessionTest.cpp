@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAtomicInt>
 
 namespace {
@@ -74,6 +76,17 @@ INSTANTIATE_TEST_SUITE_P(Table, DriverErrors, ::testing::ValuesIn(driverErrors),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the local file -------------------------------------------------------------
+
+// The save must end in an error whose message starts so.
+void expectRefused(const std::function<void()> &save, const QString &start, const char *whenSaved)
+{
+    try {
+        save();
+        ADD_FAILURE() << whenSaved;
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(start)) << e.message().toStdString();
+    }
+}
 
 // A data module on a fresh built file, and a second "program" on the same file.
 class LocalSession : public ::testing::Test
@@ -173,13 +186,8 @@ TEST_F(LocalSession, LockOfAnotherProgramRefusesWithMessageThenSaves)
     auto other = secondConnection();
     run(*other, QStringLiteral("BEGIN IMMEDIATE"));
     const auto expectLocked = [](const std::function<void()> &save) {
-        try {
-            save();
-            ADD_FAILURE() << "saved while another program holds the lock";
-        } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt")))
-                << e.message().toStdString();
-        }
+        expectRefused(save, QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt"),
+                      "saved while another program holds the lock");
     };
     expectLocked([this]() { saveUnit(QStringLiteral("einzeln")); });
     expectLocked([this]() {
@@ -242,6 +250,138 @@ TEST_F(LocalSession, TwoProgramsSaveAlternatelyAndKeepEverything)
     count.setSql(QStringLiteral("SELECT count(*) FROM einheiten"));
     count.execute();
     EXPECT_EQ(count.value(0).toInt(), 40);
+}
+
+// A file system without shared memory keeps the old journal: there a COMMIT needs every
+// reader gone, and a second program reading at that moment makes it fail.
+TEST_F(LocalSession, CommitRefusedByAReaderRollsBackAndLaterSavesReachTheFile)
+{
+    DbConnection &c = *db->dm->SQLite_UniConnection;
+    run(c, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    ASSERT_EQ(text(c, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    // A reading program (a backup tool) that leaves the journal as it is.
+    auto reader = std::make_unique<DbConnection>(DbConnection::Kind::SQLite, QStringLiteral("reader"));
+    reader->setDatabaseName(db->sqliteFile());
+    reader->setReadOnly(true);
+    reader->setBusyTimeoutMs(0);
+    reader->connect();
+    run(*reader, QStringLiteral("BEGIN"));
+    ASSERT_EQ(text(*reader, QStringLiteral("SELECT count(*) FROM einheiten")), QStringLiteral("0"));
+
+    // Each save is either in the file afterwards or refused with the message.
+    QStringList saved;
+    int refused = 0;
+    const auto attempt = [&](const QStringList &units, bool grouped) {
+        try {
+            std::optional<DbTransaction> t;
+            if (grouped)
+                t.emplace(c);
+            for (const QString &unit : units)
+                saveUnit(unit);
+            if (t)
+                t->commit();
+            saved << units;
+        } catch (const AppError &e) {
+            ++refused;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt")))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(c.inTransaction());
+    };
+    // The reader holds its lock at the COMMIT.
+    attempt({QStringLiteral("beim Lesen"), QStringLiteral("beim Lesen b")}, true);
+    EXPECT_EQ(refused, 1) << "a COMMIT passed while another program reads the file";
+    attempt({QStringLiteral("einzeln")}, false);
+    attempt({QStringLiteral("gruppe"), QStringLiteral("gruppe b")}, true);
+    run(*reader, QStringLiteral("COMMIT"));
+    refused = 0;
+    attempt({QStringLiteral("danach")}, false);
+    attempt({QStringLiteral("danach 2"), QStringLiteral("danach 2 b")}, true);
+    EXPECT_EQ(refused, 0) << "the reader is gone";
+
+    saved.sort();
+    reader.reset();
+    db->dm->SQLite_UniConnection->disconnect(); // the program ends; what a new start finds counts
+    EXPECT_EQ(unitsInFile(), saved);
+}
+
+// ---- a full disk ------------------------------------------------------------------
+
+// The page limit of the connection makes SQLite answer "database or disk is full" exactly
+// as on a full disk: the same error path of the driver.
+class FullDisk : public ::testing::Test
+{
+protected:
+    void limitPages(int extra)
+    {
+        DbQuery q(QStringLiteral("limit"), db.dm->SQLite_UniConnection);
+        q.setSql(QStringLiteral("PRAGMA page_count"));
+        q.execute();
+        const int pages = q.value(0).toInt();
+        q.setSql(QStringLiteral("PRAGMA max_page_count = ") + QString::number(pages + extra));
+        q.execute();
+    }
+    void freeSpace() { limitPages(100000); }
+
+    static void expectDiskFull(const std::function<void()> &action)
+    {
+        expectRefused(action, QStringLiteral("Der Datenträger ist voll. Nichts wurde gespeichert."),
+                      "no error on a full disk");
+    }
+
+    // Opened anew, as the next start would find the file.
+    QVariant inFile(const QString &sql)
+    {
+        DbConnection c(DbConnection::Kind::SQLite, QStringLiteral("fullDiskCheck"));
+        c.setDatabaseName(db.sqliteFile());
+        c.connect();
+        DbQuery q(QStringLiteral("check"), &c);
+        q.setSql(sql);
+        q.execute();
+        return q.value(0);
+    }
+
+    TestDb db;
+};
+
+TEST_F(FullDisk, SaveIsRefusedAndTheFileStaysUsable)
+{
+    DB_Build(*db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1"));
+    db.exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES('vorher', 'gast', 'sys1')"));
+    limitPages(2);
+    DbConnection &c = *db.dm->SQLite_UniConnection;
+    const QString address(120, QLatin1Char('x'));
+    expectDiskFull([&]() {
+        DbTransaction t(c);
+        for (int i = 0; i < 500; ++i)
+            db.exec(QStringLiteral("INSERT INTO kunden(name, adresse, adminOwner, adminGruppe) VALUES(:n, :a, 'gast', 'sys1')"),
+                    {QStringLiteral("n"), QStringLiteral("voll %1").arg(i), QStringLiteral("a"), address});
+        t.commit();
+    });
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(inFile(QStringLiteral("SELECT count(*) FROM kunden")).toInt(), 1);
+    EXPECT_EQ(inFile(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+    freeSpace();
+    db.exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES('danach', 'gast', 'sys1')"));
+    EXPECT_EQ(inFile(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM kunden ORDER BY kundenID)"))
+                  .toString(),
+              QStringLiteral("vorher,danach"));
+}
+
+TEST_F(FullDisk, FirstStartBuildsNothingThenEverythingOnceThereIsSpace)
+{
+    db.dm->SQLite_UniConnection->connect();
+    limitPages(4);
+    expectDiskFull([&]() { DB_Build(*db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1")); });
+    EXPECT_FALSE(db.dm->SQLite_UniConnection->inTransaction());
+    EXPECT_EQ(inFile(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 0);
+    EXPECT_EQ(inFile(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+    freeSpace();
+    EXPECT_EQ(DB_Build(*db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1")), applicationTables());
+    for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
+        EXPECT_EQ(inFile(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toInt(), 1) << table;
 }
 
 // ---- texts longer than their column --------------------------------------------

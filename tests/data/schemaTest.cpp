@@ -1,8 +1,11 @@
 #include "data/controlDB.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
 #include "tests/support/testDb.h"
 #include "core/appError.h"
+
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,93 @@ TEST_P(SchemaTest, ListIndexesExist)
                          "where table_schema = database() and index_name <> 'PRIMARY'")
         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and sql is not null");
     EXPECT_EQ(db->scalar(sql).toInt(), 11);
+}
+
+// An earlier version built table by table; a start killed between a table's CREATE and
+// its INSERT left it without its start row, and the tables after it missing.
+struct InterruptedBuildCase
+{
+    const char *name;
+    const char *emptyTable;     // killed right after its CREATE
+    bool markedAsBuilt;         // the control store knows the database as finished
+    bool expectCompleted;
+};
+
+class InterruptedBuild : public ::testing::TestWithParam<std::tuple<TestDb::Dialect, InterruptedBuildCase>>
+{
+protected:
+    void SetUp() override { db = std::make_unique<TestDb>(std::get<0>(GetParam())); }
+    int count(const QString &table) { return db->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+    std::unique_ptr<TestDb> db;
+};
+
+TEST_P(InterruptedBuild, StartRowsCompletedOnlyWhenTheBuildNeverFinished)
+{
+    const InterruptedBuildCase &c = std::get<1>(GetParam());
+    const QString killedAt = QLatin1String(c.emptyTable);
+    // What the killed build left: the tables up to the killed one, start rows before it.
+    const QHash<QString, QString> startRows = {
+        {QStringLiteral("benutzer"), QStringLiteral("(user, adminOwner, adminGruppe) VALUES('anna', 'anna', 'maler')")},
+        {QStringLiteral("gruppen"), QStringLiteral("(gruppe, adminOwner, adminGruppe) VALUES('maler', 'anna', 'maler')")},
+        {QStringLiteral("benutzer2Gruppen"), QStringLiteral("(user, gruppe) VALUES('anna', 'maler')")},
+        {QStringLiteral("mandant"), QStringLiteral("(user) VALUES('anna')")}};
+    for (const QString &table : applicationTables()) {
+        db->exec(createTableText(table, db->isMySql()));
+        if (table == killedAt)
+            break;
+        if (startRows.contains(table))
+            db->exec(QStringLiteral("INSERT INTO ") + table + startRows.value(table));
+    }
+
+    DB_Build(*db->ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"), !c.markedAsBuilt);
+    for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
+        EXPECT_EQ(count(QLatin1String(table)), c.expectCompleted || QLatin1String(table) != killedAt ? 1 : 0) << table;
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from mandant where user = 'anna'")).toInt(),
+              c.expectCompleted || killedAt != QLatin1String("mandant") ? 1 : 0);
+}
+
+const InterruptedBuildCase interruptedBuilds[] = {
+    {"GroupsUnmarked", "gruppen", false, true},
+    {"CompanyUnmarked", "mandant", false, true},
+    {"UsersUnmarked", "benutzer", false, true},
+    {"CompanyMarkedAsBuilt", "mandant", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterruptedBuild,
+                         ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                                            ::testing::ValuesIn(interruptedBuilds)),
+                         [](const auto &info) {
+                             return std::string(dialectName(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Every table in place: a start row the user removed stays removed, unless all four are
+// gone (nothing could work without them).
+TEST_P(SchemaTest, RemovedStartRowStaysRemovedInAFinishedDatabase)
+{
+    build();
+    db->exec(QStringLiteral("DELETE FROM mandant"));
+    DB_Build(*db->ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"), true);
+    EXPECT_EQ(count(QStringLiteral("mandant")), 0);
+    for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen"})
+        db->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    DB_Build(*db->ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"), true);
+    for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
+        EXPECT_EQ(count(QLatin1String(table)), 1) << table;
+}
+
+// A write-protected file is only shown: the start neither completes nor fails.
+TEST(SchemaReadOnly, UnfinishedFileIsLeftAsItIs)
+{
+    TestDb db;
+    DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"));
+    for (const char *table : {"benutzer", "gruppen", "benutzer2Gruppen", "mandant"})
+        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    DbConnection &c = *db.dm->SQLite_UniConnection;
+    c.disconnect();
+    c.setReadOnly(true);
+    EXPECT_NO_THROW(DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"), true));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from mandant")).toInt(), 0);
 }
 
 TEST(SchemaReset, ControlTableSurvives)
