@@ -141,7 +141,10 @@ void DbConnection::setUpSession()
         return;
     // WAL lets a second window or a backup read while this one writes. The answer is
     // the mode in force; a file system without shared memory keeps the old journal.
-    if (!setup.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+    // Another program reading an old-journal file longer than the busy wait keeps the file
+    // in its mode: work on in it (writes still wait for their turn) and switch next time.
+    if (!setup.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+        classifyDbError(setup.lastError()) != DbErrorKind::Locked)
         fail(setup.lastError());
     setup.finish();
 }

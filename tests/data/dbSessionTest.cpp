@@ -305,6 +305,36 @@ TEST_F(LocalSession, CommitRefusedByAReaderRollsBackAndLaterSavesReachTheFile)
     EXPECT_EQ(unitsInFile(), saved);
 }
 
+// A program that reads an old-journal file for longer than the busy wait must not keep
+// this one from starting: it works on in the old mode and switches at the next start.
+TEST_F(LocalSession, StartWhileAnotherProgramReadsAnOldJournalFile)
+{
+    DbConnection &c = *db->dm->SQLite_UniConnection;
+    run(c, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    auto reader = std::make_unique<DbConnection>(DbConnection::Kind::SQLite, QStringLiteral("oldReader"));
+    reader->setDatabaseName(db->sqliteFile());
+    reader->setReadOnly(true);
+    reader->connect();
+    run(*reader, QStringLiteral("BEGIN"));
+    ASSERT_EQ(text(*reader, QStringLiteral("SELECT count(*) FROM einheiten")), QStringLiteral("0"));
+
+    DbConnection late(DbConnection::Kind::SQLite, QStringLiteral("lateStart"));
+    late.setDatabaseName(db->sqliteFile());
+    late.setBusyTimeoutMs(50);
+    ASSERT_NO_THROW(late.connect());
+    EXPECT_EQ(text(late, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    run(*reader, QStringLiteral("COMMIT"));
+    reader.reset();
+    run(late, QStringLiteral("INSERT INTO einheiten(einheit) VALUES('nach dem Lesen')"));
+    late.disconnect();
+
+    DbConnection next(DbConnection::Kind::SQLite, QStringLiteral("nextStart"));
+    next.setDatabaseName(db->sqliteFile());
+    next.connect();
+    EXPECT_EQ(text(next, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(text(next, QStringLiteral("SELECT count(*) FROM einheiten")), QStringLiteral("1"));
+}
+
 // ---- a full disk ------------------------------------------------------------------
 
 // The page limit of the connection makes SQLite answer "database or disk is full" exactly
