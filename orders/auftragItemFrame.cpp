@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
 #include "core/appError.h"
@@ -580,30 +581,23 @@ void TauftragItem_Frame::mwstLayout()
 
 void TauftragItem_Frame::auftragRefresh()
 {
-    // Keeps the picked order picked, found by its key (its row may move). The list reads
-    // page by page; the rows read so far are kept in m_auftraege, in list order.
+    // Keeps the picked order picked: the list opens at its place (a page before and one
+    // after it), however far down it is.
     QSignalBlocker searchBlock(auswahlSuche_ED);
     auswahlSuche_ED->clear();
-    m_auftraege.clear();
-    std::shared_ptr<AuftragListenStream> stream = AuftragListenStream::zuItems(*ls);
-    fillListViewPaged(select_LV, [this, stream](int maxRows) {
-        QVector<FkListZeile> rows;
-        const QVector<AuftragListenZeile> zeilen = stream->naechsteSeite(maxRows);
-        rows.reserve(zeilen.size());
-        for (const AuftragListenZeile &z : zeilen) {
-            rows.append({z.text, z.detail, z.id});
-            m_auftraege.append(z);
-        }
-        return rows;
-    }, -1);
+    auto quelle = AuftragListenQuelle::zuItems(*ls);
+    const std::optional<AuftragListenZeile> z =
+        m_auftragID > 0 ? AuftragListenStream::zuItemsZeile(*ls, m_auftragID) : std::nullopt;
+    int row = -1;
+    if (z)
+        row = fillListViewPagedAt(select_LV, quelle, AuftragListenQuelle::platz(*z));
+    else
+        fillListViewPaged(select_LV, quelle, -1);
     m_auftragAnzahl = AuftragListenStream::zuItemsAnzahl(*ls);
-    const int row = m_auftragID > 0 ? listModel(select_LV)->rowOfKey(m_auftragID) : -1;
-    if (row >= 0) {
+    if (row >= 0)
         selectListItem(select_LV, row, false);
-        m_mengeItem = m_auftraege.at(row).mengeItem;
-    } else {
+    else
         select_LV->clearSelection();
-    }
     status_Auswahl_LB->setText(m_auftragAnzahl == 0
                                    ? QStringLiteral("Keine offenen Aufträge oder Offerten")
                                    : QString::number(m_auftragAnzahl) +
@@ -626,11 +620,6 @@ void TauftragItem_Frame::auftragZeileAktualisieren()
         return;
     }
     model->setRowTexts(row, z->text, z->detail);
-    AuftragListenZeile &alt = m_auftraege[row];
-    alt.text = z->text;
-    alt.detail = z->detail;
-    alt.mengeItem = z->mengeItem;
-    m_mengeItem = z->mengeItem;
     zeigeAuftragTotal();
 }
 
@@ -718,15 +707,13 @@ void TauftragItem_Frame::makeAuftragAuswahlLine(const QString &auftrag, const QS
 
 void TauftragItem_Frame::select_LVItemClick(int row)
 {
-    const int tag = listItemTag(select_LV, row);
-    if (tag < 1 || tag > m_auftraege.size())
+    const qint64 id = listItemKey(select_LV, row);
+    if (id <= 0)
         return;
-    const AuftragListenZeile z = m_auftraege.at(tag - 1);
-    if (!auftragLesen(z.id))
+    if (!auftragLesen(id))
         throw AppError(QStringLiteral("Auftrag nicht gefunden"));
     DbQuery *q = m_auftrag_QY.get();
-    m_auftragID = z.id;
-    m_mengeItem = z.mengeItem;
+    m_auftragID = id;
     m_auftragName = q->asString(QStringLiteral("auftragName"));
     m_kundenName = q->asString(QStringLiteral("kundenName"));
     m_istOfferte = q->asBoolean(QStringLiteral("istOfferte"));

@@ -189,8 +189,7 @@ private:
     // The screen itself writes into the item controls: the change handler stays out.
     bool m_isOnEdit = false;
 
-    // The rows of the order list read so far, in list order (the list reads page by page).
-    QVector<AuftragListenZeile> m_auftraege;
+    // How many orders the list holds (its status line).
     int m_auftragAnzahl = 0;
     std::unique_ptr<DbQuery> m_auftrag_QY;
     // The picked order's record by key; false when it no longer exists.
@@ -201,7 +200,6 @@ private:
     QString m_auftragName;
     QString m_kundenName;
     bool m_istOfferte = false;
-    int m_mengeItem = 0;
     qint64 m_itemID = 0;
     QDateTime m_erstellt;
 };

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The items screen's list among the five of the orders screen.
@@ -153,10 +155,19 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
                                             QStringLiteral(" = :sk and a.auftragID > :lastID");
     else if (seite == AuftragListenStream::Seite::NaechsterSchluessel)
         sql += QStringLiteral("\n  and a.") + t.sortColumn + QStringLiteral(" > :sk");
+    else if (seite == AuftragListenStream::Seite::Zurueck)
+        sql += t.sortColumn.isEmpty() ? QStringLiteral("\n  and a.auftragID < :lastID")
+                                      : QStringLiteral("\n  and a.") + t.sortColumn +
+                                            QStringLiteral(" = :sk and a.auftragID < :lastID");
+    else if (seite == AuftragListenStream::Seite::VorherigerSchluessel)
+        sql += QStringLiteral("\n  and a.") + t.sortColumn + QStringLiteral(" < :sk");
+    const bool rueckwaerts =
+        seite == AuftragListenStream::Seite::Zurueck || seite == AuftragListenStream::Seite::VorherigerSchluessel;
+    const QString richtung = rueckwaerts ? QStringLiteral(" desc") : QString();
     sql += QStringLiteral("\norder by ");
     if (!t.sortColumn.isEmpty())
-        sql += QStringLiteral("a.") + t.sortColumn + QStringLiteral(", ");
-    return sql + QStringLiteral("a.auftragID");
+        sql += QStringLiteral("a.") + t.sortColumn + richtung + QStringLiteral(", ");
+    return sql + QStringLiteral("a.auftragID") + richtung;
 }
 
 } // namespace
@@ -252,6 +263,39 @@ QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
     return out;
 }
 
+QVector<AuftragListenZeile> AuftragListenStream::erste(int maxRows)
+{
+    m_begonnen = false;
+    m_amEnde = false;
+    return naechsteSeite(maxRows);
+}
+
+QVector<AuftragListenZeile> AuftragListenStream::nach(const QVariant &sortKey, qint64 id, int maxRows)
+{
+    m_begonnen = true;
+    m_amEnde = false;
+    m_lastSortKey = sortKey;
+    m_lastID = id;
+    return naechsteSeite(maxRows);
+}
+
+QVector<AuftragListenZeile> AuftragListenStream::vor(const QVariant &sortKey, qint64 id, int maxRows)
+{
+    QVector<AuftragListenZeile> out;
+    if (maxRows == 0)
+        return out;
+    m_lastSortKey = sortKey;
+    m_lastID = id;
+    leseSeite(Seite::Zurueck, maxRows, out);
+    // Before the first row of this sort key: the last rows of the keys before it.
+    if (!listenText(m_kind, false).sortColumn.isEmpty() && (maxRows < 0 || out.size() < maxRows)) {
+        m_lastSortKey = sortKey;
+        leseSeite(Seite::VorherigerSchluessel, maxRows < 0 ? -1 : maxRows - int(out.size()), out);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out)
 {
     if (maxRows == 0)
@@ -271,7 +315,7 @@ void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragLis
     } else if (seite != Seite::Erste) {
         if (!t.sortColumn.isEmpty())
             q.setParam(QStringLiteral("sk"), m_lastSortKey);
-        if (seite == Seite::Weiter)
+        if (seite == Seite::Weiter || seite == Seite::Zurueck)
             q.setParam(QStringLiteral("lastID"), m_lastID);
     }
     q.execute();

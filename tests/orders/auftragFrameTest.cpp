@@ -528,11 +528,22 @@ TEST_P(AuftragFrameScreen, LargeListUsesTheModel)
     EXPECT_EQ(frame->auftragStatus(), 7);
     EXPECT_TRUE(frame->auftragName_Edit_LB->text().startsWith(s("Auftrag ")));
 
-    // A refresh reads the list from its start again and finds the open order further down.
+    // A refresh opens the list at the picked order (a page before it and one from it on),
+    // not by reading it from its start; scrolling up reads the rows before it.
     const qint64 offen = frame->auftragID();
     ASSERT_EQ(listItemKey(frame->select_LV, 4999), offen);
     frame->auftragRefresh();
     EXPECT_EQ(frame->auftragID(), offen);
+    const int row = selectedListIndex(frame->select_LV);
+    EXPECT_EQ(row, 200);
+    EXPECT_EQ(listItemKey(frame->select_LV, row), offen);
+    EXPECT_EQ(model->rowCount(), 201);
+    for (int i = 0; i < 100 && model->canFetchBefore(); ++i) {
+        frame->select_LV->scrollToTop();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(model->rowCount(), 5000);
+    EXPECT_EQ(listItemKey(frame->select_LV, 4999), offen);
     EXPECT_EQ(selectedListIndex(frame->select_LV), 4999);
 
     // The search covers the rows not read yet.
@@ -573,6 +584,42 @@ TEST_P(AuftragFrameScreen, InvoiceUpdatesOnlyTheOrdersRow)
     EXPECT_EQ(selectedListIndex(frame->select_LV), row);
     EXPECT_EQ(frame->auftragID(), id);
     EXPECT_TRUE(model->detailText(row).startsWith(s("Rechnung erstellt"))) << model->detailText(row).toStdString();
+}
+
+// Finishing an order moves it from the open orders to the done ones, behind hundreds of
+// open orders: the list opens at its new place (a page before it, one from it on) instead
+// of being read from its start, and the order stays picked. The page before it holds the
+// open orders that end the first group.
+TEST_P(AuftragFrameScreen, StatusChangeOpensTheListAtTheNewPlace)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    const qint64 kunde = w->kunde(s("Massen AG"));
+    for (int i = 0; i < 450; ++i)
+        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
+                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
+                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    liste(1);
+    FkListModel *model = listModel(frame->select_LV);
+    ASSERT_EQ(listItemKey(frame->select_LV, 0), id);
+    selectListItem(frame->select_LV, 0, true);
+    ASSERT_EQ(frame->auftragID(), id);
+    int gelesen = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                     [&gelesen](const QModelIndex &, int first, int last) { gelesen += last - first + 1; });
+    drueck(frame->abschliessen_BT);
+    ASSERT_EQ(frame->auftragStatus(), 9) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(frame->auftragID(), id);
+    const int row = selectedListIndex(frame->select_LV);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(listItemKey(frame->select_LV, row), id);
+    EXPECT_EQ(row, 200);
+    EXPECT_EQ(model->rowCount(), 201);
+    EXPECT_EQ(gelesen, 0);
+    EXPECT_TRUE(model->detailText(row).startsWith(s("Erledigt"))) << model->detailText(row).toStdString();
+    EXPECT_TRUE(model->detailText(row - 1).startsWith(s("Offen"))) << model->detailText(row - 1).toStdString();
+    EXPECT_TRUE(model->canFetchBefore());
+    EXPECT_FALSE(model->canFetchMore(QModelIndex()));
 }
 
 // Every visible input and every icon-only button has a name for assistive technology,
