@@ -620,7 +620,8 @@ void TauftragItem_Frame::auftragZeileAktualisieren()
         return;
     }
     model->setRowTexts(row, z->text, z->detail);
-    zeigeAuftragTotal();
+    // The order's sums are those of its items, just read with the save.
+    zeigeAuftragTotal(false);
 }
 
 bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
@@ -640,7 +641,7 @@ bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
     return !q.eof();
 }
 
-void TauftragItem_Frame::zeigeAuftragTotal()
+void TauftragItem_Frame::zeigeAuftragTotal(bool ausDatenbank)
 {
     if (m_auftragID <= 0) {
         auftragTotal_LB->clear();
@@ -652,11 +653,13 @@ void TauftragItem_Frame::zeigeAuftragTotal()
         total += z.item.total;
         netto += z.item.totalNetto;
     }
-    if (auftragLesen(m_auftragID)) {
-        total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
-        netto = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("totalNetto")));
+    if (ausDatenbank) {
+        if (auftragLesen(m_auftragID)) {
+            total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
+            netto = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("totalNetto")));
+        }
+        m_auftrag_QY->close();
     }
-    m_auftrag_QY->close();
     QString text = QStringLiteral("Total CHF ") + total.display(0);
     if (m_mwstPflicht)
         text += QStringLiteral("\nNetto CHF ") + netto.display(0);
@@ -673,6 +676,16 @@ void TauftragItem_Frame::auftragItemRefresh()
     DbQuery *q = ls->auftragItem_QY;
     for (bool ok = q->first(); ok && !q->eof(); ok = q->next())
         m_items.append({AuftragItem::fromRow(*q), q->asDateTime(QStringLiteral("auftragItemErstellt"))});
+    fillItemList();
+}
+
+void TauftragItem_Frame::itemsNachAenderung()
+{
+    QSignalBlocker searchBlock(itemSuche_ED);
+    itemSuche_ED->clear();
+    m_items.clear();
+    for (const AuftragItemLogic::GelesenesItem &g : m_logic->gelesen())
+        m_items.append({g.item, g.erstellt});
     fillItemList();
 }
 
@@ -969,7 +982,7 @@ void TauftragItem_Frame::update_1_BTClick()
     const bool warNeu = m_isNew;
     m_isNew = false;
     m_itemID = i.auftragItemID;
-    auftragItemRefresh();
+    itemsNachAenderung();
     auftragZeileAktualisieren();
     abschliessen_BT->setVisible(AuftragItemLogic::abschliessenSichtbar(int(m_items.size())));
     if (warNeu) {
@@ -1002,7 +1015,7 @@ void TauftragItem_Frame::delete_1_BTClick()
                            guarded([this, id]() {
                                m_logic->loeschen(id);
                                m_itemID = 0;
-                               auftragItemRefresh();
+                               itemsNachAenderung();
                                auftragZeileAktualisieren();
                                abschliessen_BT->setVisible(
                                    AuftragItemLogic::abschliessenSichtbar(int(m_items.size())));

@@ -173,7 +173,10 @@ private:
     bool istStunden() const;
     void mengeAusZeiten();
     void toolUebernehmen(int index);
-    void zeigeAuftragTotal();
+    // The order's sums as stored, or (false) as the sum of the items just read.
+    void zeigeAuftragTotal(bool ausDatenbank = true);
+    // The items list after a save or delete, from the rows the logic read for the sums.
+    void itemsNachAenderung();
     void itemSeiteZeigen();
     void pickFirstOrCurrent(QListView *view);
     void fillItemList();

@@ -1,4 +1,5 @@
 #include "app/editPartFrame.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
@@ -620,6 +621,33 @@ TEST_P(AuftragFrameScreen, StatusChangeOpensTheListAtTheNewPlace)
     EXPECT_TRUE(model->detailText(row - 1).startsWith(s("Offen"))) << model->detailText(row - 1).toStdString();
     EXPECT_TRUE(model->canFetchBefore());
     EXPECT_FALSE(model->canFetchMore(QModelIndex()));
+}
+
+// Opening an order and creating its invoice with the list shown again take a few
+// statements: each is a round trip to a cloud database, which a distant server makes the
+// user wait for.
+TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
+    auftragMitItems(s("Küche"));
+    liste(1);
+    const DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
+    const int row = listRow(id);
+    ASSERT_GE(row, 0);
+    qint64 vorher = c->roundTrips();
+    selectListItem(frame->select_LV, row, true);
+    ASSERT_EQ(frame->auftragID(), id);
+    const qint64 oeffnen = c->roundTrips() - vorher;
+    vorher = c->roundTrips();
+    drueck(frame->abschliessen_BT);
+    ASSERT_EQ(frame->auftragStatus(), 10) << messages.join(QLatin1Char('|')).toStdString();
+    const qint64 rechnung = c->roundTrips() - vorher;
+    std::printf("round trips, order opened: %lld, invoice with refresh: %lld\n", static_cast<long long>(oeffnen),
+                static_cast<long long>(rechnung));
+    EXPECT_LE(oeffnen, 3);
+    EXPECT_LE(rechnung, 15);
 }
 
 // Every visible input and every icon-only button has a name for assistive technology,

@@ -2,6 +2,7 @@
 #include "app/mainFakturo.h"
 #include "app/mainMenu.h"
 #include "data/controlDB.h"
+#include "data/dbConnection.h"
 #include "data/dataModul.h"
 #include "data/dbQuery.h"
 #include "orders/auftragItemFrame.h"
@@ -28,6 +29,8 @@
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <ostream>
@@ -379,6 +382,27 @@ TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 1);
     EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), {QStringLiteral("id"), id}),
               Money(100125));
+}
+
+// Saving a changed item, as the screen does it with its refresh, takes a few statements:
+// each is a round trip to a cloud database, which a distant server makes the user wait for.
+TEST_P(ItemBooking, SavingAnItemTakesFewStatements)
+{
+    auftrag(QStringLiteral("Service"));
+    oeffnen();
+    auftragWaehlen(QStringLiteral("Service"));
+    neuesItem(QStringLiteral("Kabel"));
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
+    speichern();
+    itemWaehlen(QStringLiteral("Kabel"));
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
+    const DbConnection *c = ls().auftraegeZuItems_QY->connection();
+    const qint64 vorher = c->roundTrips();
+    speichern();
+    const qint64 n = c->roundTrips() - vorher;
+    std::printf("round trips, item saved: %lld\n", static_cast<long long>(n));
+    EXPECT_LE(n, 6);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
