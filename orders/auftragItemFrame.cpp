@@ -593,13 +593,17 @@ void TauftragItem_Frame::auftragRefresh()
         row = fillListViewPagedAt(select_LV, quelle, AuftragListenQuelle::platz(*z));
     else
         fillListViewPaged(select_LV, quelle, -1);
-    m_auftragAnzahl = AuftragListenStream::zuItemsAnzahl(*ls);
+    // Counted up to a limit: beyond it the exact number helps nobody and would cost the
+    // more the longer the list is.
+    constexpr int kZaehlGrenze = 1000;
+    m_auftragAnzahl = AuftragListenStream::zuItemsAnzahl(*ls, kZaehlGrenze);
     if (row >= 0)
         selectListItem(select_LV, row, false);
     else
         select_LV->clearSelection();
-    status_Auswahl_LB->setText(m_auftragAnzahl == 0
-                                   ? QStringLiteral("Keine offenen Aufträge oder Offerten")
+    status_Auswahl_LB->setText(m_auftragAnzahl == 0 ? QStringLiteral("Keine offenen Aufträge oder Offerten")
+                               : m_auftragAnzahl > kZaehlGrenze
+                                   ? QStringLiteral("Über %1 offene Aufträge / Offerten").arg(kZaehlGrenze)
                                    : QString::number(m_auftragAnzahl) +
                                          (m_auftragAnzahl == 1 ? QStringLiteral(" offener Auftrag / Offerte")
                                                                : QStringLiteral(" offene Aufträge / Offerten")));

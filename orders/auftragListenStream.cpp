@@ -136,8 +136,11 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
     const QString anzeige = mysql ? QStringLiteral("CONCAT(a.auftragName, '\\n', a.kundenName)")
                                   : QStringLiteral("a.auftragName || char(10) || '  ' || a.kundenName");
     QString from = QStringLiteral("auftraege a");
+    // One order is found by its key; the list's index would be scanned from its start.
     if (!mysql)
-        from += t.index.isEmpty() ? QStringLiteral(" not indexed") : QStringLiteral(" indexed by ") + t.index;
+        from += t.index.isEmpty() || seite == AuftragListenStream::Seite::EinAuftrag
+                    ? QStringLiteral(" not indexed")
+                    : QStringLiteral(" indexed by ") + t.index;
     QString sql = QStringLiteral("select a.auftragID, a.auftragErledigt, a.istOfferte, ") + kCount +
                   QStringLiteral(" as mengeItem,\n  ") + detail + QStringLiteral(" as detail,\n  ") + anzeige +
                   QStringLiteral(" as ") + t.textAlias + QStringLiteral("\nfrom ") + from +
@@ -192,13 +195,16 @@ std::unique_ptr<AuftragListenStream> AuftragListenStream::zuItems(Tlokal_setting
 
 AuftragListenStream::~AuftragListenStream() = default;
 
-int AuftragListenStream::zuItemsAnzahl(Tlokal_settings &ls)
+int AuftragListenStream::zuItemsAnzahl(Tlokal_settings &ls, int limit)
 {
     DbQuery q(QStringLiteral("auftragListenAnzahl"), ls.auftraegeZuItems_QY->connection());
-    q.setSql(QStringLiteral("select count(*) as anzahl from auftraege a\n"
-                            "where (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
-                            "where bg.user = :user))\n  and (") +
-             listenText(kZuItems, false).where + QStringLiteral(")"));
+    const QString rows = QStringLiteral("from auftraege a\n"
+                                        "where (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
+                                        "where bg.user = :user))\n  and (") +
+                         listenText(kZuItems, false).where + QStringLiteral(")");
+    q.setSql(limit < 0 ? QStringLiteral("select count(*) as anzahl ") + rows
+                       : QStringLiteral("select count(*) as anzahl from (select 1 as x ") + rows +
+                             QStringLiteral(" limit ") + QString::number(limit + 1) + QStringLiteral(") t"));
     q.setParam(QStringLiteral("user"), ls.user);
     q.execute();
     const int n = int(q.asInteger(QStringLiteral("anzahl")));

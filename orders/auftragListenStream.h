@@ -24,8 +24,10 @@ public:
     AuftragListenStream(Tlokal_settings &ls, AuftragListe liste);
     // The open orders of the items screen (text column "anzeige").
     static std::unique_ptr<AuftragListenStream> zuItems(Tlokal_settings &ls);
-    // How many rows the items screen's list has in all (without reading them).
-    static int zuItemsAnzahl(Tlokal_settings &ls);
+    // How many rows the items screen's list has in all (without reading them); with a
+    // limit, counting stops after limit + 1 rows, so that a long list costs no more than a
+    // short one (the answer is then limit + 1).
+    static int zuItemsAnzahl(Tlokal_settings &ls, int limit = -1);
     // The items screen's row of one order as the list shows it (texts, item count), read by
     // key; empty when the order is not in that list.
     static std::optional<AuftragListenZeile> zuItemsZeile(Tlokal_settings &ls, qint64 auftragID);

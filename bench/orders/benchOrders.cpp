@@ -124,7 +124,9 @@ void printPlans()
     // (first page and a continuing one).
     DbQuery text(QStringLiteral("plan"), b.dm->SQLite_UniConnection);
     const auto streamPlan = [&](const char *title, QString sql) {
-        sql.replace(QStringLiteral(":sk"), QStringLiteral("0")).replace(QStringLiteral(":lastID"), QStringLiteral("50000"));
+        sql.replace(QStringLiteral(":sk"), QStringLiteral("0"))
+            .replace(QStringLiteral(":lastID"), QStringLiteral("50000"))
+            .replace(QStringLiteral(":auftragID"), QStringLiteral("50000"));
         text.setSql(sql);
         plan(title, &text, user, gast);
     };
@@ -134,9 +136,16 @@ void printPlans()
         streamPlan(title.constData(), AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Erste));
         streamPlan((title + " (next page)").constData(),
                    AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Weiter));
-        if (AuftragListenStream::hatSortSchluessel(liste))
+        streamPlan((title + " (one order)").constData(),
+                   AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::EinAuftrag));
+        streamPlan((title + " (page before)").constData(),
+                   AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Zurueck));
+        if (AuftragListenStream::hatSortSchluessel(liste)) {
             streamPlan((title + " (next sort key)").constData(),
                        AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::NaechsterSchluessel));
+            streamPlan((title + " (sort keys before)").constData(),
+                       AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::VorherigerSchluessel));
+        }
     }
     streamPlan("paged items screen", AuftragListenStream::zuItemsSqlText(false, AuftragListenStream::Seite::Weiter));
 }

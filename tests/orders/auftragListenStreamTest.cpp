@@ -167,6 +167,19 @@ TEST_P(AuftragListenStreamTest, ReadsFromAnyPlaceBothWays)
     pruefe(*AuftragListenStream::zuItems(*w.db.ls));
 }
 
+// The items screen's count stops after its limit: a long list costs no more to count than
+// a short one, and the answer still tells "more than the limit".
+TEST_P(AuftragListenStreamTest, CountStopsAfterItsLimit)
+{
+    const struct
+    {
+        int limit;
+        int anzahl;
+    } faelle[] = {{-1, 5}, {10, 5}, {5, 5}, {4, 5}, {2, 3}, {0, 1}};
+    for (const auto &f : faelle)
+        EXPECT_EQ(AuftragListenStream::zuItemsAnzahl(*w.db.ls, f.limit), f.anzahl) << f.limit;
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, AuftragListenStreamTest,
                          ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                                             ::testing::Values(-1, 1, 2)),
@@ -208,6 +221,20 @@ TEST(AuftragListenStreamPlan, SqliteStreamsInListOrder)
             plan += q.value(3).toString() + QLatin1Char('\n');
         EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString() << "\n" << plan.toStdString();
         EXPECT_FALSE(plan.contains(QStringLiteral("MULTI-INDEX"))) << text.toStdString() << "\n" << plan.toStdString();
+    }
+    // One order's row (after an action on it) is read by its key, not by scanning the
+    // list's index up to it.
+    QStringList einzeln;
+    for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,
+                               AuftragListe::Leere})
+        einzeln << AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::EinAuftrag);
+    einzeln << AuftragListenStream::zuItemsSqlText(false, AuftragListenStream::Seite::EinAuftrag);
+    for (QString text : einzeln) {
+        text.replace(QStringLiteral(":user"), QStringLiteral("'gast'")).replace(QStringLiteral(":auftragID"), QStringLiteral("7"));
+        QSqlQuery q(c.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + text)) << text.toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(3).toString().contains(QStringLiteral("PRIMARY KEY"))) << q.value(3).toString().toStdString();
     }
 }
 
