@@ -36,17 +36,11 @@
 namespace {
 
 // The database and both screens for one size; one size at a time is held.
-struct Welt
+struct Welt : BenchScreens
 {
     int orders = 0;
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<Tlokal_settings> ls;
-    std::unique_ptr<QStackedWidget> host;
-    TAuftrag_Frame *auftraege = nullptr;
-    TauftragItem_Frame *items = nullptr;
-    // Orders to invoice (done) and to finish (open), taken from the end of the list.
-    qint64 naechsteRechnung = 0;
-    qint64 naechsteErledigung = 0;
 };
 
 std::unique_ptr<Welt> g_welt;
@@ -74,30 +68,95 @@ Welt &welt(int orders)
     w->dm = std::make_unique<Tdm>(benchOrdersKopie(orders, QStringLiteral("screens")));
     w->dm->SQLite_UniConnection->connect();
     w->ls = std::make_unique<Tlokal_settings>(*w->dm);
-    Tlokal_settings &ls = *w->ls;
-    ConfirmDialog::setAutoAnswer(true);
-    ConfirmDialog::setMessageHook([](const QString &text) { g_meldungen << text; });
-    w->host = std::make_unique<QStackedWidget>();
-    w->auftraege = new TAuftrag_Frame(w->host.get());
-    w->items = new TauftragItem_Frame(w->host.get());
-    w->host->addWidget(w->auftraege);
-    w->host->addWidget(w->items);
-    w->host->resize(900, 760);
-    w->host->show();
-    ls.TMSFMXTaskDialog1 = ConfirmDialog::confirmCall(w->host.get());
-    ls.fakturoHeader = [](const QString &) {};
-    ls.editCall = [](auto &&...) {};
-    w->auftraege->frame_Init(&ls);
-    w->auftraege->run(&ls);
-    w->items->frame_Init(&ls);
-    w->items->run(&ls);
-    // Order kinds by key modulo 10 (benchOrdersDb): 2-4 open, 5-6 done without invoice.
-    w->naechsteRechnung = orders - orders % 10 - 4;
-    w->naechsteErledigung = orders - orders % 10 - 8;
+    w->oeffnen(*w->ls, orders);
     g_welt = std::move(w);
-    QCoreApplication::processEvents();
     return *g_welt;
 }
+
+} // namespace
+
+void BenchScreens::oeffnen(Tlokal_settings &session, int orders)
+{
+    ls = &session;
+    ConfirmDialog::setAutoAnswer(true);
+    ConfirmDialog::setMessageHook([](const QString &text) { g_meldungen << text; });
+    host = std::make_unique<QStackedWidget>();
+    auftraege = new TAuftrag_Frame(host.get());
+    items = new TauftragItem_Frame(host.get());
+    host->addWidget(auftraege);
+    host->addWidget(items);
+    host->resize(900, 760);
+    host->show();
+    session.TMSFMXTaskDialog1 = ConfirmDialog::confirmCall(host.get());
+    session.fakturoHeader = [](const QString &) {};
+    session.editCall = [](auto &&...) {};
+    auftraege->frame_Init(&session);
+    auftraege->run(&session);
+    items->frame_Init(&session);
+    items->run(&session);
+    // Order kinds by key modulo 10 (benchOrdersDb): 2-4 open, 5-6 done without invoice.
+    naechsteRechnung = orders - orders % 10 - 4;
+    naechsteErledigung = orders - orders % 10 - 8;
+    QCoreApplication::processEvents();
+}
+
+BenchScreens::~BenchScreens() = default;
+
+QStringList benchMeldungen()
+{
+    const QStringList m = g_meldungen;
+    g_meldungen.clear();
+    return m;
+}
+
+void BenchScreens::zeigeListe(AuftragListe liste)
+{
+    host->setCurrentWidget(auftraege);
+    for (int i = 0; i < 6 && auftraege->returnPressed(); ++i) {
+    }
+    auftraege->auswertenAlle_BTClick(auftraege->auswerten_BTs.at(int(liste) - 1));
+}
+
+void BenchScreens::waehleAuftrag(qint64 id)
+{
+    zeigeListe(AuftragListe::Alle);
+    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, AuftragListe::Alle, id);
+    if (!z)
+        throw AppError(QStringLiteral("Auftrag %1 nicht in der Liste").arg(id));
+    const int row = fillListViewPagedAt(auftraege->select_LV, AuftragListenQuelle::liste(*ls, AuftragListe::Alle),
+                                        AuftragListenQuelle::platz(*z));
+    selectListItem(auftraege->select_LV, row, true);
+    if (auftraege->auftragID() != id)
+        throw AppError(QStringLiteral("Auftrag %1 nicht geöffnet").arg(id));
+}
+
+void BenchScreens::itemWaehlen()
+{
+    TauftragItem_Frame &f = *items;
+    host->setCurrentWidget(&f);
+    f.run(ls);
+    f.select_LVItemClick(0);
+    f.itemSelect_LVItemClick(1); // a material item: its quantity is typed
+    // The benchmark's items are no tools of the catalogue: the name is typed as well.
+    if (f.DBN_name_Item->currentText().isEmpty())
+        f.DBN_name_Item->setEditText(QStringLiteral("Material 1"));
+}
+
+void BenchScreens::itemSpeichern(int menge)
+{
+    items->DBN_menge_Items->setText(QString::number(menge));
+    items->update_1_BTClick();
+}
+
+qint64 BenchScreens::naechster(bool rechnung)
+{
+    qint64 &next = rechnung ? naechsteRechnung : naechsteErledigung;
+    const qint64 id = next;
+    next -= 10;
+    return id;
+}
+
+namespace {
 
 void meldungenPruefen(benchmark::State &state)
 {
@@ -106,29 +165,6 @@ void meldungenPruefen(benchmark::State &state)
         state.SkipWithError(text.c_str());
         g_meldungen.clear();
     }
-}
-
-void zeigeListe(Welt &w, AuftragListe liste)
-{
-    w.host->setCurrentWidget(w.auftraege);
-    for (int i = 0; i < 6 && w.auftraege->returnPressed(); ++i) {
-    }
-    w.auftraege->auswertenAlle_BTClick(w.auftraege->auswerten_BTs.at(int(liste) - 1));
-}
-
-// The orders screen with the order picked in the list of all orders, the way it is after
-// a click on it (the list opened at its place).
-void waehleAuftrag(Welt &w, qint64 id)
-{
-    zeigeListe(w, AuftragListe::Alle);
-    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*w.ls, AuftragListe::Alle, id);
-    if (!z)
-        throw AppError(QStringLiteral("Auftrag %1 nicht in der Liste").arg(id));
-    const int row = fillListViewPagedAt(w.auftraege->select_LV, AuftragListenQuelle::liste(*w.ls, AuftragListe::Alle),
-                                        AuftragListenQuelle::platz(*z));
-    selectListItem(w.auftraege->select_LV, row, true);
-    if (w.auftraege->auftragID() != id)
-        throw AppError(QStringLiteral("Auftrag %1 nicht geöffnet").arg(id));
 }
 
 long rssKb(const char *field)
@@ -146,7 +182,7 @@ void listeErsteSeite(benchmark::State &state, int orders, AuftragListe liste)
 {
     Welt &w = welt(orders);
     for (auto _ : state)
-        zeigeListe(w, liste);
+        w.zeigeListe(liste);
     state.counters["rows"] = listItemCount(w.auftraege->select_LV);
     meldungenPruefen(state);
 }
@@ -169,7 +205,7 @@ void listeDurchblaettern(benchmark::State &state, int orders)
     Welt &w = welt(orders);
     FkListModel *model = listModel(w.auftraege->select_LV);
     for (auto _ : state) {
-        zeigeListe(w, AuftragListe::Alle);
+        w.zeigeListe(AuftragListe::Alle);
         QElapsedTimer t;
         double summe = 0, max = 0, letzte = 0;
         int seiten = 0;
@@ -200,7 +236,7 @@ void listeDurchblaettern(benchmark::State &state, int orders)
 void auftragOeffnen(benchmark::State &state, int orders)
 {
     Welt &w = welt(orders);
-    zeigeListe(w, AuftragListe::Alle);
+    w.zeigeListe(AuftragListe::Alle);
     QAbstractItemModel *m = w.auftraege->select_LV->model();
     int row = 0;
     for (auto _ : state) {
@@ -213,19 +249,10 @@ void auftragOeffnen(benchmark::State &state, int orders)
 void itemSpeichern(benchmark::State &state, int orders)
 {
     Welt &w = welt(orders);
-    TauftragItem_Frame &f = *w.items;
-    w.host->setCurrentWidget(&f);
-    f.run(w.ls.get());
-    f.select_LVItemClick(0);
-    f.itemSelect_LVItemClick(1); // a material item: its quantity is typed
-    // The benchmark's items are no tools of the catalogue: the name is typed as well.
-    if (f.DBN_name_Item->currentText().isEmpty())
-        f.DBN_name_Item->setEditText(QStringLiteral("Material 1"));
+    w.itemWaehlen();
     int k = 0;
-    for (auto _ : state) {
-        f.DBN_menge_Items->setText(QString::number(1 + (k++ % 5)));
-        f.update_1_BTClick();
-    }
+    for (auto _ : state)
+        w.itemSpeichern(1 + (k++ % 5));
     meldungenPruefen(state);
 }
 
@@ -236,10 +263,7 @@ void aktion(benchmark::State &state, int orders, bool rechnung)
     Welt &w = welt(orders);
     for (auto _ : state) {
         state.PauseTiming();
-        qint64 &next = rechnung ? w.naechsteRechnung : w.naechsteErledigung;
-        const qint64 id = next;
-        next -= 10;
-        waehleAuftrag(w, id);
+        w.waehleAuftrag(w.naechster(rechnung));
         state.ResumeTiming();
         w.auftraege->abschliessen_BT->click();
     }
