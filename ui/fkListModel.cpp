@@ -348,27 +348,46 @@ bool FkListModel::canFetchBefore() const
     return m_paged && m_before && !m_busy;
 }
 
+int FkListModel::addBefore(int maxRows)
+{
+    const QVector<FkListZeile> rows = m_quelle->vor(FkListPos{m_sortKey.first(), m_key.first()}, maxRows);
+    if (maxRows < 0 || rows.size() < maxRows)
+        m_before = false;
+    if (!rows.isEmpty()) {
+        beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
+        prepend(rows);
+        endInsertRows();
+    }
+    return int(rows.size());
+}
+
+int FkListModel::addAfter(int maxRows)
+{
+    const FkListPos pos = m_key.isEmpty() ? FkListPos{} : FkListPos{m_sortKey.last(), m_key.last()};
+    const QVector<FkListZeile> rows = m_quelle->nach(m_key.isEmpty() ? nullptr : &pos, maxRows);
+    if (maxRows < 0 || rows.size() < maxRows)
+        m_more = false;
+    if (!rows.isEmpty()) {
+        const int first = int(m_key.size());
+        beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+        append(rows);
+        endInsertRows();
+    }
+    return int(rows.size());
+}
+
 int FkListModel::fetchBefore()
 {
     if (!m_paged || !m_before || m_busy || !m_quelle || m_key.isEmpty())
         return 0;
     const FlagGuard busy(m_busy);
-    QVector<FkListZeile> rows;
     try {
-        rows = m_quelle->vor(FkListPos{m_sortKey.first(), m_key.first()}, m_pageSize);
+        return addBefore(m_pageSize);
     } catch (const AppError &e) {
         m_before = false;
         Q_EMIT ladeFehler(e.message());
         return 0;
     }
-    if (rows.size() < m_pageSize)
-        m_before = false;
-    if (rows.isEmpty())
-        return 0;
-    beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
-    prepend(rows);
-    endInsertRows();
-    return int(rows.size());
 }
 
 bool FkListModel::canFetchMore(const QModelIndex &parent) const
@@ -382,22 +401,11 @@ void FkListModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || !m_paged || !m_more || m_busy || !m_quelle)
         return;
     const FlagGuard busy(m_busy);
-    QVector<FkListZeile> rows;
     try {
-        const FkListPos pos = m_key.isEmpty() ? FkListPos{} : FkListPos{m_sortKey.last(), m_key.last()};
-        rows = m_quelle->nach(m_key.isEmpty() ? nullptr : &pos, m_pageSize);
+        addAfter(m_pageSize);
     } catch (const AppError &e) {
         endWithError(e.message());
-        return;
     }
-    if (rows.size() < m_pageSize)
-        m_more = false;
-    if (rows.isEmpty())
-        return;
-    const int first = int(m_key.size());
-    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    append(rows);
-    endInsertRows();
 }
 
 void FkListModel::fetchAll()
@@ -409,27 +417,9 @@ void FkListModel::fetchAll()
     // list that only reads on in one.
     const int batch = m_rereadable ? qMax(kAllBatch, m_pageSize) : -1;
     try {
-        while (m_before && !m_key.isEmpty()) {
-            const QVector<FkListZeile> rows = m_quelle->vor(FkListPos{m_sortKey.first(), m_key.first()}, batch);
-            if (batch < 0 || rows.size() < batch)
-                m_before = false;
-            if (rows.isEmpty())
-                break;
-            beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
-            prepend(rows);
-            endInsertRows();
+        while (m_before && !m_key.isEmpty() && addBefore(batch) > 0) {
         }
-        while (m_more) {
-            const FkListPos pos = m_key.isEmpty() ? FkListPos{} : FkListPos{m_sortKey.last(), m_key.last()};
-            const QVector<FkListZeile> rows = m_quelle->nach(m_key.isEmpty() ? nullptr : &pos, batch);
-            if (batch < 0 || rows.size() < batch)
-                m_more = false;
-            if (rows.isEmpty())
-                break;
-            const int first = int(m_key.size());
-            beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-            append(rows);
-            endInsertRows();
+        while (m_more && addAfter(batch) > 0) {
         }
     } catch (const AppError &e) {
         m_before = false;

@@ -152,6 +152,10 @@ private:
     // Adds rows at the end (or at the top) of the paged list.
     void append(const QVector<FkListZeile> &rows);
     void prepend(const QVector<FkListZeile> &rows);
+    // Reads up to maxRows rows before the first / after the last one read and inserts
+    // them; notes the list's end; answers how many came. Errors are raised.
+    int addBefore(int maxRows);
+    int addAfter(int maxRows);
     void setText(qint64 position, const QString &main, const QString &detail) const;
     qint64 pageOf(qint64 position) const;
     // The page holding the row, read again when it was dropped; drops the pages used

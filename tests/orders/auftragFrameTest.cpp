@@ -564,11 +564,7 @@ TEST_P(AuftragFrameScreen, InvoiceUpdatesOnlyTheOrdersRow)
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
     w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
-    const qint64 kunde = w->kunde(s("Massen AG"));
-    for (int i = 0; i < 300; ++i)
-        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
-                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
-                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    serie(300);
     liste(1);
     FkListModel *model = listModel(frame->select_LV);
     const int row = model->rowOfKey(id); // after all open orders
@@ -595,11 +591,7 @@ TEST_P(AuftragFrameScreen, StatusChangeOpensTheListAtTheNewPlace)
 {
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
-    const qint64 kunde = w->kunde(s("Massen AG"));
-    for (int i = 0; i < 450; ++i)
-        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
-                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
-                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    serie(450);
     liste(1);
     FkListModel *model = listModel(frame->select_LV);
     ASSERT_EQ(listItemKey(frame->select_LV, 0), id);

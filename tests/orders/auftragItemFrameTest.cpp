@@ -286,6 +286,19 @@ protected:
         const Fall &c = GetParam();
         ASSERT_NO_FATAL_FAILURE(start(c.dialect, c.html, c.mwst));
     }
+
+    // The order "Service" with the item "Kabel" (quantity 3), saved and picked again.
+    qint64 kabelGespeichert()
+    {
+        const qint64 id = auftrag(QStringLiteral("Service"));
+        oeffnen();
+        auftragWaehlen(QStringLiteral("Service"));
+        neuesItem(QStringLiteral("Kabel"));
+        tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
+        speichern();
+        itemWaehlen(QStringLiteral("Kabel"));
+        return id;
+    }
 };
 
 // Staff hours from the times, a material item with a grouped price of more than 1000,
@@ -365,13 +378,7 @@ TEST_P(ItemBooking, HoursAndLargeAmountsGiveExactSums)
 // An existing item: a changed quantity stays on the item page and the order follows.
 TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
 {
-    const qint64 id = auftrag(QStringLiteral("Service"));
-    oeffnen();
-    auftragWaehlen(QStringLiteral("Service"));
-    neuesItem(QStringLiteral("Kabel"));
-    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
-    speichern();
-    itemWaehlen(QStringLiteral("Kabel"));
+    const qint64 id = kabelGespeichert();
     EXPECT_FALSE(f->update_BT->isEnabled()) << "nothing changed yet";
     EXPECT_FALSE(f->delete_BT->isHidden());
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("400.5"));
@@ -388,13 +395,7 @@ TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
 // each is a round trip to a cloud database, which a distant server makes the user wait for.
 TEST_P(ItemBooking, SavingAnItemTakesFewStatements)
 {
-    auftrag(QStringLiteral("Service"));
-    oeffnen();
-    auftragWaehlen(QStringLiteral("Service"));
-    neuesItem(QStringLiteral("Kabel"));
-    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
-    speichern();
-    itemWaehlen(QStringLiteral("Kabel"));
+    kabelGespeichert();
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
     const DbConnection *c = ls().auftraegeZuItems_QY->connection();
     const qint64 vorher = c->roundTrips();
