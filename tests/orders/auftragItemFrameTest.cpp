@@ -710,6 +710,22 @@ TEST_F(ItemScreen, ManyOpenOrdersReadPageByPage)
     EXPECT_EQ(f->auftragAnzeige_Auswahl_LB->text(), QStringLiteral("Auftrag Ganz unten"));
 }
 
+// The count of open orders stops at 1000: beyond, the status line says so instead of
+// counting every order of a long list each time the list opens.
+TEST_F(ItemScreen, CountOfOpenOrdersStopsAtItsLimit)
+{
+    start(TestDb::Dialect::SQLite, true, false);
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
+                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
+         {QStringLiteral("u"), ls().user});
+    oeffnen();
+    EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("1000 offene Aufträge / Offerten"));
+    auftrag(QStringLiteral("Eins mehr"));
+    f->auftragRefresh();
+    EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("Über 1000 offene Aufträge / Offerten"));
+}
+
 // Saving and deleting items of an order on the first page of a long list: its row shows
 // the new total and item count at once, it stays picked, and the list is neither read again
 // nor read further (a save cannot move the order or change the count of open orders).
