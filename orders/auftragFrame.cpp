@@ -3,6 +3,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "orders/auftragFrameListDelegate.h"
+#include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
@@ -602,11 +603,6 @@ void TAuftrag_Frame::auswertenAlle_BTClick(QObject *button)
     select_LV->setFocus();
 }
 
-int TAuftrag_Frame::rowOfAuftrag(qint64 auftragID)
-{
-    return listModel(select_LV)->rowOfKey(auftragID);
-}
-
 DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
 {
     DbConnection *connection = AuftragListen::query(*ls, m_liste)->connection();
@@ -633,26 +629,32 @@ void TAuftrag_Frame::auftragRefresh()
         return;
     const int index = selectedListIndex(select_LV);
     const qint64 offen = index >= 0 ? m_auftragID : 0;
+    FkListModel *model = listModel(select_LV);
+    const int alt = offen > 0 ? model->loadedRowOfKey(offen) : -1;
+    const FkListPos altPlatz{alt >= 0 ? model->sortKey(alt) : 0, offen};
     {
         const QSignalBlocker block(suchen_ED);
         suchen_ED->clear();
     }
     // Page by page: the first rows show at once however many orders there are; an order is
     // opened by its key, not by a position in a list result.
-    auto stream = std::make_shared<AuftragListenStream>(*ls, m_liste);
-    m_sortKeys.clear();
-    fillListViewPaged(select_LV, [this, stream](int maxRows) {
-        QVector<FkListZeile> rows;
-        const QVector<AuftragListenZeile> zeilen = stream->naechsteSeite(maxRows);
-        rows.reserve(zeilen.size());
-        for (const AuftragListenZeile &z : zeilen) {
-            rows.append({z.text, z.detail, z.id});
-            m_sortKeys.append(z.sortKey);
-        }
-        return rows;
-    }, -1);
-    if (index < 0)
+    auto quelle = AuftragListenQuelle::liste(*ls, m_liste);
+    if (index < 0) {
+        fillListViewPaged(select_LV, quelle, -1);
         return;
+    }
+    // The list opens at the picked order's place, wherever the action moved it (the list of
+    // all orders sorts a finished order elsewhere), or at the order that took its place:
+    // a page before and one after it, however long the list is.
+    const std::optional<AuftragListenZeile> z =
+        offen > 0 ? AuftragListenStream::zeile(*ls, m_liste, offen) : std::nullopt;
+    int row = index;
+    if (z)
+        row = fillListViewPagedAt(select_LV, quelle, AuftragListenQuelle::platz(*z));
+    else if (alt >= 0)
+        row = fillListViewPagedAt(select_LV, quelle, altPlatz);
+    else
+        fillListViewPaged(select_LV, quelle, -1);
     if (listItemCount(select_LV) == 0) {
         // The order left the list and nothing takes its place.
         m_auftragID = 0;
@@ -660,28 +662,22 @@ void TAuftrag_Frame::auftragRefresh()
             showPage(auswahl_TI);
         return;
     }
-    // The same order when it is still listed (the list of all orders sorts a finished order
-    // elsewhere); otherwise the one that took its place.
-    int row = offen > 0 ? rowOfAuftrag(offen) : -1;
-    if (row < 0)
-        row = index;
     selectListItem(select_LV, row, true);
 }
 
 void TAuftrag_Frame::auftragZeileAktualisieren()
 {
     // An invoice, its cancellation or a flag usually leaves the order where it is in the
-    // list (same sort key): reading the whole list again until the order turns up would
-    // cost more the longer the list is.
+    // list (same sort key): only its row is read again.
     FkListModel *model = ls ? listModel(select_LV) : nullptr;
     const int index = model ? selectedListIndex(select_LV) : -1;
     const int row = index >= 0 && m_auftragID > 0 ? model->loadedRowOfKey(m_auftragID) : -1;
-    if (row < 0 || row != index || row >= m_sortKeys.size()) {
+    if (row < 0 || row != index) {
         auftragRefresh();
         return;
     }
     const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, m_liste, m_auftragID);
-    if (!z || z->sortKey != m_sortKeys.at(row)) {
+    if (!z || z->sortKey.toLongLong() != model->sortKey(row)) {
         auftragRefresh();
         return;
     }

@@ -179,7 +179,6 @@ private:
     QString paarHtml(const QWidget *row, int feldA) const;
     void naechsterSchritt();
     void resetListSelection();
-    int rowOfAuftrag(qint64 auftragID);
     // The order's record with its item count (mengeItem), read by its key.
     DbQuery &auftragRecord(qint64 auftragID);
     void showPage(QWidget *page);
@@ -187,7 +186,6 @@ private:
     std::unique_ptr<AuftragLogic> m_logic;
     std::unique_ptr<DbQuery> m_auftragRecord_QY;
     AuftragListe m_liste = AuftragListe::Alle;
-    QVector<QVariant> m_sortKeys; // of the rows read so far, in list order
     int m_auftragStatus = 2;
     qint64 m_auftragID = 0;
     qint64 m_kundenID = 0;

@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
 #include "core/appError.h"
@@ -580,32 +581,29 @@ void TauftragItem_Frame::mwstLayout()
 
 void TauftragItem_Frame::auftragRefresh()
 {
-    // Keeps the picked order picked, found by its key (its row may move). The list reads
-    // page by page; the rows read so far are kept in m_auftraege, in list order.
+    // Keeps the picked order picked: the list opens at its place (a page before and one
+    // after it), however far down it is.
     QSignalBlocker searchBlock(auswahlSuche_ED);
     auswahlSuche_ED->clear();
-    m_auftraege.clear();
-    std::shared_ptr<AuftragListenStream> stream = AuftragListenStream::zuItems(*ls);
-    fillListViewPaged(select_LV, [this, stream](int maxRows) {
-        QVector<FkListZeile> rows;
-        const QVector<AuftragListenZeile> zeilen = stream->naechsteSeite(maxRows);
-        rows.reserve(zeilen.size());
-        for (const AuftragListenZeile &z : zeilen) {
-            rows.append({z.text, z.detail, z.id});
-            m_auftraege.append(z);
-        }
-        return rows;
-    }, -1);
-    m_auftragAnzahl = AuftragListenStream::zuItemsAnzahl(*ls);
-    const int row = m_auftragID > 0 ? listModel(select_LV)->rowOfKey(m_auftragID) : -1;
-    if (row >= 0) {
+    auto quelle = AuftragListenQuelle::zuItems(*ls);
+    const std::optional<AuftragListenZeile> z =
+        m_auftragID > 0 ? AuftragListenStream::zuItemsZeile(*ls, m_auftragID) : std::nullopt;
+    int row = -1;
+    if (z)
+        row = fillListViewPagedAt(select_LV, quelle, AuftragListenQuelle::platz(*z));
+    else
+        fillListViewPaged(select_LV, quelle, -1);
+    // Counted up to a limit: beyond it the exact number helps nobody and would cost the
+    // more the longer the list is.
+    constexpr int kZaehlGrenze = 1000;
+    m_auftragAnzahl = AuftragListenStream::zuItemsAnzahl(*ls, kZaehlGrenze);
+    if (row >= 0)
         selectListItem(select_LV, row, false);
-        m_mengeItem = m_auftraege.at(row).mengeItem;
-    } else {
+    else
         select_LV->clearSelection();
-    }
-    status_Auswahl_LB->setText(m_auftragAnzahl == 0
-                                   ? QStringLiteral("Keine offenen Aufträge oder Offerten")
+    status_Auswahl_LB->setText(m_auftragAnzahl == 0 ? QStringLiteral("Keine offenen Aufträge oder Offerten")
+                               : m_auftragAnzahl > kZaehlGrenze
+                                   ? QStringLiteral("Über %1 offene Aufträge / Offerten").arg(kZaehlGrenze)
                                    : QString::number(m_auftragAnzahl) +
                                          (m_auftragAnzahl == 1 ? QStringLiteral(" offener Auftrag / Offerte")
                                                                : QStringLiteral(" offene Aufträge / Offerten")));
@@ -626,12 +624,8 @@ void TauftragItem_Frame::auftragZeileAktualisieren()
         return;
     }
     model->setRowTexts(row, z->text, z->detail);
-    AuftragListenZeile &alt = m_auftraege[row];
-    alt.text = z->text;
-    alt.detail = z->detail;
-    alt.mengeItem = z->mengeItem;
-    m_mengeItem = z->mengeItem;
-    zeigeAuftragTotal();
+    // The order's sums are those of its items, just read with the save.
+    zeigeAuftragTotal(false);
 }
 
 bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
@@ -651,7 +645,7 @@ bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
     return !q.eof();
 }
 
-void TauftragItem_Frame::zeigeAuftragTotal()
+void TauftragItem_Frame::zeigeAuftragTotal(bool ausDatenbank)
 {
     if (m_auftragID <= 0) {
         auftragTotal_LB->clear();
@@ -663,11 +657,13 @@ void TauftragItem_Frame::zeigeAuftragTotal()
         total += z.item.total;
         netto += z.item.totalNetto;
     }
-    if (auftragLesen(m_auftragID)) {
-        total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
-        netto = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("totalNetto")));
+    if (ausDatenbank) {
+        if (auftragLesen(m_auftragID)) {
+            total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
+            netto = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("totalNetto")));
+        }
+        m_auftrag_QY->close();
     }
-    m_auftrag_QY->close();
     QString text = QStringLiteral("Total CHF ") + total.display(0);
     if (m_mwstPflicht)
         text += QStringLiteral("\nNetto CHF ") + netto.display(0);
@@ -684,6 +680,16 @@ void TauftragItem_Frame::auftragItemRefresh()
     DbQuery *q = ls->auftragItem_QY;
     for (bool ok = q->first(); ok && !q->eof(); ok = q->next())
         m_items.append({AuftragItem::fromRow(*q), q->asDateTime(QStringLiteral("auftragItemErstellt"))});
+    fillItemList();
+}
+
+void TauftragItem_Frame::itemsNachAenderung()
+{
+    QSignalBlocker searchBlock(itemSuche_ED);
+    itemSuche_ED->clear();
+    m_items.clear();
+    for (const AuftragItemLogic::GelesenesItem &g : m_logic->gelesen())
+        m_items.append({g.item, g.erstellt});
     fillItemList();
 }
 
@@ -718,15 +724,13 @@ void TauftragItem_Frame::makeAuftragAuswahlLine(const QString &auftrag, const QS
 
 void TauftragItem_Frame::select_LVItemClick(int row)
 {
-    const int tag = listItemTag(select_LV, row);
-    if (tag < 1 || tag > m_auftraege.size())
+    const qint64 id = listItemKey(select_LV, row);
+    if (id <= 0)
         return;
-    const AuftragListenZeile z = m_auftraege.at(tag - 1);
-    if (!auftragLesen(z.id))
+    if (!auftragLesen(id))
         throw AppError(QStringLiteral("Auftrag nicht gefunden"));
     DbQuery *q = m_auftrag_QY.get();
-    m_auftragID = z.id;
-    m_mengeItem = z.mengeItem;
+    m_auftragID = id;
     m_auftragName = q->asString(QStringLiteral("auftragName"));
     m_kundenName = q->asString(QStringLiteral("kundenName"));
     m_istOfferte = q->asBoolean(QStringLiteral("istOfferte"));
@@ -982,7 +986,7 @@ void TauftragItem_Frame::update_1_BTClick()
     const bool warNeu = m_isNew;
     m_isNew = false;
     m_itemID = i.auftragItemID;
-    auftragItemRefresh();
+    itemsNachAenderung();
     auftragZeileAktualisieren();
     abschliessen_BT->setVisible(AuftragItemLogic::abschliessenSichtbar(int(m_items.size())));
     if (warNeu) {
@@ -1015,7 +1019,7 @@ void TauftragItem_Frame::delete_1_BTClick()
                            guarded([this, id]() {
                                m_logic->loeschen(id);
                                m_itemID = 0;
-                               auftragItemRefresh();
+                               itemsNachAenderung();
                                auftragZeileAktualisieren();
                                abschliessen_BT->setVisible(
                                    AuftragItemLogic::abschliessenSichtbar(int(m_items.size())));

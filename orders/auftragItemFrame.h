@@ -173,7 +173,10 @@ private:
     bool istStunden() const;
     void mengeAusZeiten();
     void toolUebernehmen(int index);
-    void zeigeAuftragTotal();
+    // The order's sums as stored, or (false) as the sum of the items just read.
+    void zeigeAuftragTotal(bool ausDatenbank = true);
+    // The items list after a save or delete, from the rows the logic read for the sums.
+    void itemsNachAenderung();
     void itemSeiteZeigen();
     void pickFirstOrCurrent(QListView *view);
     void fillItemList();
@@ -189,8 +192,7 @@ private:
     // The screen itself writes into the item controls: the change handler stays out.
     bool m_isOnEdit = false;
 
-    // The rows of the order list read so far, in list order (the list reads page by page).
-    QVector<AuftragListenZeile> m_auftraege;
+    // How many orders the list holds (its status line).
     int m_auftragAnzahl = 0;
     std::unique_ptr<DbQuery> m_auftrag_QY;
     // The picked order's record by key; false when it no longer exists.
@@ -201,7 +203,6 @@ private:
     QString m_auftragName;
     QString m_kundenName;
     bool m_istOfferte = false;
-    int m_mengeItem = 0;
     qint64 m_itemID = 0;
     QDateTime m_erstellt;
 };

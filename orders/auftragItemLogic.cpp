@@ -249,21 +249,21 @@ void AuftragItemLogic::recalcAuftraege(qint64 auftragID)
 void AuftragItemLogic::recalcIntern(qint64 auftragID)
 {
     // Summed here in whole Rappen: the same result on both dialects, whatever the
-    // database does with the sum of its number columns.
+    // database does with the sum of its number columns. The rows are those of the items
+    // list, so the screen need not read them once more.
     DbQuery &query = q();
-    query.setSql(QStringLiteral("SELECT total, totalNetto FROM ") + m_ls.auftragItemTabName +
-                 QStringLiteral(" WHERE auftragID = :K1"));
+    query.setSql(m_ls.auftragItem_QY->sql());
     query.clearParams();
-    query.setParam(QStringLiteral("K1"), auftragID);
+    query.setParam(QStringLiteral("auftragID"), auftragID);
     query.execute();
     Money total;
     Money netto;
-    QSqlQuery &rows = query.sqlQuery();
-    if (query.isActive() && rows.isValid()) {
-        do {
-            total += Money::fromVariant(rows.value(0));
-            netto += Money::fromVariant(rows.value(1));
-        } while (rows.next());
+    m_gelesen.clear();
+    for (bool ok = query.first(); ok && !query.eof(); ok = query.next()) {
+        GelesenesItem g{AuftragItem::fromRow(query), query.asDateTime(QStringLiteral("auftragItemErstellt"))};
+        total += g.item.total;
+        netto += g.item.totalNetto;
+        m_gelesen.append(std::move(g));
     }
     query.close();
     query.setSql(QStringLiteral("UPDATE ") + m_ls.auftragTabName +

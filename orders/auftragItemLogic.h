@@ -3,7 +3,9 @@
 #include "core/money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QVector>
 #include <QTime>
 
 class DbQuery;
@@ -93,10 +95,21 @@ public:
     // The quantity as the screen shows it: "%.2f" for hours, as typed otherwise.
     static QString mengeText(const AuftragItem &item);
 
+    // The items of the order as the items list reads them (its named query), read by the
+    // last save, delete or recalculation in its transaction for the order's sums: the
+    // screen shows them without reading them again.
+    struct GelesenesItem
+    {
+        AuftragItem item;
+        QDateTime erstellt;
+    };
+    const QVector<GelesenesItem> &gelesen() const { return m_gelesen; }
+
 private:
     DbQuery &q() const;
     void recalcIntern(qint64 auftragID);
 
     Tlokal_settings &m_ls;
+    QVector<GelesenesItem> m_gelesen;
     int m_mwstPflicht = -1;
 };

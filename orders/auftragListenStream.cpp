@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The items screen's list among the five of the orders screen.
@@ -134,8 +136,11 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
     const QString anzeige = mysql ? QStringLiteral("CONCAT(a.auftragName, '\\n', a.kundenName)")
                                   : QStringLiteral("a.auftragName || char(10) || '  ' || a.kundenName");
     QString from = QStringLiteral("auftraege a");
+    // One order is found by its key; the list's index would be scanned from its start.
     if (!mysql)
-        from += t.index.isEmpty() ? QStringLiteral(" not indexed") : QStringLiteral(" indexed by ") + t.index;
+        from += t.index.isEmpty() || seite == AuftragListenStream::Seite::EinAuftrag
+                    ? QStringLiteral(" not indexed")
+                    : QStringLiteral(" indexed by ") + t.index;
     QString sql = QStringLiteral("select a.auftragID, a.auftragErledigt, a.istOfferte, ") + kCount +
                   QStringLiteral(" as mengeItem,\n  ") + detail + QStringLiteral(" as detail,\n  ") + anzeige +
                   QStringLiteral(" as ") + t.textAlias + QStringLiteral("\nfrom ") + from +
@@ -153,10 +158,19 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
                                             QStringLiteral(" = :sk and a.auftragID > :lastID");
     else if (seite == AuftragListenStream::Seite::NaechsterSchluessel)
         sql += QStringLiteral("\n  and a.") + t.sortColumn + QStringLiteral(" > :sk");
+    else if (seite == AuftragListenStream::Seite::Zurueck)
+        sql += t.sortColumn.isEmpty() ? QStringLiteral("\n  and a.auftragID < :lastID")
+                                      : QStringLiteral("\n  and a.") + t.sortColumn +
+                                            QStringLiteral(" = :sk and a.auftragID < :lastID");
+    else if (seite == AuftragListenStream::Seite::VorherigerSchluessel)
+        sql += QStringLiteral("\n  and a.") + t.sortColumn + QStringLiteral(" < :sk");
+    const bool rueckwaerts =
+        seite == AuftragListenStream::Seite::Zurueck || seite == AuftragListenStream::Seite::VorherigerSchluessel;
+    const QString richtung = rueckwaerts ? QStringLiteral(" desc") : QString();
     sql += QStringLiteral("\norder by ");
     if (!t.sortColumn.isEmpty())
-        sql += QStringLiteral("a.") + t.sortColumn + QStringLiteral(", ");
-    return sql + QStringLiteral("a.auftragID");
+        sql += QStringLiteral("a.") + t.sortColumn + richtung + QStringLiteral(", ");
+    return sql + QStringLiteral("a.auftragID") + richtung;
 }
 
 } // namespace
@@ -181,13 +195,16 @@ std::unique_ptr<AuftragListenStream> AuftragListenStream::zuItems(Tlokal_setting
 
 AuftragListenStream::~AuftragListenStream() = default;
 
-int AuftragListenStream::zuItemsAnzahl(Tlokal_settings &ls)
+int AuftragListenStream::zuItemsAnzahl(Tlokal_settings &ls, int limit)
 {
     DbQuery q(QStringLiteral("auftragListenAnzahl"), ls.auftraegeZuItems_QY->connection());
-    q.setSql(QStringLiteral("select count(*) as anzahl from auftraege a\n"
-                            "where (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
-                            "where bg.user = :user))\n  and (") +
-             listenText(kZuItems, false).where + QStringLiteral(")"));
+    const QString rows = QStringLiteral("from auftraege a\n"
+                                        "where (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
+                                        "where bg.user = :user))\n  and (") +
+                         listenText(kZuItems, false).where + QStringLiteral(")");
+    q.setSql(limit < 0 ? QStringLiteral("select count(*) as anzahl ") + rows
+                       : QStringLiteral("select count(*) as anzahl from (select 1 as x ") + rows +
+                             QStringLiteral(" limit ") + QString::number(limit + 1) + QStringLiteral(") t"));
     q.setParam(QStringLiteral("user"), ls.user);
     q.execute();
     const int n = int(q.asInteger(QStringLiteral("anzahl")));
@@ -252,6 +269,39 @@ QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
     return out;
 }
 
+QVector<AuftragListenZeile> AuftragListenStream::erste(int maxRows)
+{
+    m_begonnen = false;
+    m_amEnde = false;
+    return naechsteSeite(maxRows);
+}
+
+QVector<AuftragListenZeile> AuftragListenStream::nach(const QVariant &sortKey, qint64 id, int maxRows)
+{
+    m_begonnen = true;
+    m_amEnde = false;
+    m_lastSortKey = sortKey;
+    m_lastID = id;
+    return naechsteSeite(maxRows);
+}
+
+QVector<AuftragListenZeile> AuftragListenStream::vor(const QVariant &sortKey, qint64 id, int maxRows)
+{
+    QVector<AuftragListenZeile> out;
+    if (maxRows == 0)
+        return out;
+    m_lastSortKey = sortKey;
+    m_lastID = id;
+    leseSeite(Seite::Zurueck, maxRows, out);
+    // Before the first row of this sort key: the last rows of the keys before it.
+    if (!listenText(m_kind, false).sortColumn.isEmpty() && (maxRows < 0 || out.size() < maxRows)) {
+        m_lastSortKey = sortKey;
+        leseSeite(Seite::VorherigerSchluessel, maxRows < 0 ? -1 : maxRows - int(out.size()), out);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out)
 {
     if (maxRows == 0)
@@ -271,7 +321,7 @@ void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragLis
     } else if (seite != Seite::Erste) {
         if (!t.sortColumn.isEmpty())
             q.setParam(QStringLiteral("sk"), m_lastSortKey);
-        if (seite == Seite::Weiter)
+        if (seite == Seite::Weiter || seite == Seite::Zurueck)
             q.setParam(QStringLiteral("lastID"), m_lastID);
     }
     q.execute();

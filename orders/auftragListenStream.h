@@ -24,8 +24,10 @@ public:
     AuftragListenStream(Tlokal_settings &ls, AuftragListe liste);
     // The open orders of the items screen (text column "anzeige").
     static std::unique_ptr<AuftragListenStream> zuItems(Tlokal_settings &ls);
-    // How many rows the items screen's list has in all (without reading them).
-    static int zuItemsAnzahl(Tlokal_settings &ls);
+    // How many rows the items screen's list has in all (without reading them); with a
+    // limit, counting stops after limit + 1 rows, so that a long list costs no more than a
+    // short one (the answer is then limit + 1).
+    static int zuItemsAnzahl(Tlokal_settings &ls, int limit = -1);
     // The items screen's row of one order as the list shows it (texts, item count), read by
     // key; empty when the order is not in that list.
     static std::optional<AuftragListenZeile> zuItemsZeile(Tlokal_settings &ls, qint64 auftragID);
@@ -37,11 +39,18 @@ public:
     // means the end. row counts from 0 over all pages.
     QVector<AuftragListenZeile> naechsteSeite(int maxRows);
     bool amEnde() const { return m_amEnde; }
+    // Reading from a place anywhere in the list, each at the cost of one page: the first
+    // rows, the rows after the place (sortKey, id) and the rows just before it (in list
+    // order). maxRows < 0 reads all of them.
+    QVector<AuftragListenZeile> erste(int maxRows);
+    QVector<AuftragListenZeile> nach(const QVariant &sortKey, qint64 id, int maxRows);
+    QVector<AuftragListenZeile> vor(const QVariant &sortKey, qint64 id, int maxRows);
 
     // Which page a text reads: the first, one continuing after :lastID within sort key
     // :sk, or the first rows of the sort keys after :sk.
-    // EinAuftrag: only the row of :auftragID, if the list holds it.
-    enum class Seite { Erste, Weiter, NaechsterSchluessel, EinAuftrag };
+    // EinAuftrag: only the row of :auftragID, if the list holds it. Zurueck and
+    // VorherigerSchluessel read backwards: before :lastID within :sk, then the keys before :sk.
+    enum class Seite { Erste, Weiter, NaechsterSchluessel, EinAuftrag, Zurueck, VorherigerSchluessel };
     static QString sqlText(AuftragListe liste, bool mysql, Seite seite);
     static QString zuItemsSqlText(bool mysql, Seite seite);
     // Whether the list sorts by a column before the key (and so has a NaechsterSchluessel text).

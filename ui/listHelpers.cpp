@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 
@@ -34,6 +35,16 @@ QSortFilterProxyModel *ensureModels(QListView *view)
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list opened at an order deep inside reads the rows before it when the view reaches
+    // its top; the row that was on top stays there.
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [view, proxy, model](int value) {
+        if (value != view->verticalScrollBar()->minimum() || !model->canFetchBefore() || proxy->rowCount() == 0)
+            return;
+        const int top = proxy->mapToSource(proxy->index(0, 0)).row();
+        const int added = model->fetchBefore();
+        if (added > 0)
+            view->scrollTo(proxy->mapFromSource(model->index(top + added, 0)), QAbstractItemView::PositionAtTop);
+    });
     return proxy;
 }
 
@@ -123,6 +134,22 @@ int fillListViewPaged(QListView *view, FkListPager pager, int index, int pageSiz
     const int rows = sourceOf(proxy)->loadPaged(std::move(pager), pageSize);
     selectListItem(view, index, true);
     return rows;
+}
+
+int fillListViewPaged(QListView *view, std::shared_ptr<FkListQuelle> quelle, int index, int pageSize)
+{
+    QSortFilterProxyModel *proxy = ensureModels(view);
+    proxy->setFilterFixedString(QString());
+    const int rows = sourceOf(proxy)->loadPaged(std::move(quelle), pageSize);
+    selectListItem(view, index, true);
+    return rows;
+}
+
+int fillListViewPagedAt(QListView *view, std::shared_ptr<FkListQuelle> quelle, const FkListPos &pos, int pageSize)
+{
+    QSortFilterProxyModel *proxy = ensureModels(view);
+    proxy->setFilterFixedString(QString());
+    return sourceOf(proxy)->loadPagedAt(std::move(quelle), pos, pageSize);
 }
 
 void clearListView(QListView *view)

@@ -31,6 +31,11 @@ int fillListView(QListView *view, DbQuery &query, const QString &mainColumn, con
 // The same for a list read page by page: the first page now, the rest as the view
 // scrolls (or a search needs all rows). Errors of the first page are raised.
 int fillListViewPaged(QListView *view, FkListPager pager, int index, int pageSize = 200);
+int fillListViewPaged(QListView *view, std::shared_ptr<FkListQuelle> quelle, int index, int pageSize = 200);
+// Starts the list at a place deep inside it (see FkListModel::loadPagedAt) and answers the
+// row of the first order at or after it (-1: the list is empty); selects nothing.
+int fillListViewPagedAt(QListView *view, std::shared_ptr<FkListQuelle> quelle, const FkListPos &pos,
+                        int pageSize = 200);
 void clearListView(QListView *view);
 // -1 does nothing; an index beyond the rows is lowered to the last row.
 void selectListItem(QListView *view, int index, bool report);

@@ -1,4 +1,5 @@
 #include "bench/orders/benchOrdersDb.h"
+#include "bench/orders/benchOrdersScreens.h"
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
@@ -10,7 +11,7 @@
 #include "core/appError.h"
 #include "ui/fkListModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
@@ -27,10 +28,9 @@ namespace {
 constexpr int kOrders = 100000;
 constexpr int kItems = 1000000;
 
-// One database for the whole run, built on first use in a temporary directory.
+// One database for the whole run, a copy of the kept one (built on first use).
 struct BenchDb
 {
-    QTemporaryDir dir;
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<Tlokal_settings> ls;
     qint64 sampleOrder = 0;
@@ -47,14 +47,10 @@ void build(BenchDb &b)
 {
     QElapsedTimer timer;
     timer.start();
-    b.dm = std::make_unique<Tdm>(b.dir.filePath(QStringLiteral("bench.sqlite3")));
+    b.dm = std::make_unique<Tdm>(benchOrdersKopie(kOrders, QStringLiteral("logic")));
     b.ls = std::make_unique<Tlokal_settings>(*b.dm);
-    DB_Build(*b.ls->any_QY, b.ls->user, b.ls->gruppe);
-
     DbConnection &c = *b.dm->SQLite_UniConnection;
-    fillBenchOrders(c, kOrders, kItems);
-    QSqlQuery analyze(c.database());
-    analyze.exec(QStringLiteral("ANALYZE"));
+    c.connect();
 
     b.sampleOrder = kOrders / 2 + 2; // an open order with items
     QSqlQuery pick(c.database());
@@ -63,7 +59,7 @@ void build(BenchDb &b)
     pick.next();
     b.sampleItem = pick.value(0).toLongLong();
     pick.finish();
-    std::fprintf(stderr, "database: %d orders, %d items built in %.1f s\n", kOrders, kItems,
+    std::fprintf(stderr, "database: %d orders, %d items ready in %.1f s\n", kOrders, kItems,
                  timer.elapsed() / 1000.0);
     // For looking at the data with other tools: FK_BENCH_KEEP=<file> keeps a copy.
     const QString keep = qEnvironmentVariable("FK_BENCH_KEEP");
@@ -128,7 +124,9 @@ void printPlans()
     // (first page and a continuing one).
     DbQuery text(QStringLiteral("plan"), b.dm->SQLite_UniConnection);
     const auto streamPlan = [&](const char *title, QString sql) {
-        sql.replace(QStringLiteral(":sk"), QStringLiteral("0")).replace(QStringLiteral(":lastID"), QStringLiteral("50000"));
+        sql.replace(QStringLiteral(":sk"), QStringLiteral("0"))
+            .replace(QStringLiteral(":lastID"), QStringLiteral("50000"))
+            .replace(QStringLiteral(":auftragID"), QStringLiteral("50000"));
         text.setSql(sql);
         plan(title, &text, user, gast);
     };
@@ -138,9 +136,16 @@ void printPlans()
         streamPlan(title.constData(), AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Erste));
         streamPlan((title + " (next page)").constData(),
                    AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Weiter));
-        if (AuftragListenStream::hatSortSchluessel(liste))
+        streamPlan((title + " (one order)").constData(),
+                   AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::EinAuftrag));
+        streamPlan((title + " (page before)").constData(),
+                   AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::Zurueck));
+        if (AuftragListenStream::hatSortSchluessel(liste)) {
             streamPlan((title + " (next sort key)").constData(),
                        AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::NaechsterSchluessel));
+            streamPlan((title + " (sort keys before)").constData(),
+                       AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::VorherigerSchluessel));
+        }
     }
     streamPlan("paged items screen", AuftragListenStream::zuItemsSqlText(false, AuftragListenStream::Seite::Weiter));
 }
@@ -362,19 +367,25 @@ BENCHMARK(BM_SaveItem)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The screens are driven without a window system.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    registerScreenBenchmarks();
     try {
         printPlans();
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::RunSpecifiedBenchmarks(screenReporter());
     } catch (const AppError &e) {
         std::fprintf(stderr, "error: %s\n", qPrintable(e.message()));
         releaseDb();
+        printScreenTable();
         return 1;
     }
-    benchmark::Shutdown();
     releaseDb();
+    printScreenTable();
+    benchmark::Shutdown();
     return 0;
 }

@@ -2,10 +2,19 @@
 
 #include "core/appError.h"
 #include "core/money.h"
+#include "data/dataModul.h"
 #include "data/dbConnection.h"
+#include "data/lokalSettings.h"
+#include "data/schema.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -88,4 +97,64 @@ void fillBenchOrders(DbConnection &c, int kOrders, int kItems)
     order.finish();
     item.finish();
     tx.commit();
+}
+
+namespace {
+
+QString cacheDir()
+{
+    const QString dir = qEnvironmentVariable("FK_BENCH_CACHE_DIR", QStringLiteral(FK_BENCH_CACHE_DIR));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void removeDb(const QString &file)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+void buildCache(const QString &file, int orders)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::fprintf(stderr, "building %s (%d orders, once) ...\n", qPrintable(file), orders);
+    const QString temp = file + QStringLiteral(".tmp");
+    removeDb(temp);
+    {
+        Tdm dm(temp);
+        Tlokal_settings ls(dm);
+        DB_Build(*ls.any_QY, ls.user, ls.gruppe);
+        DbConnection &c = *dm.SQLite_UniConnection;
+        fillBenchOrders(c, orders, orders * 10);
+        QSqlQuery q(c.database());
+        // The company of the session user, complete enough for a QR-bill.
+        check(q, q.exec(QStringLiteral(
+                     "UPDATE mandant SET adresse = 'Muster AG' || char(13) || char(10) || 'Bahnhofstrasse 12' || "
+                     "char(13) || char(10) || '8001 Zürich', anschriftOrt = 'Zürich,', IBAN = 'CH93 0076 2011 6238 5295 7', "
+                     "QRIBAN = '', bank = 'Zürcher Kantonalbank', konto = '80-151-4', kontoInhaber = 'Muster AG', "
+                     "email = 'buero@muster.ch'")));
+        check(q, q.exec(QStringLiteral("ANALYZE")));
+        check(q, q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    removeDb(file);
+    if (!QFile::rename(temp, file))
+        throw AppError(QStringLiteral("Benchmark-Datenbank nicht gespeichert: ") + file);
+    removeDb(temp);
+    std::fprintf(stderr, "built in %.0f s\n", timer.elapsed() / 1000.0);
+}
+
+} // namespace
+
+QString benchOrdersKopie(int orders, const QString &name)
+{
+    const QString dir = cacheDir();
+    const QString cache = dir + QStringLiteral("/orders-%1.sqlite3").arg(orders);
+    if (!QFile::exists(cache))
+        buildCache(cache, orders);
+    const QString copy = dir + QStringLiteral("/work-%1-%2.sqlite3").arg(orders).arg(name);
+    removeDb(copy);
+    if (!QFile::copy(cache, copy))
+        throw AppError(QStringLiteral("Benchmark-Datenbank nicht kopiert: ") + copy);
+    return copy;
 }

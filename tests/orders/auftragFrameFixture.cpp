@@ -95,6 +95,15 @@ int AuftragFrameTest::listRow(qint64 auftragID)
     return -1;
 }
 
+void AuftragFrameTest::serie(int n)
+{
+    const qint64 kunde = w->kunde(QStringLiteral("Massen AG"));
+    for (int i = 0; i < n; ++i)
+        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
+                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
+                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+}
+
 void AuftragFrameTest::oeffne(qint64 auftragID)
 {
     const int row = listRow(auftragID);

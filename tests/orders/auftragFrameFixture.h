@@ -31,6 +31,8 @@ protected:
 
     void liste(int tag);
     int listRow(qint64 auftragID);
+    // n open orders named "Serie" (no items), after those made so far.
+    void serie(int n);
     void oeffne(qint64 auftragID);
     // A press of a button the user can see and use.
     void drueck(QAbstractButton *button);

@@ -1,4 +1,5 @@
 #include "app/editPartFrame.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
@@ -528,11 +529,22 @@ TEST_P(AuftragFrameScreen, LargeListUsesTheModel)
     EXPECT_EQ(frame->auftragStatus(), 7);
     EXPECT_TRUE(frame->auftragName_Edit_LB->text().startsWith(s("Auftrag ")));
 
-    // A refresh reads the list from its start again and finds the open order further down.
+    // A refresh opens the list at the picked order (a page before it and one from it on),
+    // not by reading it from its start; scrolling up reads the rows before it.
     const qint64 offen = frame->auftragID();
     ASSERT_EQ(listItemKey(frame->select_LV, 4999), offen);
     frame->auftragRefresh();
     EXPECT_EQ(frame->auftragID(), offen);
+    const int row = selectedListIndex(frame->select_LV);
+    EXPECT_EQ(row, 200);
+    EXPECT_EQ(listItemKey(frame->select_LV, row), offen);
+    EXPECT_EQ(model->rowCount(), 201);
+    for (int i = 0; i < 100 && model->canFetchBefore(); ++i) {
+        frame->select_LV->scrollToTop();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(model->rowCount(), 5000);
+    EXPECT_EQ(listItemKey(frame->select_LV, 4999), offen);
     EXPECT_EQ(selectedListIndex(frame->select_LV), 4999);
 
     // The search covers the rows not read yet.
@@ -552,11 +564,7 @@ TEST_P(AuftragFrameScreen, InvoiceUpdatesOnlyTheOrdersRow)
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
     w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
-    const qint64 kunde = w->kunde(s("Massen AG"));
-    for (int i = 0; i < 300; ++i)
-        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
-                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
-                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    serie(300);
     liste(1);
     FkListModel *model = listModel(frame->select_LV);
     const int row = model->rowOfKey(id); // after all open orders
@@ -573,6 +581,65 @@ TEST_P(AuftragFrameScreen, InvoiceUpdatesOnlyTheOrdersRow)
     EXPECT_EQ(selectedListIndex(frame->select_LV), row);
     EXPECT_EQ(frame->auftragID(), id);
     EXPECT_TRUE(model->detailText(row).startsWith(s("Rechnung erstellt"))) << model->detailText(row).toStdString();
+}
+
+// Finishing an order moves it from the open orders to the done ones, behind hundreds of
+// open orders: the list opens at its new place (a page before it, one from it on) instead
+// of being read from its start, and the order stays picked. The page before it holds the
+// open orders that end the first group.
+TEST_P(AuftragFrameScreen, StatusChangeOpensTheListAtTheNewPlace)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    serie(450);
+    liste(1);
+    FkListModel *model = listModel(frame->select_LV);
+    ASSERT_EQ(listItemKey(frame->select_LV, 0), id);
+    selectListItem(frame->select_LV, 0, true);
+    ASSERT_EQ(frame->auftragID(), id);
+    int gelesen = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                     [&gelesen](const QModelIndex &, int first, int last) { gelesen += last - first + 1; });
+    drueck(frame->abschliessen_BT);
+    ASSERT_EQ(frame->auftragStatus(), 9) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(frame->auftragID(), id);
+    const int row = selectedListIndex(frame->select_LV);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(listItemKey(frame->select_LV, row), id);
+    EXPECT_EQ(row, 200);
+    EXPECT_EQ(model->rowCount(), 201);
+    EXPECT_EQ(gelesen, 0);
+    EXPECT_TRUE(model->detailText(row).startsWith(s("Erledigt"))) << model->detailText(row).toStdString();
+    EXPECT_TRUE(model->detailText(row - 1).startsWith(s("Offen"))) << model->detailText(row - 1).toStdString();
+    EXPECT_TRUE(model->canFetchBefore());
+    EXPECT_FALSE(model->canFetchMore(QModelIndex()));
+}
+
+// Opening an order and creating its invoice with the list shown again take a few
+// statements: each is a round trip to a cloud database, which a distant server makes the
+// user wait for.
+TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
+    auftragMitItems(s("Küche"));
+    liste(1);
+    const DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
+    const int row = listRow(id);
+    ASSERT_GE(row, 0);
+    qint64 vorher = c->roundTrips();
+    selectListItem(frame->select_LV, row, true);
+    ASSERT_EQ(frame->auftragID(), id);
+    const qint64 oeffnen = c->roundTrips() - vorher;
+    vorher = c->roundTrips();
+    drueck(frame->abschliessen_BT);
+    ASSERT_EQ(frame->auftragStatus(), 10) << messages.join(QLatin1Char('|')).toStdString();
+    const qint64 rechnung = c->roundTrips() - vorher;
+    std::printf("round trips, order opened: %lld, invoice with refresh: %lld\n", static_cast<long long>(oeffnen),
+                static_cast<long long>(rechnung));
+    EXPECT_LE(oeffnen, 3);
+    EXPECT_LE(rechnung, 15);
 }
 
 // Every visible input and every icon-only button has a name for assistive technology,

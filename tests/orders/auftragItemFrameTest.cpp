@@ -2,6 +2,7 @@
 #include "app/mainFakturo.h"
 #include "app/mainMenu.h"
 #include "data/controlDB.h"
+#include "data/dbConnection.h"
 #include "data/dataModul.h"
 #include "data/dbQuery.h"
 #include "orders/auftragItemFrame.h"
@@ -28,6 +29,8 @@
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <ostream>
@@ -283,6 +286,19 @@ protected:
         const Fall &c = GetParam();
         ASSERT_NO_FATAL_FAILURE(start(c.dialect, c.html, c.mwst));
     }
+
+    // The order "Service" with the item "Kabel" (quantity 3), saved and picked again.
+    qint64 kabelGespeichert()
+    {
+        const qint64 id = auftrag(QStringLiteral("Service"));
+        oeffnen();
+        auftragWaehlen(QStringLiteral("Service"));
+        neuesItem(QStringLiteral("Kabel"));
+        tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
+        speichern();
+        itemWaehlen(QStringLiteral("Kabel"));
+        return id;
+    }
 };
 
 // Staff hours from the times, a material item with a grouped price of more than 1000,
@@ -362,13 +378,7 @@ TEST_P(ItemBooking, HoursAndLargeAmountsGiveExactSums)
 // An existing item: a changed quantity stays on the item page and the order follows.
 TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
 {
-    const qint64 id = auftrag(QStringLiteral("Service"));
-    oeffnen();
-    auftragWaehlen(QStringLiteral("Service"));
-    neuesItem(QStringLiteral("Kabel"));
-    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
-    speichern();
-    itemWaehlen(QStringLiteral("Kabel"));
+    const qint64 id = kabelGespeichert();
     EXPECT_FALSE(f->update_BT->isEnabled()) << "nothing changed yet";
     EXPECT_FALSE(f->delete_BT->isHidden());
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("400.5"));
@@ -379,6 +389,21 @@ TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 1);
     EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), {QStringLiteral("id"), id}),
               Money(100125));
+}
+
+// Saving a changed item, as the screen does it with its refresh, takes a few statements:
+// each is a round trip to a cloud database, which a distant server makes the user wait for.
+TEST_P(ItemBooking, SavingAnItemTakesFewStatements)
+{
+    kabelGespeichert();
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
+    const DbConnection *c = ls().auftraegeZuItems_QY->connection();
+    const qint64 vorher = c->roundTrips();
+    speichern();
+    const qint64 n = c->roundTrips() - vorher;
+    std::printf("round trips, item saved: %lld\n", static_cast<long long>(n));
+    EXPECT_LE(n, 6);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -683,6 +708,22 @@ TEST_F(ItemScreen, ManyOpenOrdersReadPageByPage)
     auftragWaehlen(QStringLiteral("Ganz unten"));
     EXPECT_EQ(f->auftragID(), unten);
     EXPECT_EQ(f->auftragAnzeige_Auswahl_LB->text(), QStringLiteral("Auftrag Ganz unten"));
+}
+
+// The count of open orders stops at 1000: beyond, the status line says so instead of
+// counting every order of a long list each time the list opens.
+TEST_F(ItemScreen, CountOfOpenOrdersStopsAtItsLimit)
+{
+    start(TestDb::Dialect::SQLite, true, false);
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
+                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
+         {QStringLiteral("u"), ls().user});
+    oeffnen();
+    EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("1000 offene Aufträge / Offerten"));
+    auftrag(QStringLiteral("Eins mehr"));
+    f->auftragRefresh();
+    EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("Über 1000 offene Aufträge / Offerten"));
 }
 
 // Saving and deleting items of an order on the first page of a long list: its row shows

@@ -135,6 +135,51 @@ TEST_P(AuftragListenStreamTest, SameRowsAsTheListTexts)
     EXPECT_TRUE(std::is_sorted(o.begin(), o.end()));
 }
 
+// Read from any order's place, forwards and backwards, a list gives the same rows as read
+// from its start: what a list opened at an order shows around it.
+TEST_P(AuftragListenStreamTest, ReadsFromAnyPlaceBothWays)
+{
+    const int seite = std::get<1>(GetParam());
+    const auto ids = [](const QVector<AuftragListenZeile> &z) {
+        QVector<std::pair<qint64, QString>> out;
+        for (const AuftragListenZeile &x : z)
+            out.append({x.id, x.text + x.detail});
+        return out;
+    };
+    const auto pruefe = [&](AuftragListenStream &stream) {
+        const QVector<AuftragListenZeile> ganz = stream.erste(-1);
+        ASSERT_FALSE(ganz.isEmpty());
+        EXPECT_EQ(ids(stream.erste(seite)), ids(ganz.mid(0, seite)));
+        for (int i = 0; i < ganz.size(); ++i) {
+            SCOPED_TRACE(i);
+            const AuftragListenZeile &z = ganz[i];
+            EXPECT_EQ(ids(stream.nach(z.sortKey, z.id, seite)), ids(ganz.mid(i + 1, seite)));
+            const int von = seite < 0 ? 0 : qMax(0, i - seite);
+            EXPECT_EQ(ids(stream.vor(z.sortKey, z.id, seite)), ids(ganz.mid(von, i - von)));
+        }
+    };
+    for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,
+                               AuftragListe::Leere}) {
+        SCOPED_TRACE(AuftragListen::buttonCaption(liste).toStdString());
+        AuftragListenStream stream(*w.db.ls, liste);
+        pruefe(stream);
+    }
+    pruefe(*AuftragListenStream::zuItems(*w.db.ls));
+}
+
+// The items screen's count stops after its limit: a long list costs no more to count than
+// a short one, and the answer still tells "more than the limit".
+TEST_P(AuftragListenStreamTest, CountStopsAfterItsLimit)
+{
+    const struct
+    {
+        int limit;
+        int anzahl;
+    } faelle[] = {{-1, 5}, {10, 5}, {5, 5}, {4, 5}, {2, 3}, {0, 1}};
+    for (const auto &f : faelle)
+        EXPECT_EQ(AuftragListenStream::zuItemsAnzahl(*w.db.ls, f.limit), f.anzahl) << f.limit;
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, AuftragListenStreamTest,
                          ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                                             ::testing::Values(-1, 1, 2)),
@@ -144,8 +189,13 @@ INSTANTIATE_TEST_SUITE_P(Dialects, AuftragListenStreamTest,
                                     (seite < 0 ? std::string("Ganz") : "Seite" + std::to_string(seite));
                          });
 
-// SQLite reads each list straight from an index in list order: no temporary sort of the
-// whole result (which would make the first page as slow as the full list).
+// SQLite reads each list straight from an index in list order (forwards or backwards): no
+// temporary sort of the whole result (which would make the first page as slow as the full list).
+constexpr AuftragListenStream::Seite kSeiten[] = {
+    AuftragListenStream::Seite::Erste, AuftragListenStream::Seite::Weiter,
+    AuftragListenStream::Seite::NaechsterSchluessel, AuftragListenStream::Seite::Zurueck,
+    AuftragListenStream::Seite::VorherigerSchluessel};
+
 TEST(AuftragListenStreamPlan, SqliteStreamsInListOrder)
 {
     AuftragWelt w(TestDb::Dialect::SQLite);
@@ -153,12 +203,12 @@ TEST(AuftragListenStreamPlan, SqliteStreamsInListOrder)
     QStringList texte;
     for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,
                                AuftragListe::Leere})
-        for (auto seite : {AuftragListenStream::Seite::Erste, AuftragListenStream::Seite::Weiter,
-                           AuftragListenStream::Seite::NaechsterSchluessel})
-            if (seite != AuftragListenStream::Seite::NaechsterSchluessel || AuftragListenStream::hatSortSchluessel(liste))
+        for (auto seite : kSeiten)
+            if ((seite != AuftragListenStream::Seite::NaechsterSchluessel &&
+                 seite != AuftragListenStream::Seite::VorherigerSchluessel) ||
+                AuftragListenStream::hatSortSchluessel(liste))
                 texte << AuftragListenStream::sqlText(liste, false, seite);
-    for (auto seite : {AuftragListenStream::Seite::Erste, AuftragListenStream::Seite::Weiter,
-                       AuftragListenStream::Seite::NaechsterSchluessel})
+    for (auto seite : kSeiten)
         texte << AuftragListenStream::zuItemsSqlText(false, seite);
     for (QString text : texte) {
         text.replace(QStringLiteral(":user"), QStringLiteral("'gast'"))
@@ -171,6 +221,20 @@ TEST(AuftragListenStreamPlan, SqliteStreamsInListOrder)
             plan += q.value(3).toString() + QLatin1Char('\n');
         EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString() << "\n" << plan.toStdString();
         EXPECT_FALSE(plan.contains(QStringLiteral("MULTI-INDEX"))) << text.toStdString() << "\n" << plan.toStdString();
+    }
+    // One order's row (after an action on it) is read by its key, not by scanning the
+    // list's index up to it.
+    QStringList einzeln;
+    for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,
+                               AuftragListe::Leere})
+        einzeln << AuftragListenStream::sqlText(liste, false, AuftragListenStream::Seite::EinAuftrag);
+    einzeln << AuftragListenStream::zuItemsSqlText(false, AuftragListenStream::Seite::EinAuftrag);
+    for (QString text : einzeln) {
+        text.replace(QStringLiteral(":user"), QStringLiteral("'gast'")).replace(QStringLiteral(":auftragID"), QStringLiteral("7"));
+        QSqlQuery q(c.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + text)) << text.toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(3).toString().contains(QStringLiteral("PRIMARY KEY"))) << q.value(3).toString().toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ui/listHelpers.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QListView>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,164 @@ TEST_F(FkListModelPagedTest, ClearDropsThePager)
     model.clear();
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A list sorted by (sortKey, key) that is read at any place: keys 1..n, the first half in
+// sort key 0, the rest in 1. Counts the queries; texts can be changed and rows deleted in
+// between, as another window would.
+struct PlatzQuelle : FkListQuelle
+{
+    struct Row
+    {
+        qint64 sk;
+        qint64 key;
+        QString text;
+    };
+    QVector<Row> rows;
+    int calls = 0;
+    bool fail = false;
+
+    explicit PlatzQuelle(int n)
+    {
+        for (int k = 1; k <= n; ++k)
+            rows.append({k > n / 2 ? 1 : 0, k, QStringLiteral("Auftrag %1").arg(k)});
+    }
+    static bool vorPlatz(const Row &r, const FkListPos &p) { return r.sk < p.sortKey || (r.sk == p.sortKey && r.key < p.key); }
+    static FkListZeile zeile(const Row &r) { return {r.text, QStringLiteral("Detail %1").arg(r.key), r.key, r.sk}; }
+    QVector<FkListZeile> nach(const FkListPos *pos, int maxRows) override
+    {
+        ++calls;
+        if (fail)
+            throw AppError(QStringLiteral("Verbindung verloren"));
+        QVector<FkListZeile> out;
+        for (const Row &r : rows)
+            if ((!pos || (!vorPlatz(r, *pos) && !(r.sk == pos->sortKey && r.key == pos->key))) &&
+                (maxRows < 0 || out.size() < maxRows))
+                out.append(zeile(r));
+        return out;
+    }
+    QVector<FkListZeile> vor(const FkListPos &pos, int maxRows) override
+    {
+        ++calls;
+        if (fail)
+            throw AppError(QStringLiteral("Verbindung verloren"));
+        QVector<FkListZeile> out;
+        for (const Row &r : rows)
+            if (vorPlatz(r, pos))
+                out.append(zeile(r));
+        return maxRows < 0 || out.size() <= maxRows ? out : out.mid(out.size() - maxRows);
+    }
+    QVector<qint64> keys(const FkListModel &m)
+    {
+        QVector<qint64> k;
+        for (int r = 0; r < m.rowCount(); ++r)
+            k.append(m.key(r));
+        return k;
+    }
+};
+
+// Opened at a place deep inside: a page before and one from it on, then the rest in both
+// directions; every row once, in list order, each read one page at a time.
+TEST_F(FkListModelPagedTest, OpensAtAPlaceAndReadsOnInBothDirections)
+{
+    const struct
+    {
+        FkListPos pos;
+        int anchorKey; // 0: the list is empty after it
+    } faelle[] = {{{1, 700}, 700}, {{0, 1}, 1}, {{0, 400}, 400}, {{0, 501}, 501}, {{1, 1001}, 0}};
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.pos.key);
+        auto q = std::make_shared<PlatzQuelle>(1000);
+        const int anchor = model.loadPagedAt(q, f.pos, 50);
+        EXPECT_EQ(q->calls, 2);
+        ASSERT_GE(anchor, 0);
+        EXPECT_EQ(model.key(anchor), f.anchorKey ? f.anchorKey : 1000);
+        EXPECT_LE(model.rowCount(), 100);
+        while (model.canFetchBefore())
+            model.fetchBefore();
+        while (model.canFetchMore(QModelIndex()))
+            model.fetchMore(QModelIndex());
+        QVector<qint64> alle;
+        for (int k = 1; k <= 1000; ++k)
+            alle.append(k);
+        ASSERT_EQ(q->keys(model), alle);
+        for (const int row : {0, 499, 500, 999}) {
+            EXPECT_EQ(model.mainText(row), QStringLiteral("Auftrag %1").arg(row + 1));
+            EXPECT_EQ(model.tag(row), row + 1);
+        }
+    }
+    auto leer = std::make_shared<PlatzQuelle>(0);
+    EXPECT_EQ(model.loadPagedAt(leer, {0, 5}, 50), -1);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A long list holds the texts of a few pages only; a page shown again is read again, with
+// the texts as they are now, and a row deleted since says so.
+TEST_F(FkListModelPagedTest, DropsFarPagesAndReadsThemAgainFresh)
+{
+    auto q = std::make_shared<PlatzQuelle>(10000);
+    model.loadPaged(q, 50);
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    ASSERT_EQ(model.rowCount(), 10000);
+    EXPECT_LE(model.heldPages(), 16);
+    EXPECT_EQ(model.sortKey(9999), 1);
+    q->rows[4002].text = QStringLiteral("geändert");
+    q->rows.remove(4003);
+    const int calls = q->calls;
+    EXPECT_EQ(model.mainText(4002), QStringLiteral("geändert"));
+    EXPECT_EQ(model.mainText(4003), QString());
+    EXPECT_EQ(model.detailText(4003), QStringLiteral("Nicht mehr in dieser Liste"));
+    EXPECT_EQ(model.mainText(4004), QStringLiteral("Auftrag 4005"));
+    EXPECT_EQ(model.mainText(4049), QStringLiteral("Auftrag 4050"));
+    EXPECT_EQ(model.mainText(4050), QStringLiteral("Auftrag 4051"));
+    EXPECT_EQ(q->calls, calls + 2) << "one query per page";
+    EXPECT_EQ(model.index(9999, 0).data(FkListModel::KeyRole).toLongLong(), 10000);
+    EXPECT_EQ(model.mainText(9999), QStringLiteral("Auftrag 10000"));
+    EXPECT_LE(model.heldPages(), 16);
+
+    // A text set in place stays until the page is dropped; an error while reading a page
+    // again is shown in its rows.
+    model.setRowTexts(5000, QStringLiteral("neu"), QStringLiteral("d"));
+    EXPECT_EQ(model.mainText(5000), QStringLiteral("neu"));
+    q->fail = true;
+    EXPECT_EQ(model.mainText(7000), QStringLiteral("Die Liste konnte nicht gelesen werden"));
+    EXPECT_EQ(model.detailText(7000), QStringLiteral("Verbindung verloren"));
+}
+
+// The search needs every row: those before the place a list opened at as well.
+TEST(FkListViewPaged, FilterSearchesBeforeAndAfterThePlace)
+{
+    QListView view;
+    auto q = std::make_shared<PlatzQuelle>(3000);
+    const int row = fillListViewPagedAt(&view, q, {1, 2000}, 50);
+    EXPECT_EQ(listItemKey(&view, row), 2000);
+    setListFilterText(&view, QStringLiteral("Auftrag 7\n"));
+    setListFilterText(&view, QStringLiteral("Auftrag 17"));
+    EXPECT_EQ(listItemCount(&view), 111); // 17, 170-179, 1700-1799
+    setListFilterText(&view, QString());
+    EXPECT_EQ(listItemCount(&view), 3000);
+    EXPECT_EQ(listItemKey(&view, 0), 1);
+}
+
+// Scrolling to the top of a list opened deep inside reads the rows before it, and the row
+// that was on top stays in view.
+TEST(FkListViewPaged, ScrollingToTheTopReadsTheRowsBefore)
+{
+    QListView view;
+    view.resize(200, 300);
+    view.show();
+    auto q = std::make_shared<PlatzQuelle>(1000);
+    const int row = fillListViewPagedAt(&view, q, {1, 900}, 50);
+    ASSERT_EQ(row, 50);
+    selectListItem(&view, row, false);
+    QCoreApplication::processEvents();
+    FkListModel *model = listModel(&view);
+    view.scrollToTop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 150);
+    EXPECT_EQ(listItemKey(&view, view.indexAt(QPoint(5, 5)).row()), 850);
+    EXPECT_EQ(listItemKey(&view, selectedListIndex(&view)), 900);
 }
 
 // The search box searches all rows, also those not read yet.

@@ -1,0 +1,238 @@
+// The order screens' actions on MariaDB: statements (round trips) per action, and the
+// time each takes when every round trip costs 20 ms more (a server in another city),
+// through a delaying proxy in this program. Needs the test servers:
+//   tests/servers/testservers.sh start build/tests/servers   (or any ctest run with the fixture)
+//   FK_SERVERS_ENV=build/tests/servers/servers.env build/bench/orders/bench_orders_mysql
+
+#include "bench/orders/benchOrdersDb.h"
+#include "bench/orders/benchOrdersScreens.h"
+#include "core/appError.h"
+#include "data/dataModul.h"
+#include "data/dbConnection.h"
+#include "data/lokalSettings.h"
+#include "data/schema.h"
+#include "orders/auftragFrame.h"
+#include "tests/support/testDb.h"
+#include "tests/support/testSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPushButton>
+#include <QQueue>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Requests the proxy passed on (what the server really answered, counted on the wire).
+std::atomic<qint64> g_requests{0};
+
+// Forwards one client connection to the server; what the client sends arrives delayed,
+// in order, so each request/answer pair costs the delay once.
+class Weiterleitung : public QObject
+{
+public:
+    Weiterleitung(QTcpSocket *client, const QString &host, quint16 port, int delayMs)
+        : m_client(client), m_delay(delayMs)
+    {
+        m_client->setParent(this);
+        m_server = new QTcpSocket(this);
+        m_server->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(m_server, &QTcpSocket::readyRead, this, [this]() { m_client->write(m_server->readAll()); });
+        connect(m_client, &QTcpSocket::readyRead, this, [this]() {
+            m_queue.enqueue(m_client->readAll());
+            ++g_requests;
+            QTimer::singleShot(m_delay, Qt::PreciseTimer, this, [this]() { m_server->write(m_queue.dequeue()); });
+        });
+        connect(m_client, &QTcpSocket::disconnected, this, [this]() {
+            m_server->disconnectFromHost();
+            deleteLater();
+        });
+        connect(m_server, &QTcpSocket::disconnected, this, [this]() { m_client->disconnectFromHost(); });
+        m_server->connectToHost(host, port);
+    }
+
+private:
+    QTcpSocket *m_client;
+    QTcpSocket *m_server;
+    int m_delay;
+    QQueue<QByteArray> m_queue;
+};
+
+// The proxy in a thread of its own: the program's thread waits in the driver's calls.
+class Proxy : public QThread
+{
+public:
+    Proxy(QString host, quint16 port, int delayMs) : m_host(std::move(host)), m_port(port), m_delay(delayMs) {}
+    quint16 listenPort() const { return m_listen; }
+    void run() override
+    {
+        QTcpServer server;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server]() {
+            while (QTcpSocket *c = server.nextPendingConnection())
+                new Weiterleitung(c, m_host, m_port, m_delay);
+        });
+        server.listen(QHostAddress::LocalHost, 0);
+        m_listen = server.serverPort();
+        m_bereit = true;
+        exec();
+    }
+    void warten()
+    {
+        while (!m_bereit)
+            QThread::msleep(1);
+    }
+
+private:
+    QString m_host;
+    quint16 m_port;
+    int m_delay;
+    std::atomic<quint16> m_listen{0};
+    std::atomic<bool> m_bereit{false};
+};
+
+struct Messung
+{
+    const char *aktion;
+    qint64 roundTrips = 0;
+    qint64 requests = 0;
+    double ms = 0;
+};
+
+// Median time and the round trips of one run of the action; the set-up before each run
+// is not timed.
+Messung messen(const char *aktion, DbConnection &c, int runs, const std::function<void()> &vorher,
+               const std::function<void()> &tun)
+{
+    std::vector<double> zeiten;
+    Messung m{aktion};
+    for (int i = 0; i < runs; ++i) {
+        if (vorher)
+            vorher();
+        const qint64 rt = c.roundTrips();
+        const qint64 req = g_requests;
+        QElapsedTimer t;
+        t.start();
+        tun();
+        zeiten.push_back(t.nsecsElapsed() / 1e6);
+        m.roundTrips = c.roundTrips() - rt;
+        m.requests = g_requests - req;
+        const QStringList meldungen = benchMeldungen();
+        if (!meldungen.isEmpty())
+            throw AppError(QString::fromLatin1(aktion) + QStringLiteral(": ") + meldungen.join(QLatin1Char('|')));
+    }
+    std::sort(zeiten.begin(), zeiten.end());
+    m.ms = zeiten[zeiten.size() / 2];
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int orders = qEnvironmentVariableIntValue("FK_BENCH_MYSQL_ORDERS") > 0
+                           ? qEnvironmentVariableIntValue("FK_BENCH_MYSQL_ORDERS")
+                           : 2000;
+    const int delay = qEnvironmentVariableIsSet("FK_BENCH_DELAY_MS") ? qEnvironmentVariableIntValue("FK_BENCH_DELAY_MS")
+                                                                      : 20;
+    if (!haveTestMysql()) {
+        std::fprintf(stderr, "no MariaDB test server: start it with tests/servers/testservers.sh and set FK_SERVERS_ENV\n");
+        return 1;
+    }
+    try {
+        TestDb db(TestDb::Dialect::MySQL);
+        Tlokal_settings &ls = *db.ls;
+        DbConnection &c = *db.dm->MYSQL_UniConnection;
+        std::fprintf(stderr, "filling %d orders on MariaDB ...\n", orders);
+        DB_Build(*ls.any_QY, ls.user, ls.gruppe);
+        fillBenchOrders(c, orders, orders * 10);
+        db.exec(QStringLiteral("UPDATE mandant SET adresse = :A, anschriftOrt = 'Zürich,', IBAN = :I, QRIBAN = '', "
+                               "bank = 'Zürcher Kantonalbank', konto = '80-151-4', kontoInhaber = 'Muster AG', "
+                               "email = 'buero@muster.ch'"),
+                {QStringLiteral("A"), QStringLiteral("Muster AG\r\nBahnhofstrasse 12\r\n8001 Zürich"),
+                 QStringLiteral("I"), QStringLiteral("CH93 0076 2011 6238 5295 7")});
+
+        std::vector<Messung> ergebnisse[2];
+        // Each run takes other orders: an invoiced or finished order offers another action.
+        qint64 naechsteRechnung = 0;
+        qint64 naechsteErledigung = 0;
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            std::unique_ptr<Proxy> proxy;
+            if (lauf == 1) {
+                const MysqlAccount konto = [&] {
+                    MysqlAccount k;
+                    const QMap<QString, QString> env = testServers();
+                    k.host = env.value(QStringLiteral("MYSQL_HOST"), QStringLiteral("127.0.0.1"));
+                    k.port = env.value(QStringLiteral("MYSQL_PORT")).toInt();
+                    return k;
+                }();
+                proxy = std::make_unique<Proxy>(konto.host, quint16(konto.port), delay);
+                proxy->start();
+                proxy->warten();
+                c.disconnect();
+                c.setServer(QStringLiteral("127.0.0.1"));
+                c.setPort(proxy->listenPort());
+                c.connect();
+            }
+            BenchScreens s;
+            s.oeffnen(ls, orders);
+            if (lauf > 0) {
+                s.naechsteRechnung = naechsteRechnung;
+                s.naechsteErledigung = naechsteErledigung;
+            }
+            std::vector<Messung> &m = ergebnisse[lauf];
+            const int runs = 5;
+            m.push_back(messen("first page of the list of all orders", c, runs, nullptr,
+                               [&] { s.zeigeListe(AuftragListe::Alle); }));
+            m.push_back(messen("open an order", c, runs, [&] { s.zeigeListe(AuftragListe::Alle); }, [&] {
+                s.auftraege->select_LVItemClick(s.auftraege->select_LV->model()->index(3, 0));
+            }));
+            s.itemWaehlen();
+            int k = 0;
+            m.push_back(messen("save an item (items screen, refresh included)", c, runs, nullptr,
+                               [&] { s.itemSpeichern(1 + (k++ % 5)); }));
+            m.push_back(messen("create an invoice, orders screen shown again", c, runs,
+                               [&] { s.waehleAuftrag(s.naechster(true)); },
+                               [&] { s.auftraege->abschliessen_BT->click(); }));
+            m.push_back(messen("status change (order moves to the done ones)", c, runs,
+                               [&] { s.waehleAuftrag(s.naechster(false)); },
+                               [&] { s.auftraege->abschliessen_BT->click(); }));
+            naechsteRechnung = s.naechsteRechnung;
+            naechsteErledigung = s.naechsteErledigung;
+            s.host.reset();
+            if (proxy) {
+                c.disconnect();
+                proxy->quit();
+                proxy->wait();
+            }
+        }
+        std::printf("\nMariaDB, %d orders (10 items each); median of 5 runs\n\n", orders);
+        std::printf("| action | round trips (counted) | requests on the wire | loopback | +%d ms per round trip |\n"
+                    "|---|---|---|---|---|\n",
+                    delay);
+        for (size_t i = 0; i < ergebnisse[0].size(); ++i)
+            std::printf("| %s | %lld | %lld | %.1f ms | %.0f ms |\n", ergebnisse[0][i].aktion,
+                        static_cast<long long>(ergebnisse[1][i].roundTrips),
+                        static_cast<long long>(ergebnisse[1][i].requests), ergebnisse[0][i].ms, ergebnisse[1][i].ms);
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
