@@ -35,10 +35,36 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QMouseEvent>
 
 #include <memory>
 
 namespace {
+
+// Hands on the entry under every press of the mouse, the second press of a double click
+// included (the view reports no "pressed" for that one).
+class PressWatcher : public QObject
+{
+public:
+    PressWatcher(QListWidget *list, std::function<void(QListWidgetItem *)> onPress)
+        : QObject(list), m_list(list), m_onPress(std::move(onPress))
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_onPress(m_list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        return false;
+    }
+
+private:
+    QListWidget *m_list;
+    std::function<void(QListWidgetItem *)> m_onPress;
+};
 
 const QString nichtVerfuegbar = QStringLiteral("Diese Funktion ist noch nicht verfügbar!");
 
@@ -756,8 +782,25 @@ QWidget *Tsettings_Frame::buildInit()
         checkInitDownload();
     });
     connect(toolTyp_CB, &QComboBox::currentIndexChanged, this, [this]() { checkInitDownload(); });
-    connect(dateien_LBX, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { dateien_LBXItemClick(item); });
-    connect(dateien_LBX, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { dateien_LBXItemClick(item); });
+    // A click on the check box itself has toggled it already; a click elsewhere on the
+    // entry toggles it here, so each click toggles exactly once.
+    new PressWatcher(dateien_LBX, [this](QListWidgetItem *item) {
+        m_pressedEntry = item;
+        m_pressedState = item ? item->checkState() : Qt::Unchecked;
+    });
+    connect(dateien_LBX, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item && item == m_pressedEntry && item->checkState() != m_pressedState) {
+            dateien_LBX->clearSelection();
+        } else {
+            dateien_LBXItemClick(item);
+        }
+        m_pressedEntry = nullptr;
+    });
+    // Enter toggles; a double click is two clicks, each toggling already.
+    connect(dateien_LBX, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            dateien_LBXItemClick(item);
+    });
     connect(dateien_LBX, &QListWidget::itemChanged, this, [this]() { dateien_LBXChangeCheck(); });
     connect(alleAuswaehlen_CHKB, &QCheckBox::stateChanged, this, [this]() { alleAuswaehlen_CHKBChange(); });
     return panel;
@@ -901,9 +944,8 @@ void Tsettings_Frame::downloadMandant_OK(int tag)
                       const QSignalBlocker block(dateien_LBX);
                       for (const InitEintrag &e : entries) {
                           auto *item = new QListWidgetItem(e.text, dateien_LBX);
-                          // The check box is drawn but not toggled by itself: a click anywhere
-                          // on the entry toggles it once (dateien_LBXItemClick).
-                          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                          // Checkable, so that the space key and a screen reader can toggle it.
+                          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
                           item->setCheckState(Qt::Unchecked);
                           dateienRealName_LBX->addItem(e.dateien);
                       }
@@ -1017,8 +1059,8 @@ void Tsettings_Frame::dateien_LBXItemClick(QListWidgetItem *item)
     if (!item)
         return;
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    // No highlight, but the keyboard keeps its place in the list.
     dateien_LBX->clearSelection();
-    dateien_LBX->setCurrentRow(-1);
 }
 
 void Tsettings_Frame::dateien_LBXChangeCheck()

@@ -63,6 +63,8 @@ public:
     QString path;
     bool hilfeOpen = false;
     bool isOnEdit = false;
+    QListWidgetItem *m_pressedEntry = nullptr;
+    Qt::CheckState m_pressedState = Qt::Unchecked;
 
     QTabWidget *main_TC;
     QWidget *home_TI;

@@ -184,6 +184,19 @@ TEST_F(InitSeite, DeclinedConfirmationChangesNothing)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
     EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
     EXPECT_FALSE(f->downloadMandant_BT->isEnabled());
+    // The keyboard (and a screen reader) toggles the entry in focus.
+    list->setFocus();
+    list->setCurrentRow(3);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
+    EXPECT_TRUE(f->downloadMandant_BT->isEnabled());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(f->downloadMandant_BT->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
     f->dateien_LBXItemClick(f->dateien_LBX->item(2));
     ConfirmDialog::setAutoAnswer(false);
     loadChecked();
