@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -131,6 +132,20 @@ Catalogue readCatalogue(DbQuery &q)
     return c;
 }
 
+// Runs the change in q. A server finishes a change whose program was killed, and another
+// installation may start on the same new database: when the change fails because it is
+// in place by now, that is the goal reached.
+void executeUnlessDoneMeanwhile(DbQuery &q, const std::function<bool(const Catalogue &)> &done)
+{
+    q.clearParams();
+    try {
+        q.execute();
+    } catch (const AppError &) {
+        if (q.connection()->inTransaction() || !done(readCatalogue(q)))
+            throw;
+    }
+}
+
 void createMissingIndexes(DbQuery &q, const Catalogue &catalogue)
 {
     for (const ListIndex &index : listIndexes) {
@@ -139,8 +154,7 @@ void createMissingIndexes(DbQuery &q, const Catalogue &catalogue)
             continue;
         q.setSql(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + QLatin1String(index.table) +
                  QStringLiteral(" (") + QLatin1String(index.columns) + QStringLiteral(")"));
-        q.clearParams();
-        q.execute();
+        executeUnlessDoneMeanwhile(q, [&](const Catalogue &now) { return now.hasIndex(name); });
     }
 }
 
@@ -213,8 +227,7 @@ void addMissingColumns(DbQuery &q, const Catalogue &catalogue, const QStringList
             continue;
         q.setSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + QLatin1String(c.column) +
                  QLatin1Char(' ') + QLatin1String(c.type));
-        q.clearParams();
-        q.execute();
+        executeUnlessDoneMeanwhile(q, [&](const Catalogue &now) { return now.hasColumn(table, QLatin1String(c.column)); });
     }
 }
 
