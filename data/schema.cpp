@@ -135,14 +135,17 @@ Catalogue readCatalogue(DbQuery &q)
 // Runs the change in q. A server finishes a change whose program was killed, and another
 // installation may start on the same new database: when the change fails because it is
 // in place by now, that is the goal reached.
-void executeUnlessDoneMeanwhile(DbQuery &q, const std::function<bool(const Catalogue &)> &done)
+// Answers false when the change was found in place instead.
+bool executeUnlessDoneMeanwhile(DbQuery &q, const std::function<bool(const Catalogue &)> &done)
 {
     q.clearParams();
     try {
         q.execute();
+        return true;
     } catch (const AppError &) {
         if (q.connection()->inTransaction() || !done(readCatalogue(q)))
             throw;
+        return false;
     }
 }
 
@@ -375,15 +378,21 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
             text.replace(QStringLiteral("CREATE TABLE ") + table + QLatin1Char(' '),
                          QStringLiteral("CREATE TABLE ") + target + QLatin1Char(' '));
         }
+        created << table;
+        const auto tableInPlace = [&](const Catalogue &now) { return now.hasTable(table); };
         anyQY.setSql(text);
-        anyQY.clearParams();
-        anyQY.execute();
+        if (!executeUnlessDoneMeanwhile(anyQY, [&](const Catalogue &now) { return !staged && tableInPlace(now); }))
+            continue;
         insertStartRow(anyQY, table, target, user, gruppe);
         if (staged) {
             anyQY.setSql(QStringLiteral("RENAME TABLE ") + target + QStringLiteral(" TO ") + table);
-            anyQY.execute();
+            if (!executeUnlessDoneMeanwhile(anyQY, tableInPlace)) {
+                // Built meanwhile with its start row; this copy is not needed.
+                anyQY.setSql(QStringLiteral("DROP TABLE IF EXISTS ") + target);
+                anyQY.clearParams();
+                anyQY.execute();
+            }
         }
-        created << table;
     }
     addMissingColumns(anyQY, catalogue, created);
     createMissingIndexes(anyQY, catalogue);
