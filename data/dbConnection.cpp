@@ -125,8 +125,10 @@ void DbConnection::setUpSession()
     QSqlDatabase db = database();
     QSqlQuery setup(db);
     if (m_kind == Kind::MySQL) {
-        // The handshake and the driver's own character set request.
-        m_roundTrips += 2;
+        // What the driver sent while opening: the login, its character set request, the
+        // choice of the database, and its probe for prepared statements (prepared, then
+        // closed without an answer).
+        m_roundTrips += 5;
         // Umlauts and the Swiss cross of texts must survive the round trip; a text longer
         // than its column is refused, never cut, whatever the server's default. Backslash
         // escapes stay on: values written into statements rely on them. One statement,

@@ -72,8 +72,9 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // Statements and transaction commands sent so far: on a server connection each is one
-    // network round trip, what a distant database makes the user wait for.
+    // Requests sent to the server so far: statements, transaction commands and what the
+    // driver sends when it connects. On a server connection each is a network round trip,
+    // what a distant database makes the user wait for.
     qint64 roundTrips() const { return m_roundTrips; }
     void countRoundTrips(int n) { m_roundTrips += n; }
 

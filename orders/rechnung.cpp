@@ -93,11 +93,19 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     return d;
 }
 
-void insertDokument(DbQuery &insert, const QString &typ, qint64 auftragID)
+// The three documents of the invoice in one statement: on a cloud database each statement
+// is a round trip the user waits for.
+void insertDokumente(DbConnection &connection, const RechnungDokumente &d, qint64 auftragID)
 {
-    insert.setString(QStringLiteral("TYP"), typ);
+    DbQuery insert(QStringLiteral("rechnungDokumente"), &connection);
+    insert.setSql(QStringLiteral("INSERT into artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
+                                 "VALUES('HTML', :OWNER, :OWNERID, :HTML), ('PDF', :OWNER, :OWNERID, :PDF), "
+                                 "('JPG', :OWNER, :OWNERID, :JPG)"));
     insert.setString(QStringLiteral("OWNER"), kOwner);
     insert.setString(QStringLiteral("OWNERID"), QString::number(auftragID));
+    insert.setString(QStringLiteral("HTML"), d.html);
+    insert.setBlob(QStringLiteral("PDF"), d.pdf);
+    paramFromImage(insert, QStringLiteral("JPG"), d.qrImage);
     insert.execute();
 }
 
@@ -212,16 +220,7 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
         remove.setInteger(QStringLiteral("ID"), auftragID);
         remove.execute();
 
-        DbQuery &insert = *ls.artefactInsert_QY;
-        insert.clearParams();
-        insert.setString(QStringLiteral("DATA"), d.html);
-        insertDokument(insert, QStringLiteral("HTML"), auftragID);
-        insert.clearParams();
-        insert.setBlob(QStringLiteral("DATA"), d.pdf);
-        insertDokument(insert, QStringLiteral("PDF"), auftragID);
-        insert.clearParams();
-        paramFromImage(insert, QStringLiteral("DATA"), d.qrImage);
-        insertDokument(insert, QStringLiteral("JPG"), auftragID);
+        insertDokumente(connection, d, auftragID);
 
         transaction.commit();
     }

@@ -13,18 +13,14 @@
 #include "data/schema.h"
 #include "orders/auftragFrame.h"
 #include "tests/support/testDb.h"
+#include "tests/support/mysqlWire.h"
 #include "tests/support/testSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPushButton>
-#include <QQueue>
 #include <QStackedWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,74 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Requests the proxy passed on (what the server really answered, counted on the wire).
-std::atomic<qint64> g_requests{0};
-
-// Forwards one client connection to the server; what the client sends arrives delayed,
-// in order, so each request/answer pair costs the delay once.
-class Weiterleitung : public QObject
-{
-public:
-    Weiterleitung(QTcpSocket *client, const QString &host, quint16 port, int delayMs)
-        : m_client(client), m_delay(delayMs)
-    {
-        m_client->setParent(this);
-        m_server = new QTcpSocket(this);
-        m_server->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(m_server, &QTcpSocket::readyRead, this, [this]() { m_client->write(m_server->readAll()); });
-        connect(m_client, &QTcpSocket::readyRead, this, [this]() {
-            m_queue.enqueue(m_client->readAll());
-            ++g_requests;
-            QTimer::singleShot(m_delay, Qt::PreciseTimer, this, [this]() { m_server->write(m_queue.dequeue()); });
-        });
-        connect(m_client, &QTcpSocket::disconnected, this, [this]() {
-            m_server->disconnectFromHost();
-            deleteLater();
-        });
-        connect(m_server, &QTcpSocket::disconnected, this, [this]() { m_client->disconnectFromHost(); });
-        m_server->connectToHost(host, port);
-    }
-
-private:
-    QTcpSocket *m_client;
-    QTcpSocket *m_server;
-    int m_delay;
-    QQueue<QByteArray> m_queue;
-};
-
-// The proxy in a thread of its own: the program's thread waits in the driver's calls.
-class Proxy : public QThread
-{
-public:
-    Proxy(QString host, quint16 port, int delayMs) : m_host(std::move(host)), m_port(port), m_delay(delayMs) {}
-    quint16 listenPort() const { return m_listen; }
-    void run() override
-    {
-        QTcpServer server;
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server]() {
-            while (QTcpSocket *c = server.nextPendingConnection())
-                new Weiterleitung(c, m_host, m_port, m_delay);
-        });
-        server.listen(QHostAddress::LocalHost, 0);
-        m_listen = server.serverPort();
-        m_bereit = true;
-        exec();
-    }
-    void warten()
-    {
-        while (!m_bereit)
-            QThread::msleep(1);
-    }
-
-private:
-    QString m_host;
-    quint16 m_port;
-    int m_delay;
-    std::atomic<quint16> m_listen{0};
-    std::atomic<bool> m_bereit{false};
-};
 
 struct Messung
 {
@@ -111,8 +39,8 @@ struct Messung
 
 // Median time and the round trips of one run of the action; the set-up before each run
 // is not timed.
-Messung messen(const char *aktion, DbConnection &c, int runs, const std::function<void()> &vorher,
-               const std::function<void()> &tun)
+Messung messen(const char *aktion, DbConnection &c, const MysqlWire *wire, int runs,
+               const std::function<void()> &vorher, const std::function<void()> &tun)
 {
     std::vector<double> zeiten;
     Messung m{aktion};
@@ -120,13 +48,13 @@ Messung messen(const char *aktion, DbConnection &c, int runs, const std::functio
         if (vorher)
             vorher();
         const qint64 rt = c.roundTrips();
-        const qint64 req = g_requests;
+        const qint64 req = wire ? wire->requests() : 0;
         QElapsedTimer t;
         t.start();
         tun();
         zeiten.push_back(t.nsecsElapsed() / 1e6);
         m.roundTrips = c.roundTrips() - rt;
-        m.requests = g_requests - req;
+        m.requests = wire ? wire->requests() - req : 0;
         const QStringList meldungen = benchMeldungen();
         if (!meldungen.isEmpty())
             throw AppError(QString::fromLatin1(aktion) + QStringLiteral(": ") + meldungen.join(QLatin1Char('|')));
@@ -170,22 +98,10 @@ int main(int argc, char **argv)
         qint64 naechsteRechnung = 0;
         qint64 naechsteErledigung = 0;
         for (int lauf = 0; lauf < 2; ++lauf) {
-            std::unique_ptr<Proxy> proxy;
+            std::unique_ptr<MysqlWire> proxy;
             if (lauf == 1) {
-                const MysqlAccount konto = [&] {
-                    MysqlAccount k;
-                    const QMap<QString, QString> env = testServers();
-                    k.host = env.value(QStringLiteral("MYSQL_HOST"), QStringLiteral("127.0.0.1"));
-                    k.port = env.value(QStringLiteral("MYSQL_PORT")).toInt();
-                    return k;
-                }();
-                proxy = std::make_unique<Proxy>(konto.host, quint16(konto.port), delay);
-                proxy->start();
-                proxy->warten();
-                c.disconnect();
-                c.setServer(QStringLiteral("127.0.0.1"));
-                c.setPort(proxy->listenPort());
-                c.connect();
+                proxy = MysqlWire::forTestServer(delay);
+                proxy->attach(c);
             }
             BenchScreens s;
             s.oeffnen(ls, orders);
@@ -195,19 +111,19 @@ int main(int argc, char **argv)
             }
             std::vector<Messung> &m = ergebnisse[lauf];
             const int runs = 5;
-            m.push_back(messen("first page of the list of all orders", c, runs, nullptr,
+            m.push_back(messen("first page of the list of all orders", c, proxy.get(), runs, nullptr,
                                [&] { s.zeigeListe(AuftragListe::Alle); }));
-            m.push_back(messen("open an order", c, runs, [&] { s.zeigeListe(AuftragListe::Alle); }, [&] {
+            m.push_back(messen("open an order", c, proxy.get(), runs, [&] { s.zeigeListe(AuftragListe::Alle); }, [&] {
                 s.auftraege->select_LVItemClick(s.auftraege->select_LV->model()->index(3, 0));
             }));
             s.itemWaehlen();
             int k = 0;
-            m.push_back(messen("save an item (items screen, refresh included)", c, runs, nullptr,
+            m.push_back(messen("save an item (items screen, refresh included)", c, proxy.get(), runs, nullptr,
                                [&] { s.itemSpeichern(1 + (k++ % 5)); }));
-            m.push_back(messen("create an invoice, orders screen shown again", c, runs,
+            m.push_back(messen("create an invoice, orders screen shown again", c, proxy.get(), runs,
                                [&] { s.waehleAuftrag(s.naechster(true)); },
                                [&] { s.auftraege->abschliessen_BT->click(); }));
-            m.push_back(messen("status change (order moves to the done ones)", c, runs,
+            m.push_back(messen("status change (order moves to the done ones)", c, proxy.get(), runs,
                                [&] { s.waehleAuftrag(s.naechster(false)); },
                                [&] { s.auftraege->abschliessen_BT->click(); }));
             naechsteRechnung = s.naechsteRechnung;
@@ -215,8 +131,7 @@ int main(int argc, char **argv)
             s.host.reset();
             if (proxy) {
                 c.disconnect();
-                proxy->quit();
-                proxy->wait();
+                proxy.reset();
             }
         }
         std::printf("\nMariaDB, %d orders (10 items each); median of 5 runs\n\n", orders);

@@ -4,6 +4,7 @@
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
 #include "tests/app/shellFixture.h"
+#include "tests/support/mysqlWire.h"
 #include "ui/confirmDialog.h"
 
 #include <QPushButton>
@@ -169,12 +170,15 @@ TEST_F(CloudSwitch, MysqlStoredSwitchStartsInTheCloud)
 TEST_F(CloudSwitch, MysqlSecondStartNeedsFewRoundTrips)
 {
     TestMysqlDatabase cloudDb;
-    setAccount(cloudDb, cloudDb.password);
+    // Through a proxy that counts the requests on the wire.
+    const std::unique_ptr<MysqlWire> wire = MysqlWire::forTestServer();
+    setAccount(QStringLiteral("127.0.0.1"), wire->listen(), cloudDb.database, cloudDb.user, cloudDb.password);
     w->controlDB().put(QStringLiteral("cloudDB"), true);
     startWindow(); // builds the cloud database
     ASSERT_TRUE(w->lokal_Settings().weAreInCloud) << messages.join(QLatin1Char('\n')).toStdString();
     // The program starts anew: a new data module on the same local file.
     w.reset();
+    const qint64 vorher = wire->requests();
     dm = std::make_unique<Tdm>(dbFile());
     startWindow();
     ASSERT_TRUE(w->lokal_Settings().weAreInCloud);
@@ -182,6 +186,7 @@ TEST_F(CloudSwitch, MysqlSecondStartNeedsFewRoundTrips)
     const qint64 used = dm->MYSQL_UniConnection->roundTrips();
     std::printf("round trips of the second start: %lld\n", static_cast<long long>(used));
     EXPECT_LE(used, 10);
+    EXPECT_EQ(wire->requests() - vorher, used) << "requests on the wire";
 }
 
 TEST_F(CloudSwitch, MysqlWrongPasswordStaysLocalWithMessage)

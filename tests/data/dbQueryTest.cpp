@@ -1,6 +1,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
+#include "tests/support/mysqlWire.h"
 #include "tests/support/testDb.h"
 #include "core/appError.h"
 #include "core/money.h"
@@ -239,9 +240,18 @@ TEST_P(DbQueryTest, EveryKindOfValueRoundTrips)
 TEST_P(DbQueryTest, OneRoundTripPerStatement)
 {
     DbConnection *c = db->ls->any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c->isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(*c);
+    }
     const qint64 vorher = c->roundTrips();
+    const qint64 vorherDraht = wire ? wire->requests() : 0;
     insertKunde(QStringLiteral("A")); // INSERT; SELECT id
     EXPECT_EQ(c->roundTrips() - vorher, 2);
+    if (wire) {
+        EXPECT_EQ(wire->requests() - vorherDraht, 2) << "requests on the wire";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, DbQueryTest, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),

@@ -5,6 +5,7 @@
 #include "orders/rechnung.h"
 #include "tests/orders/auftragFrameFixture.h"
 #include "tests/qrbill/qrTestTools.h"
+#include "tests/support/mysqlWire.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/fkListModel.h"
@@ -620,26 +621,58 @@ TEST_P(AuftragFrameScreen, StatusChangeOpensTheListAtTheNewPlace)
 // user wait for.
 TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
 {
+    DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
+    // On the server the requests are counted on the wire as well: the count must miss none,
+    // the documents' statement of some 100 KB included.
+    std::unique_ptr<MysqlWire> wire;
+    if (c->isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(*c);
+    }
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
     w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
     auftragMitItems(s("Küche"));
     liste(1);
-    const DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
     const int row = listRow(id);
     ASSERT_GE(row, 0);
-    qint64 vorher = c->roundTrips();
+    struct Zaehler
+    {
+        qint64 statements, requests;
+    };
+    const auto stand = [&]() { return Zaehler{c->roundTrips(), wire ? wire->requests() : 0}; };
+    const auto pruefen = [&](const Zaehler &vorher, const char *was) {
+        const qint64 n = c->roundTrips() - vorher.statements;
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorher.requests, n) << was << ": requests on the wire";
+        }
+        return n;
+    };
+    Zaehler vorher = stand();
     selectListItem(frame->select_LV, row, true);
     ASSERT_EQ(frame->auftragID(), id);
-    const qint64 oeffnen = c->roundTrips() - vorher;
-    vorher = c->roundTrips();
+    const qint64 oeffnen = pruefen(vorher, "order opened");
+    vorher = stand();
     drueck(frame->abschliessen_BT);
     ASSERT_EQ(frame->auftragStatus(), 10) << messages.join(QLatin1Char('|')).toStdString();
-    const qint64 rechnung = c->roundTrips() - vorher;
-    std::printf("round trips, order opened: %lld, invoice with refresh: %lld\n", static_cast<long long>(oeffnen),
-                static_cast<long long>(rechnung));
+    const qint64 rechnung = pruefen(vorher, "invoice");
+    vorher = stand();
+    selectListItem(frame->select_LV, listRow(id), true);
+    const qint64 rechnungOeffnen = pruefen(vorher, "invoiced order opened");
+    std::printf("round trips, order opened: %lld, invoice with refresh: %lld, invoiced order opened: %lld\n",
+                static_cast<long long>(oeffnen), static_cast<long long>(rechnung),
+                static_cast<long long>(rechnungOeffnen));
     EXPECT_LE(oeffnen, 3);
-    EXPECT_LE(rechnung, 15);
+    EXPECT_LE(rechnung, 12);
+    EXPECT_LE(rechnungOeffnen, 3);
+    // What was read in fewer statements still shows the invoice and its QR code.
+    EXPECT_FALSE(frame->rechnungs_TC->rechnung_HT->toPlainText().isEmpty());
+    const QImage qr = frame->rechnungs_TC->imgQRCode->pixmap().toImage();
+    bool dunkel = false;
+    for (int y = 0; y < qr.height() && !dunkel; ++y)
+        for (int x = 0; x < qr.width() && !dunkel; ++x)
+            dunkel = qGray(qr.pixel(x, y)) < 128;
+    EXPECT_TRUE(dunkel) << "the stored QR image is shown";
 }
 
 // Every visible input and every icon-only button has a name for assistive technology,

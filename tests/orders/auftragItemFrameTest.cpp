@@ -7,6 +7,7 @@
 #include "data/dbQuery.h"
 #include "orders/auftragItemFrame.h"
 #include "orders/auftragLogic.h"
+#include "tests/support/mysqlWire.h"
 #include "tests/support/testDb.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
@@ -395,14 +396,24 @@ TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
 // each is a round trip to a cloud database, which a distant server makes the user wait for.
 TEST_P(ItemBooking, SavingAnItemTakesFewStatements)
 {
+    DbConnection *c = ls().auftraegeZuItems_QY->connection();
+    // On the server the requests are counted on the wire as well: the count must miss none.
+    std::unique_ptr<MysqlWire> wire;
+    if (c->isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(*c);
+    }
     kabelGespeichert();
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
-    const DbConnection *c = ls().auftraegeZuItems_QY->connection();
     const qint64 vorher = c->roundTrips();
+    const qint64 vorherDraht = wire ? wire->requests() : 0;
     speichern();
     const qint64 n = c->roundTrips() - vorher;
     std::printf("round trips, item saved: %lld\n", static_cast<long long>(n));
     EXPECT_LE(n, 6);
+    if (wire) {
+        EXPECT_EQ(wire->requests() - vorherDraht, n) << "requests on the wire";
+    }
     EXPECT_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
 }
 
