@@ -166,8 +166,7 @@ void Tfakturo::buildWindow()
               {FkScreenId::Kunden, kunden_TI},             {FkScreenId::Tools, tools_TI},
               {FkScreenId::Benutzer, benutzerVerwaltung_TI}, {FkScreenId::Mandant, mandant_TI},
               {FkScreenId::Settings, settings_TI},           {FkScreenId::Zahlungen, zahlungen_TI}};
-    for (const auto &[id, page] : m_tabs)
-        setScreen(id, createScreen(id, page));
+    // The screens are built when first shown: building all of them was most of the start.
 
     edit_TI = addTab(QStringLiteral("edit_TI"));
     anzeige1_LB = new QLabel(edit_TI);
@@ -317,7 +316,7 @@ void Tfakturo::localFileUnusable(const LocalFileCheck &file)
 void Tfakturo::FormDestroy()
 {
     for (FkScreenId id : {FkScreenId::Auftraege, FkScreenId::AuftragItems}) {
-        if (FkScreen *s = screenInterface(id)) {
+        if (auto *s = dynamic_cast<FkScreen *>(builtScreen(id))) {
             try {
                 s->frame_Exit();
             } catch (const std::exception &) {
@@ -472,9 +471,12 @@ void Tfakturo::login_BTClick()
         selectMandant();
         m_ls->mandant_QY->first();
         showTab(funktions_TI);
-        for (FkScreenId id : loginOrder)
-            if (FkScreen *s = screenInterface(id))
+        for (FkScreenId id : loginOrder) {
+            if (m_screens.count(id) == 0)
+                m_initPending.insert(id);
+            else if (auto *s = dynamic_cast<FkScreen *>(builtScreen(id)))
                 s->frame_Init(m_ls.get());
+        }
         showTab(funktions_TI);
     } catch (const std::exception &) {
         showMenuEntry(6);
@@ -509,6 +511,9 @@ void Tfakturo::showTab(QWidget *tab)
 {
     if (!tab || !main_TC)
         return;
+    for (const auto &[id, page] : m_tabs)
+        if (page == tab)
+            screen(id);
     main_TC->setCurrentWidget(tab);
     // Keyboard users land on the page they see: the menu list, else the page's first input
     // (unless the screen already put the focus somewhere on it).
@@ -715,13 +720,27 @@ QWidget *Tfakturo::tab(FkScreenId id) const
     return it == m_tabs.end() ? nullptr : it->second;
 }
 
-QWidget *Tfakturo::screen(FkScreenId id) const
+QWidget *Tfakturo::builtScreen(FkScreenId id) const
 {
     const auto it = m_screens.find(id);
     return it == m_screens.end() ? nullptr : it->second.data();
 }
 
-FkScreen *Tfakturo::screenInterface(FkScreenId id) const
+QWidget *Tfakturo::screen(FkScreenId id)
+{
+    QWidget *page = tab(id);
+    if (!page || m_screens.count(id) != 0)
+        return builtScreen(id);
+    const bool initPending = m_initPending.erase(id) != 0;
+    setScreen(id, createScreen(id, page));
+    // What the login gave the screens already built, this one gets now.
+    if (initPending && m_ls)
+        if (FkScreen *s = screenInterface(id))
+            s->frame_Init(m_ls.get());
+    return builtScreen(id);
+}
+
+FkScreen *Tfakturo::screenInterface(FkScreenId id)
 {
     return dynamic_cast<FkScreen *>(screen(id));
 }
@@ -731,7 +750,9 @@ void Tfakturo::setScreen(FkScreenId id, QWidget *screenWidget)
     QWidget *page = tab(id);
     if (!page)
         return;
-    if (QWidget *old = screen(id); old && old != screenWidget) {
+    // A screen set from outside brings its own initialisation.
+    m_initPending.erase(id);
+    if (QWidget *old = builtScreen(id); old && old != screenWidget) {
         page->layout()->removeWidget(old);
         delete old;
     }

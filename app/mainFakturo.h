@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class DbConnection;
 class DbQuery;
@@ -60,10 +61,12 @@ public:
                        TeditPartCallBack antwort, int feldID, const QString &titel1, const QString &titel2);
     void editCallBack(QObject *obj, int feldID, TCallTyp aufrufObject);
 
-    // The screen on a tab; replacing one hands the new widget (a QWidget that derives
-    // from FkScreen) to the tab, which owns it.
-    QWidget *screen(FkScreenId id) const;
-    FkScreen *screenInterface(FkScreenId id) const;
+    // The screen on a tab, built on its first use; replacing one hands the new widget (a
+    // QWidget that derives from FkScreen) to the tab, which owns it.
+    QWidget *screen(FkScreenId id);
+    FkScreen *screenInterface(FkScreenId id);
+    // The screen if it was built already (or set), else nullptr; builds nothing.
+    QWidget *builtScreen(FkScreenId id) const;
     void setScreen(FkScreenId id, QWidget *screenWidget);
     QWidget *tab(FkScreenId id) const;
 
@@ -125,7 +128,10 @@ private:
     std::unique_ptr<Tlokal_settings> m_ls;
     std::unique_ptr<TmyControl> m_control;
     std::map<FkScreenId, QWidget *> m_tabs;
+    // A screen is built (or set) once; an entry here means it was, even if it is gone now.
     std::map<FkScreenId, QPointer<QWidget>> m_screens;
+    // Screens the login initialised while they were not built yet: they get it when built.
+    std::set<FkScreenId> m_initPending;
 
     TeditPartCallBack editOkCall;
     QPointer<QWidget> m_editReturn_TI;

@@ -8,15 +8,16 @@
 
 DbConnection::DbConnection(Kind kind, const QString &connectionName) : m_kind(kind), m_name(connectionName)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        kind == Kind::MySQL ? QStringLiteral("QMYSQL") : QStringLiteral("QSQLITE"), m_name);
-    if (kind == Kind::MySQL)
-        db.setPort(3306);
-    applyOptions();
+    // The MySQL driver and its client library are loaded on the first use of the
+    // connection: a local session never needs them, and loading them slows every start.
+    if (kind != Kind::MySQL)
+        database();
 }
 
 DbConnection::~DbConnection()
 {
+    if (!m_added)
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -153,6 +154,11 @@ void DbConnection::setUpSession()
 
 void DbConnection::disconnect()
 {
+    if (!m_added) {
+        m_inTransaction = false;
+        m_broken = false;
+        return;
+    }
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -168,11 +174,20 @@ void DbConnection::reconnect()
 
 bool DbConnection::isConnected() const
 {
-    return database().isOpen();
+    return m_added && database().isOpen();
 }
 
 QSqlDatabase DbConnection::database() const
 {
+    if (!m_added) {
+        m_added = true;
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            m_kind == Kind::MySQL ? QStringLiteral("QMYSQL") : QStringLiteral("QSQLITE"), m_name);
+        if (m_kind == Kind::MySQL)
+            db.setPort(3306);
+        const_cast<DbConnection *>(this)->applyOptions();
+        return db;
+    }
     return QSqlDatabase::database(m_name, false);
 }
 

@@ -85,6 +85,8 @@ private:
 
     Kind m_kind;
     QString m_name;
+    // Whether the Qt connection (and with it the driver) exists yet.
+    mutable bool m_added = false;
     QString m_lastError;
     bool m_inTransaction = false;
     qint64 m_roundTrips = 0;

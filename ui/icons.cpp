@@ -1,9 +1,14 @@
 #include "ui/icons.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+
+#include <QStyle>
+#include <QStyleOption>
 
 #include <functional>
 
@@ -441,14 +446,66 @@ QPixmap render(const QVector<Painter> &list, int index, int size, const char *ca
     return pm;
 }
 
+// Draws a picture only at the size a widget shows it, when it is first shown: drawing
+// every size of every icon up front cost the start of each window.
+class PaintedIconEngine : public QIconEngine
+{
+public:
+    PaintedIconEngine(const QVector<Painter> &list, int index, const char *cacheKind)
+        : m_list(list), m_index(index), m_kind(cacheKind)
+    {
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(largest, qMin(size.width(), size.height()));
+        return QSize(side, side);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm = render(m_list, m_index, actualSize(size, mode, state).width(), m_kind);
+        if (mode == QIcon::Normal || pm.isNull() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return pm;
+        // Greyed out (or highlighted) by the style, as for any other icon.
+        QStyleOption opt;
+        opt.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap pm = pixmap(rect.size(), mode, state);
+        const QSize s = pm.size();
+        painter->drawPixmap(QRect(rect.x() + (rect.width() - s.width()) / 2,
+                                  rect.y() + (rect.height() - s.height()) / 2, s.width(), s.height()),
+                            pm);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int s : {16, 24, 32, 48, 64})
+            sizes.append(QSize(s, s));
+        return sizes;
+    }
+
+    QString key() const override { return QStringLiteral("fkPainted"); }
+    QIconEngine *clone() const override { return new PaintedIconEngine(m_list, m_index, m_kind); }
+
+private:
+    // The pictures are not drawn larger than this, as before with the fixed sizes.
+    static constexpr int largest = 64;
+    const QVector<Painter> &m_list;
+    int m_index;
+    const char *m_kind;
+};
+
 QIcon iconFrom(const QVector<Painter> &list, int index, const char *cacheKind)
 {
     if (index < 0 || index >= list.size())
         return QIcon();
-    QIcon icon;
-    for (int s : {16, 24, 32, 48, 64})
-        icon.addPixmap(render(list, index, s, cacheKind));
-    return icon;
+    return QIcon(new PaintedIconEngine(list, index, cacheKind));
 }
 
 } // namespace
