@@ -43,11 +43,11 @@ QVector<InitEintrag> InitDaten::parseIndex(const QString &text)
         const int blank = line.indexOf(QLatin1Char(' '));
         if (blank < 0)
             continue;
-        const QString spec = line.left(blank).trimmed();
+        const QString dateien = line.left(blank).trimmed();
         const QString shown = line.mid(blank + 1).trimmed();
-        if (spec.isEmpty() || shown.isEmpty())
+        if (dateien.isEmpty() || shown.isEmpty())
             continue;
-        entries.append({shown, spec});
+        entries.append({shown, dateien});
     }
     return entries;
 }
@@ -60,10 +60,10 @@ QVector<InitEintrag> InitDaten::dateiListe(const QString &indexText, const QStri
     return entries;
 }
 
-QStringList InitDaten::dateienVon(const QString &spezifikation)
+QStringList InitDaten::dateienVon(const QString &eintragDateien)
 {
     QStringList files;
-    for (const QString &f : spezifikation.split(QLatin1Char(',')))
+    for (const QString &f : eintragDateien.split(QLatin1Char(',')))
         if (!f.trimmed().isEmpty())
             files << f.trimmed();
     return files;

@@ -11,7 +11,7 @@ class DbQuery;
 class TmyControl;
 class Tlokal_settings;
 
-// One entry of the list of loadable files: the text shown and its file specification
+// One entry of the list of loadable files: the text shown and the files it loads
 // (one path relative to the base address, or several joined by ",").
 struct InitEintrag
 {
@@ -44,13 +44,13 @@ public:
     // it is not one (see InitQuelle::normiereBasis). Returns the stored address.
     static QString setBasis(TmyControl &control, const QString &basis);
 
-    // The index file's entries: each line cut at its first blank into the specification
-    // and the text; a line without a blank or with an empty part is skipped.
+    // The index file's entries: each line cut at its first blank into the file list and
+    // the text; a line without a blank or with an empty part is skipped.
     static QVector<InitEintrag> parseIndex(const QString &text);
     // The index entries followed by the chosen trade's tools and the language's units.
     static QVector<InitEintrag> dateiListe(const QString &indexText, const QString &sprache, const QString &toolTyp);
-    // The file names of a specification, in order.
-    static QStringList dateienVon(const QString &spezifikation);
+    // The file names of an entry's comma-separated file list, in order.
+    static QStringList dateienVon(const QString &eintragDateien);
 
     // The index file; an error page (HTTP status or a body starting "<HTML>") gives
     // "Initial Datei nicht gefunden: " + address.

@@ -1,5 +1,6 @@
 #include "initload/initQuelle.h"
 
+#include "backup/curlTls.h"
 #include "core/appError.h"
 
 #include <QDir>
@@ -95,11 +96,7 @@ QByteArray holeHttp(const QString &basis, const QString &datei, QByteArray *char
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_USERAGENT, "fakturo");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray ca = qgetenv("FAKTURO_CA_FILE");
-    if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    setVerifiedTls(c);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 30L);
     // A server that sends nothing for 15 seconds has stalled.

@@ -159,13 +159,13 @@ start_smtp() {
     self_signed "$DIR/tls" localhost
 
     # name  env prefix  probe  options; each instance keeps its mails in its own directory.
-    local spec name prefix probe opts
-    for spec in "smtp SMTP smtp" \
+    local instance name prefix probe opts
+    for instance in "smtp SMTP smtp" \
         "smtps SMTPS smtps --implicit-tls --auth-required" \
         "smtpauth SMTP_AUTH smtp --auth-required" \
         "smtpplain SMTP_PLAIN smtp --auth-required --no-tls" \
         "smtpdrop SMTP_DROP smtp --drop-after-data"; do
-        read -r name prefix probe opts <<<"$spec"
+        read -r name prefix probe opts <<<"$instance"
         port=$(free_port)
         mkdir -p "$DIR/$name"
         local tls=(--cert "$DIR/tls/cert.pem" --key "$DIR/tls/key.pem")
