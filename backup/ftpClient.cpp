@@ -1,5 +1,6 @@
 #include "backup/ftpClient.h"
 
+#include "backup/curlTls.h"
 #include "core/appError.h"
 
 #include <QFile>
@@ -87,11 +88,7 @@ FtpClient::FtpClient(const FtpAccount &account) : m_account(account)
     curl_easy_setopt(c, CURLOPT_USERNAME, m_account.user.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_account.password.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray ca = qgetenv("FAKTURO_CA_FILE");
-    if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    setVerifiedTls(c);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
     // A transfer that moves nothing for a minute has stalled.
