@@ -11,25 +11,69 @@ AppError fehler(const QString &feld, const QString &text, const QString &grund)
     return AppError(feld + QStringLiteral(": „") + text + QStringLiteral("“ ") + grund);
 }
 
+bool istMarke(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char('\'') || c == QChar(0x2019);
+}
+
+// Removes apostrophes (and blanks) that group thousands: only between a leading group of
+// one to three digits and further groups of exactly three, and never in the decimals.
+// "1'0'0" would otherwise silently become 100.
+QString ohneTausenderMarken(const QString &body, const QString &feld, const QString &shown, bool &apostrophe)
+{
+    QString t;
+    int ziffern = 0;      // digits since the last mark
+    int marken = 0;
+    bool nachkomma = false;
+    const auto falsch = [&]() {
+        return fehler(feld, shown, QStringLiteral("ist keine Zahl: Apostrophe trennen nur Tausendergruppen zu drei "
+                                                  "Ziffern (1'234.50)."));
+    };
+    for (int i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (istMarke(c)) {
+            if (nachkomma || ziffern == 0 || (marken == 0 ? ziffern > 3 : ziffern != 3))
+                throw falsch();
+            ++marken;
+            ziffern = 0;
+            continue;
+        }
+        if (c.isDigit()) {
+            ++ziffern;
+        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (marken > 0 && !nachkomma && ziffern != 3)
+                throw falsch();
+            nachkomma = marken > 0;
+            ziffern = 0;
+        }
+        t.append(c);
+    }
+    if (marken > 0 && !nachkomma && ziffern != 3)
+        throw falsch();
+    apostrophe = marken > 0;
+    return t;
+}
+
 } // namespace
 
 QString zahlNormalisiert(const QString &text, const QString &feld, const ZahlRegeln &regeln)
 {
     const QString shown = text.trimmed();
-    QString t;
-    for (const QChar c : shown) {
-        if (!c.isSpace() && c != QLatin1Char('\'') && c != QChar(0x2019))
-            t.append(c);
-    }
-    if (t.isEmpty())
+    if (shown.isEmpty())
         return QStringLiteral("0");
+    QString body = shown;
     bool negativ = false;
-    if (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+')) {
-        negativ = t.front() == QLatin1Char('-');
-        t.remove(0, 1);
+    if (body.front() == QLatin1Char('-') || body.front() == QLatin1Char('+')) {
+        negativ = body.front() == QLatin1Char('-');
+        body = body.mid(1).trimmed();
     }
+    bool apostrophe = false;
+    const QString t = ohneTausenderMarken(body, feld, shown, apostrophe);
     static const QRegularExpression erlaubt(QStringLiteral("^[0-9.,]+$"));
     if (t.isEmpty() || !erlaubt.match(t).hasMatch())
+        throw fehler(feld, shown, QStringLiteral("ist keine Zahl."));
+    // With apostrophes grouping the thousands, one "." or "," left is the decimal mark.
+    if (apostrophe && t.count(QLatin1Char('.')) + t.count(QLatin1Char(',')) > 1)
         throw fehler(feld, shown, QStringLiteral("ist keine Zahl."));
 
     const qsizetype dot = t.lastIndexOf(QLatin1Char('.'));
@@ -50,7 +94,7 @@ QString zahlNormalisiert(const QString &text, const QString &feld, const ZahlReg
             const QString vorne = t.left(at);
             const QString hinten = t.mid(at + 1);
             // "1,000": one thousand or one? "0,125" and "12.50" are clear.
-            if (hinten.size() == 3 && !vorne.isEmpty() && vorne.toLongLong() != 0 && vorne.size() <= 3)
+            if (!apostrophe && hinten.size() == 3 && !vorne.isEmpty() && vorne.toLongLong() != 0 && vorne.size() <= 3)
                 throw fehler(feld, shown,
                              regeln.maxNachkommastellen < 3
                                  ? QStringLiteral("ist nicht eindeutig: Tausender mit Apostroph schreiben (1'000); "

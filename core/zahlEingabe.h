@@ -5,7 +5,8 @@
 #include <QString>
 
 // The one reading of quantities, prices and rates as users type them: "2.75", "2,75",
-// "1'000", "1'000.50", "1.000,50", "1,000,000". Blanks and apostrophes group thousands.
+// "1'000", "1'000.50", "1.000,50", "1,000,000". Blanks and apostrophes group thousands, and
+// only there: a first group of one to three digits, then groups of three ("1'0'0" is refused).
 // A single "." or "," followed by exactly three digits ("1,000", "2.500") could be a
 // thousands mark or decimals and is refused as ambiguous; other groups must have three
 // digits ("1,0,0" is refused). Errors are AppError texts that start with the field's name.

@@ -62,7 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ZahlCase{"PriceWithThreeDecimals", "4.255", 2, false, nullptr, "zwei Nachkommastellen"},
                       ZahlCase{"NegativeWhereNoCredit", "-2", 6, false, nullptr, "negativ"},
                       ZahlCase{"NegativeZeroIsZero", "-0.00", 2, false, "0.00", nullptr},
-                      ZahlCase{"NegativeCredit", "-45.50", 2, true, "-45.50", nullptr}),
+                      ZahlCase{"NegativeCredit", "-45.50", 2, true, "-45.50", nullptr},
+                      ZahlCase{"ApostropheMillions", "1'234'567.50", 2, false, "1234567.50", nullptr},
+                      ZahlCase{"ApostropheWithComma", "12'345,5", 6, false, "12345.5", nullptr},
+                      ZahlCase{"ApostropheThreeDecimals", "1'000.125", 6, false, "1000.125", nullptr},
+                      ZahlCase{"BlankThousands", "-1 000", 2, true, "-1000", nullptr},
+                      ZahlCase{"SignThenBlank", "- 5", 2, true, "-5", nullptr},
+                      ZahlCase{"ApostrophesEverywhere", "1'0'0", 6, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"ApostropheShortGroup", "12'34", 6, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"ApostropheLongFirstGroup", "1234'567", 6, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"ApostropheInDecimals", "1.23'4", 6, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"ApostropheFirst", "'100", 6, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"ApostropheBeforeShortDecimalGroup", "1'00.50", 2, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"BlanksEverywhere", "1 0 0", 6, false, nullptr, "Tausendergruppen zu drei"},
+                      ZahlCase{"ApostropheAndCommaGroups", "1'000,000.50", 2, false, nullptr, "keine Zahl"}),
     [](const ::testing::TestParamInfo<ZahlCase> &info) { return std::string(info.param.name); });
 
 TEST(Betrag, WholeRappen)
