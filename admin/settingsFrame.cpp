@@ -997,7 +997,7 @@ void Tsettings_Frame::downloadMandant_BTClick()
     auto fetched = std::make_shared<QVector<InitDatei>>();
     initFetch(QStringLiteral("Dateien"), [basis, files, fetched]() { *fetched = InitDaten::holeDateien(basis, files); },
               [this, fetched, entries]() {
-                  const QStringList changes = InitDaten::aenderungen(*ls->any_QY, *fetched);
+                  const QStringList changes = InitDaten::aenderungen(*ls->any_QY, *fetched, ls->user);
                   ls->TMSFMXTaskDialog1(QStringLiteral("Aktionsbestätigen"),
                                         QStringLiteral("Die Daten der ausgewählten Datenbanken werden geändert!\n") +
                                             changes.join(QLatin1Char('\n')),
@@ -1076,11 +1076,19 @@ void Tsettings_Frame::alleAuswaehlen_CHKBChange()
     if (isOnEdit)
         return;
     isOnEdit = true;
-    const Qt::CheckState state = alleAuswaehlen_CHKB->isChecked() ? Qt::Checked : Qt::Unchecked;
+    const bool all = alleAuswaehlen_CHKB->isChecked();
+    // The sample companies of the other languages would each replace the one before.
+    const QString sprache = comboText(sprachen_CB);
+    QStringList sprachen;
+    for (int i = 0; i < sprachen_CB->count(); ++i)
+        sprachen << sprachen_CB->itemText(i);
     {
         const QSignalBlocker block(dateien_LBX);
-        for (int i = 0; i < dateien_LBX->count(); ++i)
-            dateien_LBX->item(i)->setCheckState(state);
+        for (int i = 0; i < dateien_LBX->count(); ++i) {
+            const InitEintrag eintrag{dateien_LBX->item(i)->text(), dateienRealName_LBX->item(i)->text()};
+            const bool take = all && InitDaten::gehoertZurSprache(eintrag, sprache, sprachen);
+            dateien_LBX->item(i)->setCheckState(take ? Qt::Checked : Qt::Unchecked);
+        }
         dateien_LBX->clearSelection();
     }
     dateien_LBXChangeCheck();

@@ -403,7 +403,8 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
 }
 
 QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString &accepted, const QString &blobColumn,
-                      const std::function<bool(qint64)> &onRow, const std::function<void(MetaRow &)> &adjustRow)
+                      const std::function<bool(qint64)> &onRow, const std::function<void(MetaRow &)> &adjustRow,
+                      const MetaScope *scope)
 {
     const MetaHeader &h = reader.readHeader(accepted);
     const QString columnList = h.columns.join(QLatin1Char(','));
@@ -417,8 +418,16 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
 
     const bool replace = h.mode.isEmpty() || h.mode == QLatin1String("NEW");
     if (replace) {
-        if (!q.exec(QStringLiteral("DELETE FROM ") + h.table))
+        if (scope) {
+            QSqlQuery del(db);
+            bool ok = del.prepare(QStringLiteral("DELETE FROM ") + h.table + QStringLiteral(" WHERE ") + scope->condition);
+            for (int i = 0; ok && i < scope->values.size(); ++i)
+                del.bindValue(i, scope->values[i]);
+            if (!ok || !del.exec())
+                throw AppError(del.lastError().text());
+        } else if (!q.exec(QStringLiteral("DELETE FROM ") + h.table)) {
             throw AppError(q.lastError().text());
+        }
         if (h.mode.isEmpty())
             return h.table;
     }
@@ -442,6 +451,8 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
         if (set.isEmpty())
             return h.table;
         sql = QStringLiteral("UPDATE ") + h.table + QStringLiteral(" SET ") + set.join(QLatin1Char(','));
+        if (scope)
+            where << QLatin1Char('(') + scope->condition + QLatin1Char(')');
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     }
@@ -475,6 +486,9 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
                 bound = v;
             ins.bindValue(k, bound);
         }
+        if (scope && !replace)
+            for (int i = 0; i < scope->values.size(); ++i)
+                ins.bindValue(c + i, scope->values[i]);
         if (!ins.exec()) {
             throw AppError(QStringLiteral("Tabelle ") + h.table + QStringLiteral(", Zeile ") +
                            QString::number(reader.rowsRead() + 1) + QStringLiteral(": ") + ins.lastError().text());

@@ -83,15 +83,25 @@ private:
 qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &out,
                       const QString &blobColumn = QString(), const std::function<bool(qint64)> &onRow = {});
 
+// Limits a load to some rows of the table, e.g. one user's: a replacing load deletes only
+// the rows matching condition, an update changes only those. condition is SQL built by
+// the caller from fixed column names, with "?" for each of values (bound, never text).
+struct MetaScope
+{
+    QString condition;
+    QVariantList values;
+};
+
 // Loads a META file into its table through db, which should be inside a transaction for
 // the load to be all or nothing: NEW (or no mode) replaces the rows, another mode updates
 // rows by their first keyCount columns. The columns are checked against the table before
 // any row changes. A BLOB marker and, in the document column of a classic file, NULL are
 // loaded as NULL for the caller to fill. adjustRow may change each row's values before
-// they are bound. Returns the table name of the header.
+// they are bound. scope (when given) keeps the rows outside it as they are. Returns the
+// table name of the header.
 QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString &accepted,
                       const QString &blobColumn = QString(), const std::function<bool(qint64)> &onRow = {},
-                      const std::function<void(MetaRow &)> &adjustRow = {});
+                      const std::function<void(MetaRow &)> &adjustRow = {}, const MetaScope *scope = nullptr);
 
 // Text-level forms on the program's general query: the META text of a table, and the
 // load of a META text (a leading U+FEFF marks the exact flavour).

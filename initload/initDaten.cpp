@@ -99,7 +99,87 @@ QVector<InitDatei> InitDaten::holeDateien(const QString &basis, const QStringLis
     return result;
 }
 
-QStringList InitDaten::aenderungen(DbQuery &query, const QVector<InitDatei> &dateien)
+namespace {
+
+struct TabellenBereich
+{
+    const char *table;
+    const char *condition; // empty: a catalogue shared by all users
+    const char *einzahl;
+    const char *mehrzahl;
+};
+
+const TabellenBereich tabellenBereiche[] = {
+    {"kunden", "adminOwner = ?", "Kunde", "Kunden"},
+    {"auftraege", "adminOwner = ?", "Auftrag", "Aufträge"},
+    {"tools", "user = ?", "Tool", "Tools"},
+    {"mandant", "user = ?", "Firmenprofil", "Firmenprofile"},
+    {"benutzer", "adminOwner = ?", "Benutzer", "Benutzer"},
+    {"gruppen", "adminOwner = ?", "Gruppe", "Gruppen"},
+    {"benutzer2Gruppen", "user = ?", "Gruppenzugehörigkeit", "Gruppenzugehörigkeiten"},
+    {"auftragItems", "auftragID IN (SELECT auftragID FROM auftraege WHERE adminOwner = ?)", "Auftragsposition",
+     "Auftragspositionen"},
+    {"artefact",
+     "artefactTabOwner = 'AUFTRAG' AND artefactTabOwnerID IN (SELECT auftragID FROM auftraege WHERE adminOwner = ?)",
+     "Dokument", "Dokumente"},
+    {"einheiten", "", "Einheit", "Einheiten"},
+    {"sprachen", "", "Sprache", "Sprachen"},
+    {"toolsTypen", "", "Tool-Typ", "Tool-Typen"},
+};
+
+const TabellenBereich *bereichVon(const QString &table)
+{
+    for (const TabellenBereich &b : tabellenBereiche)
+        if (table == QLatin1String(b.table))
+            return &b;
+    return nullptr;
+}
+
+// The rows of the table in the scope (all rows without a condition).
+qint64 zeilenIm(DbQuery &query, const QString &table, const MetaScope &scope)
+{
+    // The table name comes from the accepted list, checked when the file was fetched.
+    QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM ") + table;
+    query.clearParams();
+    if (!scope.condition.isEmpty()) {
+        QString condition = scope.condition;
+        for (int i = 0; i < scope.values.size(); ++i)
+            condition.replace(condition.indexOf(QLatin1Char('?')), 1, QStringLiteral(":v%1").arg(i));
+        sql += QStringLiteral(" WHERE ") + condition;
+    }
+    query.setSql(sql);
+    for (int i = 0; i < scope.values.size(); ++i)
+        query.setString(QStringLiteral("v%1").arg(i), scope.values[i].toString());
+    query.execute();
+    const qint64 rows = query.asInteger(QStringLiteral("n"));
+    query.close();
+    return rows;
+}
+
+} // namespace
+
+bool InitDaten::gehoertZurSprache(const InitEintrag &eintrag, const QString &sprache, const QStringList &sprachen)
+{
+    for (const QString &f : dateienVon(eintrag.dateien)) {
+        const int slash = f.indexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            continue;
+        const QString dir = f.left(slash);
+        if (dir != sprache && sprachen.contains(dir))
+            return false;
+    }
+    return true;
+}
+
+MetaScope InitDaten::bereich(const QString &table, const QString &user)
+{
+    const TabellenBereich *b = bereichVon(table);
+    if (!b || !*b->condition)
+        return {};
+    return {QString::fromUtf8(b->condition), {user}};
+}
+
+QStringList InitDaten::aenderungen(DbQuery &query, const QVector<InitDatei> &dateien, const QString &user)
 {
     QStringList lines;
     QStringList seen;
@@ -109,14 +189,18 @@ QStringList InitDaten::aenderungen(DbQuery &query, const QVector<InitDatei> &dat
             continue;
         seen << table;
         const bool replace = d.header.mode.isEmpty() || d.header.mode == QLatin1String("NEW");
-        // The table name comes from the accepted list, checked when the file was fetched.
-        query.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
-        query.clearParams();
-        query.execute();
-        const qint64 rows = query.asInteger(QStringLiteral("n"));
-        query.close();
-        lines << table + (replace ? QStringLiteral(": %1 Zeilen werden ersetzt").arg(rows)
-                                  : QStringLiteral(": %1 Zeilen werden aktualisiert").arg(rows));
+        const MetaScope scope = bereich(table, user);
+        const qint64 rows = zeilenIm(query, table, scope);
+        const TabellenBereich *b = bereichVon(table);
+        QString line = QString::number(rows) + QLatin1Char(' ') +
+                       (b ? QString::fromUtf8(rows == 1 ? b->einzahl : b->mehrzahl) : table);
+        if (!scope.condition.isEmpty())
+            line += QStringLiteral(" von ") + user;
+        line += rows == 1 ? QStringLiteral(" wird ") : QStringLiteral(" werden ");
+        line += replace ? QStringLiteral("ersetzt") : QStringLiteral("aktualisiert");
+        if (scope.condition.isEmpty())
+            line += QStringLiteral(" (für alle Benutzer)");
+        lines << line;
     }
     return lines;
 }
@@ -154,11 +238,22 @@ QString InitDaten::loadDataFile(Tlokal_settings &ls, const InitDatei &datei)
         }
     };
     DbConnection &db = *ls.any_QY->connection();
+    const MetaScope scope = bereich(datei.header.table, user);
+    const bool replace = datei.header.mode.isEmpty() || datei.header.mode == QLatin1String("NEW");
     QString table;
     {
         DbTransaction transaction(db);
         try {
-            table = loadTableMeta(db.database(), reader, backupTableList(), QStringLiteral("artefact"), {}, adjust);
+            const qint64 before = scope.condition.isEmpty() ? 0 : zeilenIm(*ls.any_QY, datei.header.table, scope);
+            table = loadTableMeta(db.database(), reader, backupTableList(), QStringLiteral("artefact"), {}, adjust,
+                                  scope.condition.isEmpty() ? nullptr : &scope);
+            // Every row loaded must be the user's own: a row of somebody else would be
+            // added to his data, which this load must not touch.
+            const qint64 expected = !replace ? before : datei.header.mode.isEmpty() ? 0 : reader.rowsRead();
+            if (!scope.condition.isEmpty() && zeilenIm(*ls.any_QY, table, scope) != expected)
+                throw AppError(QStringLiteral("Die Datei enthält Zeilen anderer Benutzer. Geladen werden nur Zeilen "
+                                              "von ") + user +
+                               QStringLiteral(" (Platzhalter :USER); es wurde nichts geändert."));
         } catch (const AppError &e) {
             // The message names the file, whatever part of the load failed.
             if (e.message().contains(datei.adresse))

@@ -60,12 +60,23 @@ public:
     static InitDatei holeDatei(const QString &basis, const QString &datei, const QString &erwarteteTabelle = {});
     static QVector<InitDatei> holeDateien(const QString &basis, const QStringList &dateien);
 
-    // The confirmation's lines: per table what loading the files does to its rows now,
-    // e.g. "tools: 143 Zeilen werden ersetzt".
-    static QStringList aenderungen(DbQuery &query, const QVector<InitDatei> &dateien);
+    // Whether an entry belongs to the chosen language: none of its files lies in the
+    // directory of another language of the list ("Alles auswählen" takes only these).
+    static bool gehoertZurSprache(const InitEintrag &eintrag, const QString &sprache, const QStringList &sprachen);
 
-    // Loads one file in one transaction and re-reads the session query of its table.
-    // Returns the table name.
+    // The rows of a table that a load for the user replaces: customers, orders and tools
+    // by their owner, the company profile and memberships by their user, items and
+    // documents by their order's owner. Other users' rows are never touched. The shared
+    // catalogues (languages, tool types, units) have no condition: all their rows.
+    static MetaScope bereich(const QString &table, const QString &user);
+
+    // The confirmation's lines: per table what loading the files does to the rows now,
+    // e.g. "6 Kunden von gast werden ersetzt", "17 Einheiten werden ersetzt (für alle Benutzer)".
+    static QStringList aenderungen(DbQuery &query, const QVector<InitDatei> &dateien, const QString &user);
+
+    // Loads one file in one transaction and re-reads the session query of its table. Only
+    // the session user's rows are replaced (see bereich); a file with rows of another
+    // user is refused and changes nothing. Returns the table name.
     static QString loadDataFile(Tlokal_settings &ls, const InitDatei &datei);
     // Re-runs the session queries that show the table, keeping their current row; a
     // closed query stays closed.

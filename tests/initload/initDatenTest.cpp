@@ -217,8 +217,120 @@ TEST(InitLoad, ConfirmationNamesTablesAndTheirRowsNow)
     const QVector<InitDatei> files = InitDaten::holeDateien(
         InitQuelle::intern, {QStringLiteral("Deutsch/Elektro_tools.txt"), QStringLiteral("Deutsch/einheiten.txt"),
                              QStringLiteral("Deutsch/Sanitär-Heizung_tools.txt")});
-    EXPECT_EQ(InitDaten::aenderungen(*db.ls->any_QY, files),
-              (QStringList{QStringLiteral("tools: 3 Zeilen werden ersetzt"), QStringLiteral("einheiten: 0 Zeilen werden ersetzt")}));
+    EXPECT_EQ(InitDaten::aenderungen(*db.ls->any_QY, files, db.ls->user),
+              (QStringList{QStringLiteral("3 Tools von gast werden ersetzt"),
+                           QStringLiteral("0 Einheiten werden ersetzt (für alle Benutzer)")}));
+}
+
+// Two users share one database: anna loads the sample company and customers, beat's
+// company profile, customers and tools stay as they were.
+class InitZweiBenutzer : public ::testing::TestWithParam<TestDb::Dialect>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == TestDb::Dialect::MySQL && !haveTestMysql())
+            GTEST_SKIP() << "no MariaDB server";
+        db = std::make_unique<BuiltDb>(QStringLiteral("anna"), QStringLiteral("sys1"), GetParam());
+        db->exec(QStringLiteral("INSERT INTO mandant(user, firma, IBAN, smtpHost, DBHost) "
+                                "VALUES('beat', 'Beat Bau GmbH', 'CH93 0076 2011 6238 5295 7', 'smtp.beat.example', 'db.beat.example')"));
+        for (const char *name : {"Erster Kunde von Beat", "Zweiter Kunde von Beat"})
+            db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES(:n, 'beat', 'sys1')"),
+                     {QStringLiteral("n"), QString::fromUtf8(name)});
+        db->exec(QStringLiteral("INSERT INTO tools(name, user, gruppe) VALUES('Beats Bagger', 'beat', 'sys1')"));
+        for (const char *name : {"Alt 1", "Alt 2", "Alt 3"})
+            db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES(:n, 'anna', 'sys1')"),
+                     {QStringLiteral("n"), QString::fromUtf8(name)});
+        db->exec(QStringLiteral("INSERT INTO tools(name, user, gruppe) VALUES('Annas altes Tool', 'anna', 'sys1')"));
+    }
+    int rows(const QString &sql) { return db->scalar(sql).toInt(); }
+    void beatUnchanged()
+    {
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT firma FROM mandant WHERE user = 'beat'")).toString(),
+                  QStringLiteral("Beat Bau GmbH"));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT DBHost FROM mandant WHERE user = 'beat'")).toString(),
+                  QStringLiteral("db.beat.example"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden WHERE adminOwner = 'beat'")), 2);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden WHERE adminOwner = 'beat' AND name LIKE '%Beat'")), 2);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT name FROM tools WHERE user = 'beat'")).toString(),
+                  QStringLiteral("Beats Bagger"));
+    }
+    std::unique_ptr<BuiltDb> db;
+    InitSet set;
+};
+
+TEST_P(InitZweiBenutzer, LoadReplacesOnlyTheWorkingUsersRows)
+{
+    const QVector<InitDatei> files =
+        InitDaten::holeDateien(InitQuelle::intern, {QStringLiteral("Deutsch/kunden.txt"), QStringLiteral("Deutsch/mandant.txt"),
+                                                    QStringLiteral("Deutsch/Elektro_tools.txt")});
+    EXPECT_EQ(InitDaten::aenderungen(*db->ls->any_QY, files, QStringLiteral("anna")),
+              (QStringList{QStringLiteral("3 Kunden von anna werden ersetzt"),
+                           QStringLiteral("1 Firmenprofil von anna wird ersetzt"),
+                           QStringLiteral("1 Tool von anna wird ersetzt")}));
+    for (const InitDatei &d : files)
+        InitDaten::loadDataFile(*db->ls, d);
+
+    beatUnchanged();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden WHERE adminOwner = 'anna'")), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden WHERE name LIKE 'Alt %'")), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT firma FROM mandant WHERE user = 'anna'")).toString(),
+              QStringLiteral("Beispiel Firma AG"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM mandant")), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT name FROM tools WHERE user = 'anna'")).toString(),
+              QStringLiteral("Elektriker Std."));
+    // Loaded again: still two of anna's customers, beat's untouched.
+    InitDaten::loadDataFile(*db->ls, files[0]);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden")), 4);
+}
+
+TEST_P(InitZweiBenutzer, RowsOfAnotherUserAreRefusedAndUpdatesStayWithinTheUsersRows)
+{
+    const struct
+    {
+        const char *name;
+        const char *header;
+        const char *zeile;
+        bool refused;
+    } cases[] = {
+        // A prepared file naming beat would add to beat's customers.
+        {"fremderKunde", "META kunden NEW 0,name,adminOwner,adminGruppe", "'Untergeschoben','beat','sys1'", true},
+        // Taking over beat's company profile clashes with his row and is refused.
+        {"fremdesProfil", "META mandant NEW 0,user,firma", "'beat','Übernommen AG'", true},
+        // An update by name reaches only anna's rows, and cannot give them away.
+        {"fremdesUpdate", "META kunden UPD 1,name,info", "'Erster Kunde von Beat','geändert'", false},
+        {"weggeben", "META kunden UPD 1,name,adminOwner", "'Alt 1','beat'", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString rel = QStringLiteral("fremd/") + QLatin1String(c.name) + QStringLiteral(".txt");
+        writeInitFile(set.dir.path(), rel, metaFile(QLatin1String(c.header), {QString::fromUtf8(c.zeile)}));
+        const QString error = fehler([&]() { InitDaten::loadDataFile(*db->ls, InitDaten::holeDatei(InitQuelle::intern, rel)); });
+        EXPECT_EQ(!error.isEmpty(), c.refused) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty() || error.contains(QStringLiteral("intern:/") + rel)) << error.toStdString();
+        beatUnchanged();
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden WHERE adminOwner = 'anna'")), 3);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM kunden WHERE info IS NOT NULL")), 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM mandant WHERE firma = 'Übernommen AG'")), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, InitZweiBenutzer,
+                         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+                         [](const auto &info) { return std::string(dialectName(info.param)); });
+
+TEST(InitSprache, AllesAuswaehlenTakesOnlyTheChosenLanguage)
+{
+    const QStringList sprachen{QStringLiteral("Deutsch"), QStringLiteral("Français"), QStringLiteral("Italiano")};
+    const auto take = [&](const char *dateien) {
+        return InitDaten::gehoertZurSprache({QStringLiteral("x"), QString::fromUtf8(dateien)}, QStringLiteral("Deutsch"), sprachen);
+    };
+    EXPECT_TRUE(take("Deutsch/kunden.txt,Deutsch/mandant.txt"));
+    EXPECT_FALSE(take("Français/kunden.txt,Français/mandant.txt"));
+    EXPECT_FALSE(take("Deutsch/kunden.txt,Italiano/mandant.txt"));
+    // A company's own files outside the language directories belong to every language.
+    EXPECT_TRUE(take("firma.txt"));
+    EXPECT_TRUE(take("Vorlagen/kunden.txt"));
 }
 
 struct FehlerCase

@@ -158,8 +158,8 @@ TEST_F(InitSeite, ConfirmedLoadNamesWhatIsReplacedAndCountsTheFiles)
     ASSERT_EQ(ConfirmDialog::asked().size(), 1);
     const QString asked = ConfirmDialog::asked().first();
     EXPECT_TRUE(asked.startsWith(QStringLiteral("Aktionsbestätigen|Die Daten der ausgewählten Datenbanken werden geändert!")));
-    EXPECT_TRUE(asked.contains(QStringLiteral("kunden: 0 Zeilen werden ersetzt"))) << asked.toStdString();
-    EXPECT_TRUE(asked.contains(QStringLiteral("tools: 1 Zeilen werden ersetzt"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("0 Kunden von gast werden ersetzt"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("1 Tool von gast wird ersetzt"))) << asked.toStdString();
     EXPECT_EQ(messages, QStringList{QStringLiteral("3 Tabelle(n) geladen")});
     EXPECT_EQ(count(QStringLiteral("tools")), 3);
     EXPECT_EQ(count(QStringLiteral("kunden")), 2);
@@ -222,6 +222,28 @@ TEST_F(InitSeite, AFailingFileStopsWithItsAddressAndTheCountSoFar)
     EXPECT_EQ(f->dateien_LBX->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(f->dateien_LBX->item(1)->checkState(), Qt::Checked);
 
+    f->alleAuswaehlen_CHKB->setChecked(false);
+    EXPECT_FALSE(f->downloadMandant_BT->isEnabled());
+}
+
+TEST_F(InitSeite, AllesAuswaehlenChecksOnlyTheChosenLanguagesFiles)
+{
+    writeInitFile(data.path(), QStringLiteral("inhalt3"),
+                  QByteArray("Deutsch/kunden.txt,Deutsch/mandant.txt Beispiel Firma\n"
+                             "Fran\xC3\xA7" "ais/kunden.txt,Fran\xC3\xA7" "ais/mandant.txt Entreprise exemple\n"
+                             "Deutsch/mandant.txt Firma\n"));
+    bisZurListe(QStringLiteral("inhalt3"));
+    ASSERT_EQ(f->dateien_LBX->count(), 5);
+    f->alleAuswaehlen_CHKB->setChecked(true);
+    QStringList checked;
+    for (int i = 0; i < f->dateien_LBX->count(); ++i)
+        if (f->dateien_LBX->item(i)->checkState() == Qt::Checked)
+            checked << f->dateien_LBX->item(i)->text();
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("Beispiel Firma"), QStringLiteral("Firma"),
+                                    QStringLiteral("Deutsch Sanitär-Heizung"), QStringLiteral("Deutsch Einheiten")}));
+    loadChecked();
+    EXPECT_EQ(count(QStringLiteral("mandant")), 1);
+    EXPECT_EQ(count(QStringLiteral("kunden")), 2);
     f->alleAuswaehlen_CHKB->setChecked(false);
     EXPECT_FALSE(f->downloadMandant_BT->isEnabled());
 }
