@@ -80,6 +80,7 @@ struct Catalogue
     QSet<QString> tables;
     QSet<QString> columns; // "table.column", lower case
     QSet<QString> indexes; // lower case
+    QHash<QString, QStringList> fixedColumns; // MySQL CHAR columns by table (lower case)
 
     QString tableKey(const QString &table) const { return caseSensitiveTables ? table : table.toLower(); }
     bool hasTable(const QString &table) const { return tables.contains(tableKey(table)); }
@@ -99,7 +100,9 @@ Catalogue readCatalogue(DbQuery &q)
             "UNION ALL SELECT 'C', table_name, column_name FROM information_schema.columns "
             "WHERE table_schema = DATABASE() "
             "UNION ALL SELECT 'I', table_name, index_name FROM information_schema.statistics "
-            "WHERE table_schema = DATABASE()"));
+            "WHERE table_schema = DATABASE() "
+            "UNION ALL SELECT 'F', table_name, column_name FROM information_schema.columns "
+            "WHERE table_schema = DATABASE() AND data_type = 'char'"));
     } else {
         q.setSql(QStringLiteral(
             "SELECT 'T' AS art, name AS tab, '' AS name FROM sqlite_master WHERE type IN ('table', 'view') "
@@ -123,6 +126,8 @@ Catalogue readCatalogue(DbQuery &q)
             tables << table;
         else if (art == QLatin1String("C"))
             c.columns.insert(table.toLower() + QLatin1Char('.') + name.toLower());
+        else if (art == QLatin1String("F"))
+            c.fixedColumns[table.toLower()] << name;
         else
             c.indexes.insert(name.toLower());
     }
@@ -187,6 +192,18 @@ QString createTableTemplate(const QString &table)
     return QString();
 }
 
+namespace {
+
+// MariaDB pads CHAR and drops trailing blanks when reading it back; VARCHAR keeps a text
+// exactly as it was saved. SQLite keeps every text whatever the declaration says.
+QString mysqlVarchar(QString text)
+{
+    static const QRegularExpression fixed(QStringLiteral("(^|[^A-Za-z_])char\\("), QRegularExpression::CaseInsensitiveOption);
+    return text.replace(fixed, QStringLiteral("\\1VARCHAR("));
+}
+
+} // namespace
+
 QString createTableText(const QString &table, bool mysql)
 {
     QString text = createTableTemplate(table);
@@ -202,6 +219,7 @@ QString createTableText(const QString &table, bool mysql)
         text.replace(QStringLiteral("menge  NUMERIC DEFAULT 0"), QStringLiteral("menge  DOUBLE DEFAULT 0"));
         // An INTEGER rate turns the Swiss 8.1 % VAT into 8 %.
         text.replace(QStringLiteral("mwstSatz INTEGER DEFAULT 0"), QStringLiteral("mwstSatz DECIMAL(5, 2) DEFAULT 0"));
+        text = mysqlVarchar(text);
     }
     return text;
 }
@@ -229,9 +247,55 @@ void addMissingColumns(DbQuery &q, const Catalogue &catalogue, const QStringList
         if (created.contains(table) || catalogue.hasColumn(table, QLatin1String(c.column)))
             continue;
         q.setSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + QLatin1String(c.column) +
-                 QLatin1Char(' ') + QLatin1String(c.type));
+                 QLatin1Char(' ') + (q.connection()->isMySql() ? mysqlVarchar(QLatin1String(c.type)) : QLatin1String(c.type)));
         executeUnlessDoneMeanwhile(q, [&](const Catalogue &now) { return now.hasColumn(table, QLatin1String(c.column)); });
     }
+}
+
+// The column's declaration as this program creates it ("VARCHAR(64) NOT NULL"); empty
+// for a column it does not know.
+QString mysqlDeclaration(const QString &table, const QString &column)
+{
+    const QString text = createTableText(table, true);
+    const QRegularExpression declared(QStringLiteral("(?:^|[(,\\s])") + QRegularExpression::escape(column) +
+                                          QStringLiteral("\\s+(varchar\\(\\d+\\)(?:\\s+NOT NULL)?)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declared.match(text);
+    if (m.hasMatch())
+        return m.captured(1);
+    for (const AddedColumn &c : addedColumns)
+        if (table == QLatin1String(c.table) && column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+            return mysqlVarchar(QLatin1String(c.type));
+    return {};
+}
+
+// Cloud databases built before kept texts in CHAR columns: one ALTER per table turns
+// them into VARCHAR. The server runs each ALTER whole or not at all, and a second start
+// doing the same finds nothing left to change.
+void widenFixedColumns(DbQuery &q, const Catalogue &catalogue)
+{
+    for (const QString &table : applicationTables()) {
+        QStringList changes;
+        for (const QString &column : catalogue.fixedColumns.value(table.toLower())) {
+            const QString declaration = mysqlDeclaration(table, column);
+            if (!declaration.isEmpty())
+                changes << QStringLiteral("MODIFY ") + column + QLatin1Char(' ') + declaration;
+        }
+        if (changes.isEmpty())
+            continue;
+        q.setSql(QStringLiteral("ALTER TABLE ") + table + QLatin1Char(' ') + changes.join(QStringLiteral(", ")));
+        q.clearParams();
+        q.execute();
+    }
+}
+
+bool hasFixedColumns(const Catalogue &catalogue)
+{
+    for (const QString &table : applicationTables())
+        for (const QString &column : catalogue.fixedColumns.value(table.toLower()))
+            if (!mysqlDeclaration(table, column).isEmpty())
+                return true;
+    return false;
 }
 
 } // namespace
@@ -349,7 +413,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     const bool mysql = connection.isMySql();
     Catalogue catalogue = readCatalogue(anyQY);
     // The usual start finds everything in place and writes nothing.
-    if (!unfinishedBefore && !somethingMissing(catalogue))
+    if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue))
         return {};
     // A start killed half-way must not leave a table without its default row. SQLite
     // builds everything in one transaction; MySQL commits each CREATE on its own, so a
@@ -395,6 +459,8 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
         }
     }
     addMissingColumns(anyQY, catalogue, created);
+    if (mysql && !connection.isReadOnly())
+        widenFixedColumns(anyQY, catalogue);
     createMissingIndexes(anyQY, catalogue);
     anyQY.close();
     anyQY.clearParams();

@@ -6,6 +6,7 @@
 #include "core/appError.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_P(SchemaTest, OlderCompanyTableGetsTheNewColumns)
     build();
     db->exec(QStringLiteral("DROP TABLE mandant"));
     QString old = createTableText(QStringLiteral("mandant"), db->isMySql());
-    old.replace(QStringLiteral(" mwstNummer CHAR(32), qrReferenzPraefix CHAR(16),"), QString());
+    old.remove(QRegularExpression(QStringLiteral(" mwstNummer (VAR)?CHAR\\(32\\), qrReferenzPraefix (VAR)?CHAR\\(16\\),")));
     ASSERT_FALSE(old.contains(QStringLiteral("mwstNummer")));
     db->exec(old);
     db->exec(QStringLiteral("INSERT INTO mandant(user, firma) VALUES('anna', 'Alt AG')"));
@@ -223,6 +224,66 @@ TEST(SchemaReset, ControlTableSurvives)
     DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("g"));
     resetTables(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("g"));
     EXPECT_EQ(control.get(QStringLiteral("user"), "gast"), QStringLiteral("anna"));
+}
+
+// Blanks at either end are part of a text: a name, an address line, a password.
+TEST_P(SchemaTest, TextsComeBackWithTheirBlanks)
+{
+    build();
+    const QString text = QStringLiteral(" lead and trail ");
+    db->exec(QStringLiteral("INSERT INTO kunden(name, info, adminOwner, adminGruppe) VALUES(:t, :t, 'anna', 'maler')"),
+             {QStringLiteral("t"), text});
+    db->exec(QStringLiteral("UPDATE mandant SET postfachPasswort = :t, firma = :t WHERE user = 'anna'"),
+             {QStringLiteral("t"), text});
+    db->exec(QStringLiteral("INSERT INTO einheiten(einheit) VALUES(:t)"), {QStringLiteral("t"), QStringLiteral("Std. ")});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT name FROM kunden")).toString(), text);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT info FROM kunden")).toString(), text);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT postfachPasswort FROM mandant WHERE user = 'anna'")).toString(), text);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT einheit FROM einheiten")).toString(), QStringLiteral("Std. "));
+}
+
+// A cloud database built by an earlier version holds its texts in CHAR columns: the next
+// start turns every one of them into VARCHAR and keeps the rows and keys.
+TEST(SchemaMysqlMigration, OldFixedWidthTextsAreWidenedAtStart)
+{
+    if (!haveTestMysql())
+        GTEST_SKIP() << "no MariaDB server";
+    TestDb db(TestDb::Dialect::MySQL);
+    for (const QString &table : applicationTables()) {
+        QString old = createTableText(table, true);
+        old.replace(QStringLiteral("VARCHAR("), QStringLiteral("CHAR("));
+        // One table is already converted, as a start killed half-way would leave it.
+        if (table == QLatin1String("tools"))
+            old = createTableText(table, true);
+        db.exec(old);
+    }
+    db.exec(QStringLiteral("INSERT INTO benutzer(user, adminOwner, adminGruppe) VALUES('anna', 'anna', 'maler')"));
+    db.exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES('Alt AG', 'anna', 'maler')"));
+    const auto fixedColumns = [&]() {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = DATABASE() "
+                                        "AND data_type = 'char'"))
+            .toInt();
+    };
+    ASSERT_GT(fixedColumns(), 50);
+
+    DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler"));
+    EXPECT_EQ(fixedColumns(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM kunden WHERE adminOwner = 'anna'")).toString(), QStringLiteral("Alt AG"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT is_nullable FROM information_schema.columns WHERE table_schema = DATABASE() "
+                                       "AND table_name = 'kunden' AND column_name = 'adminOwner'"))
+                  .toString(),
+              QStringLiteral("NO"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                       "WHERE table_schema = DATABASE() AND table_name = 'mandant' AND column_name = 'adresse'"))
+                  .toInt(),
+              128);
+    // The key stays a key.
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO benutzer(user) VALUES('anna')")), AppError);
+    db.exec(QStringLiteral("UPDATE kunden SET info = ' lead and trail '"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT info FROM kunden")).toString(), QStringLiteral(" lead and trail "));
+    // A second start (or a second program starting at the same time) finds nothing to do.
+    EXPECT_TRUE(DB_Build(*db.ls->any_QY, QStringLiteral("anna"), QStringLiteral("maler")).isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM kunden")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SchemaTest, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
