@@ -644,6 +644,7 @@ void TbenutzerGruppen_Frame::run(Tlokal_settings *ls)
     const bool cloud = ls->weAreInCloud;
     if (!m_initDone || m_initUser != ls->user || m_initCloud != cloud) {
         m_initDone = false;
+        sessionGruppe = ls->gruppe;
         Init(ls->user, ls->userTabName, ls->gruppenTabName, ls->user2gruppenTabName, ls->any_QY, ls->user_QY,
              ls->gruppen_QY);
         m_initUser = ls->user;
@@ -765,17 +766,31 @@ void TbenutzerGruppen_Frame::Benutzer_Add_BTClick()
     DBN_name_Benutzer->clear();
     DBN_passwort_Benutzer->clear();
     presetAccess();
-    for (QComboBox *c : {DBN_defaultGruppe_Benutzer, DBN_adminGruppe_Benutzer}) {
-        c->setCurrentIndex(-1);
-        selectComboText(c, defaultGruppe);
-    }
+    bool gruppeDa = true;
+    for (QComboBox *c : {DBN_defaultGruppe_Benutzer, DBN_adminGruppe_Benutzer})
+        gruppeDa = presetGruppe(c) && gruppeDa;
     // Owned by the working user, so that he keeps the right to change him.
     DBN_adminOwner_Benutzer->setCurrentIndex(-1);
     keepComboValue(DBN_adminOwner_Benutzer, user);
     fillStrings(Benutzer_In_Gruppen_LV, {});
     is_b2g_changed = false;
     wirklich_loeschen = false;
-    benutzerStatus_LB->setText(QStringLiteral("Neuer Benutzer"));
+    benutzerStatus_LB->setText(gruppeDa || m_logic->userOnly()
+                                   ? QStringLiteral("Neuer Benutzer")
+                                   : QStringLiteral("Neuer Benutzer: es gibt noch keine Gruppe; legen Sie zuerst eine "
+                                                    "Gruppe an, sonst bleibt die Default Gruppe leer."));
+}
+
+bool TbenutzerGruppen_Frame::presetGruppe(QComboBox *combo)
+{
+    // The combo shows what is saved: never an empty selection that looks like a group.
+    combo->setCurrentIndex(-1);
+    if (selectComboText(combo, defaultGruppe) || selectComboText(combo, sessionGruppe))
+        return true;
+    if (combo->count() == 0)
+        return false;
+    combo->setCurrentIndex(0);
+    return true;
 }
 
 void TbenutzerGruppen_Frame::Gruppe_Add_BTClick()
@@ -790,8 +805,7 @@ void TbenutzerGruppen_Frame::Gruppe_Add_BTClick()
     Gruppe_Update_BT->setEnabled(true);
     // Members can be chosen once the group is saved; before, the save would drop them.
     gruppen_benutzer_BT->setEnabled(false);
-    DBN_adminGruppe_Gruppe->setCurrentIndex(-1);
-    selectComboText(DBN_adminGruppe_Gruppe, defaultGruppe);
+    presetGruppe(DBN_adminGruppe_Gruppe);
     DBN_adminOwner_Gruppe->setCurrentIndex(-1);
     keepComboValue(DBN_adminOwner_Gruppe, user);
     fillStrings(gruppe_hat_benutzer_LV, {});
@@ -825,7 +839,8 @@ void TbenutzerGruppen_Frame::Benutzer_Update_BTClick()
     userListRefresh();
     selectByText(Benutzer_Sel_LV, id);
     if (!m_logic->userOnly()) groupListRefresh();
-    benutzerStatus_LB->setText(QStringLiteral("Benutzer ") + id + QStringLiteral(" geändert"));
+    benutzerStatus_LB->setText(QStringLiteral("Benutzer ") + id +
+                               (wasNew ? QStringLiteral(" angelegt") : QStringLiteral(" geändert")));
 }
 
 void TbenutzerGruppen_Frame::Gruppe_Update_BTClick()
@@ -844,7 +859,8 @@ void TbenutzerGruppen_Frame::Gruppe_Update_BTClick()
     selectByText(Gruppe_Sel_LV, g);
     // Member counts decide which users may be deleted.
     userListRefresh();
-    gruppenStatus_LB->setText(QStringLiteral("Gruppe ") + g + QStringLiteral(" geändert"));
+    gruppenStatus_LB->setText(QStringLiteral("Gruppe ") + g +
+                              (wasNew ? QStringLiteral(" angelegt") : QStringLiteral(" geändert")));
 }
 
 void TbenutzerGruppen_Frame::item_Hanndling_BTClick(QObject *button)

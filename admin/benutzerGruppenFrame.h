@@ -159,6 +159,9 @@ public:
     QPlainTextEdit *DBN_Info_Gruppe;
 
     BenutzerGruppenLogic *logic() const { return m_logic.get(); }
+    // The session's group: what a new user or group gets when the working user has no
+    // default group of his own.
+    QString sessionGruppe;
 
 private:
     void buildUserPages();
@@ -171,6 +174,8 @@ private:
     void fillCombos();
     void presetAccess();
     void selectByText(QListView *list, const QString &text);
+    // Selects the group a new row starts with; false when there is none to choose.
+    bool presetGruppe(QComboBox *combo);
     void guarded(const std::function<void()> &fn);
 
     std::unique_ptr<BenutzerGruppenLogic> m_logic;

@@ -110,11 +110,11 @@ TEST_P(BenutzerFrame, AdministratorCreatesUsersAndAGroupAndMovesAUserIn)
     const QString obrien = QStringLiteral("O'Brien");
     const QString nord = QStringLiteral("Werk 'Nord'");
     addUser(QStringLiteral("anna"));
-    EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer anna geändert"));
+    EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer anna angelegt"));
     addUser(obrien, QStringLiteral("Seán O'Brien"));
     addGruppe(nord);
     EXPECT_EQ(frame->gruppenStatus_LB->text(),
-              QStringLiteral("Gruppe ") + nord + QStringLiteral(" geändert"));
+              QStringLiteral("Gruppe ") + nord + QStringLiteral(" angelegt"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     // New users carry the presets and belong to the one who created them.
@@ -319,6 +319,49 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
     clickUser(QStringLiteral("anna"));
     EXPECT_FALSE(frame->Benutzer_Delete_BT->isEnabled());
+}
+
+// The start row gives gast no default group: a new group and a new user get the session's
+// group, as the screen shows it, and the status tells a new row from a changed one.
+TEST_P(BenutzerFrame, NewRowsGetTheGroupTheScreenShows)
+{
+    open();
+    frame->sessionGruppe = QStringLiteral("sys1");
+    addGruppe(QStringLiteral("aaa"));
+    EXPECT_EQ(frame->gruppenStatus_LB->text(), QStringLiteral("Gruppe aaa angelegt"));
+    frame->Gruppe_Add_BT->click();
+    // "aaa" now comes first in the list; the session's group is still the one chosen.
+    EXPECT_EQ(frame->DBN_adminGruppe_Gruppe->currentText(), QStringLiteral("sys1"));
+    frame->DBN_gruppe_Gruppe->setText(QStringLiteral("bbb"));
+    frame->Gruppe_Update_BT->click();
+    EXPECT_EQ(texts(QStringLiteral("SELECT adminGruppe FROM gruppen WHERE gruppe IN ('aaa', 'bbb') ORDER BY gruppe")),
+              (QStringList{QStringLiteral("sys1"), QStringLiteral("sys1")}));
+
+    frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
+    frame->Benutzer_Add_BT->click();
+    EXPECT_EQ(frame->DBN_defaultGruppe_Benutzer->currentText(), QStringLiteral("sys1"));
+    EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Neuer Benutzer"));
+    frame->DBN_user_Benutzer->setText(QStringLiteral("anna"));
+    frame->Benutzer_Update_BT->click();
+    EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer anna angelegt"));
+    EXPECT_EQ(texts(QStringLiteral("SELECT defaultGruppe FROM benutzer WHERE user = 'anna'")),
+              QStringList{QStringLiteral("sys1")});
+
+    clickGruppe(QStringLiteral("aaa"));
+    frame->DBN_Info_Gruppe->setPlainText(QStringLiteral("Büro"));
+    frame->Gruppe_Update_BT->click();
+    EXPECT_EQ(frame->gruppenStatus_LB->text(), QStringLiteral("Gruppe aaa geändert"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(BenutzerFrame, NewUserWithoutAnyGroupGetsAHint)
+{
+    db->exec(QStringLiteral("DELETE FROM benutzer2Gruppen"));
+    db->exec(QStringLiteral("DELETE FROM gruppen"));
+    open();
+    frame->Benutzer_Add_BT->click();
+    EXPECT_TRUE(frame->benutzerStatus_LB->text().contains(QStringLiteral("zuerst eine Gruppe an")))
+        << frame->benutzerStatus_LB->text().toStdString();
 }
 
 // A save that fails half way shows the error, keeps the old memberships and leaves the
