@@ -86,6 +86,15 @@ LocalFileCheck LocalFileCheck::check(const QString &path, int busyMs)
                                                               "nichts verändert. Bitte stellen Sie eine "
                                                               "Datensicherung wieder her oder verschieben Sie die "
                                                               "Datei.") + driver);
+    // Permissions are no damage: restoring a backup over the file would lose good data.
+    if (error.isValid() && (kind == DbErrorKind::ReadOnly || !file.isWritable() || !folder.isWritable()))
+        return result(State::WriteProtected,
+                      QStringLiteral("Die Datenbankdatei ") + name +
+                          QStringLiteral(" oder ihr Ordner ist schreibgeschützt; so kann sie nicht geöffnet werden. "
+                                         "Die Daten sind unverändert. Bitte erlauben Sie das Schreiben auf die Datei "
+                                         "und ihren Ordner (Eigenschaften der Datei, z. B. „chmod u+w“) oder "
+                                         "kopieren Sie die Datei in einen Ordner, in dem Sie schreiben dürfen, und "
+                                         "starten Sie das Programm neu.") + driver);
     if (error.isValid() && kind == DbErrorKind::CannotOpen)
         return result(State::CannotOpen, QStringLiteral("Die Datenbankdatei ") + name +
                                              QStringLiteral(" kann nicht geöffnet werden. Bitte prüfen Sie die "

@@ -10,6 +10,7 @@ struct LocalFileCheck
     enum class State {
         Ok,           // usable, or missing and creatable
         ReadOnly,     // readable, but the file or its folder is write-protected: data can only be shown
+        WriteProtected, // write-protected so that not even reading works (a WAL file needs its index)
         InUse,        // another program holds it; a later try may work
         Damaged,      // quick_check failed
         NotADatabase, // a file of another kind

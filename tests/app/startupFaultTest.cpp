@@ -12,12 +12,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
 
 #include <functional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +136,67 @@ TEST_F(StartupFaults, WriteProtectedFileOnlyShowsData)
         EXPECT_TRUE(e.message().contains(QStringLiteral("schreibgeschützt"))) << e.message().toStdString();
     }
 }
+
+// A file whose permission forbids writing (as a copy from a CD or a backup tool leaves
+// it) is good data: the message says it is write-protected and what to do, and never
+// invites to restore an old backup over it.
+struct ProtectedCase
+{
+    const char *name;
+    mode_t fileMode;
+    mode_t folderMode;
+};
+
+class WriteProtected : public StartupFaults, public ::testing::WithParamInterface<ProtectedCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_lowered)
+            EXPECT_EQ(setresuid(0, 0, 0), 0);
+        const QString folder = QFileInfo(dbFile()).absolutePath();
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        ::chmod(QFile::encodeName(dbFile()).constData(), 0600);
+        StartupFaults::TearDown();
+    }
+    bool m_lowered = false;
+};
+
+TEST_P(WriteProtected, IsToldAsWriteProtectedNotAsDamaged)
+{
+    const ProtectedCase c = GetParam();
+    const QString folder = QFileInfo(dbFile()).absolutePath();
+    restartOn([&]() {
+        // root writes whatever the permission says: the check runs as an ordinary user
+        // (real and effective, as access() asks for the real one); root stays saved.
+        if (geteuid() == 0) {
+            const passwd *nobody = getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(dbFile()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(dbFile()).constData(), c.fileMode), 0);
+            ASSERT_EQ(setresuid(nobody->pw_uid, nobody->pw_uid, 0), 0);
+            m_lowered = true;
+        } else {
+            ASSERT_EQ(::chmod(QFile::encodeName(dbFile()).constData(), c.fileMode), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        }
+    });
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("schreibgeschützt"))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("beschädigt"))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("Datensicherung"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(dbFile()))) << messages[0].toStdString();
+    EXPECT_EQ(fileHash(dbFile()), before) << "the start changed the file";
+    EXPECT_THROW(saveUnit(), AppError);
+    EXPECT_EQ(fileHash(dbFile()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteProtected,
+                         ::testing::Values(ProtectedCase{"File", 0444, 0755}, ProtectedCase{"FileAndFolder", 0444, 0555},
+                                           ProtectedCase{"Folder", 0644, 0555}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StartupFaults, FileInUseShowsTheWindowAndRetries)
 {
