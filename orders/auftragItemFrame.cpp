@@ -652,11 +652,12 @@ void TauftragItem_Frame::zeigeAuftragTotal(bool ausDatenbank)
         return;
     }
     Money total;
-    Money netto;
+    QList<QPair<qint64, Money>> bruttoProSatz;
     for (const ItemZeile &z : m_items) {
         total += z.item.total;
-        netto += z.item.totalNetto;
+        bruttoProSatz.append({mwst::satzHundertstel(z.item.mwstSatz), z.item.total});
     }
+    Money netto = mwst::nettoTotal(bruttoProSatz);
     if (ausDatenbank) {
         if (auftragLesen(m_auftragID)) {
             total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
