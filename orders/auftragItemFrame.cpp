@@ -6,6 +6,7 @@
 #include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
 #include "core/appError.h"
+#include "core/mwst.h"
 #include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"

@@ -129,7 +129,8 @@ TEST_P(EmailTabServer, TheAddressShownIsTheAddressUsed)
         EXPECT_TRUE(ConfirmDialog::asked().isEmpty()) << falsch.toStdString();
         EXPECT_FALSE(frame->emailLaeuft());
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("EMail an ist keine gültige EMail Adresse")))
+        EXPECT_TRUE(messages.last().startsWith(falsch.isEmpty() ? QStringLiteral("EMail an fehlt")
+                                                                : QStringLiteral("EMail an ist keine gültige EMail Adresse")))
             << messages.last().toStdString();
     }
     messages.clear();

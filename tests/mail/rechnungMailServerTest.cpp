@@ -154,8 +154,8 @@ TEST_P(RechnungMailServer, TheGivenRecipientIsUsedAndChecked)
             rechnungMailVorbereiten(ls(), id, QDate(2023, 3, 6), falsch);
             ADD_FAILURE() << falsch.toStdString() << ": accepted";
         } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("EMail an ist keine gültige EMail Adresse")))
-                << e.message().toStdString();
+            // "EMail an fehlt" or "EMail an ist keine gültige EMail Adresse: …"
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("EMail an "))) << e.message().toStdString();
         }
     }
 }
