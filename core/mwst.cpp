@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace mwst {
 
 qint64 satzHundertstel(double satzProzent)
@@ -24,11 +26,45 @@ QString satzText(qint64 hundertstel)
     return hundertstel < 0 ? QLatin1Char('-') + text : text;
 }
 
-Money nettoAusBrutto(Money brutto, qint64 satzHundertstel)
+Money steuerAusBrutto(Money brutto, qint64 satzHundertstel)
 {
     if (satzHundertstel <= -10000)
         throw AppError(QStringLiteral("Mwst Satz: %1 % ist kein möglicher Satz.").arg(satzText(satzHundertstel)));
-    return brutto.times(10000, 10000 + satzHundertstel);
+    return brutto.times(satzHundertstel, 10000 + satzHundertstel);
+}
+
+Money nettoAusBrutto(Money brutto, qint64 satzHundertstel)
+{
+    return brutto - steuerAusBrutto(brutto, satzHundertstel);
+}
+
+QList<SatzSumme> summenProSatz(const QList<QPair<qint64, Money>> &bruttoProSatz)
+{
+    QList<SatzSumme> zeilen;
+    for (const auto &[satz, brutto] : bruttoProSatz) {
+        auto it = std::find_if(zeilen.begin(), zeilen.end(),
+                               [satz = satz](const SatzSumme &z) { return z.satzHundertstel == satz; });
+        if (it == zeilen.end()) {
+            zeilen.append(SatzSumme{satz, Money(), Money(), Money()});
+            it = zeilen.end() - 1;
+        }
+        it->brutto += brutto;
+    }
+    for (SatzSumme &z : zeilen) {
+        z.steuer = steuerAusBrutto(z.brutto, z.satzHundertstel);
+        z.netto = z.brutto - z.steuer;
+    }
+    std::sort(zeilen.begin(), zeilen.end(),
+              [](const SatzSumme &a, const SatzSumme &b) { return a.satzHundertstel > b.satzHundertstel; });
+    return zeilen;
+}
+
+Money nettoTotal(const QList<QPair<qint64, Money>> &bruttoProSatz)
+{
+    Money netto;
+    for (const SatzSumme &z : summenProSatz(bruttoProSatz))
+        netto += z.netto;
+    return netto;
 }
 
 int uidPruefziffer(const QString &achtZiffern)

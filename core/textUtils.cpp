@@ -141,6 +141,19 @@ QString repairUmlauts(QString text)
     return text;
 }
 
+QString printableText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : withoutBidiControls(text)) {
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u <= 0x9F);
+        if (!control && u != 0xFFFE && u != 0xFFFF)
+            out.append(c);
+    }
+    return out;
+}
+
 QString withoutBidiControls(const QString &text)
 {
     QString out;

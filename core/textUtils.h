@@ -52,3 +52,7 @@ QString repairUmlauts(QString text);
 // U+202A..U+202E, U+2066..U+2069): a printed invoice must show its lines as typed, and one
 // override would reverse everything after it.
 QString withoutBidiControls(const QString &text);
+// The text as a document may print it: without bidi controls and without control characters
+// (NUL, ESC, DEL, U+0080..U+009F …) other than tab, CR and LF, which a PDF or mail would carry
+// as garbage or cut off.
+QString printableText(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "core/appError.h"
 #include "core/money.h"
+#include "core/textUtils.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
@@ -31,7 +32,8 @@ MailTeil textTeil(const QString &text, const QString &dateiName, bool inlineTeil
 
 } // namespace
 
-RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute)
+RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute,
+                                     const std::optional<QString> &empfaenger)
 {
     DbQuery q(QStringLiteral("rechnungMail"), ls.any_QY->connection());
     q.setSql(QStringLiteral("SELECT name, email, smtpHost, smtpPort, smtpTransport, postfachBenutzername, "
@@ -63,10 +65,12 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     q.execute();
     if (q.eof())
         throw AppError(QStringLiteral("Der Auftrag ") + QString::number(auftragID) + QStringLiteral(" ist nicht vorhanden"));
-    const QString auftragName = q.asString(QStringLiteral("auftragName"));
-    const QString kundenName = q.asString(QStringLiteral("kundenName"));
-    const MailAdresse kunde{kundenName,
-                            MailText::pruefeMailbox(q.asString(QStringLiteral("kundenEmail")), QStringLiteral("Kunden EMail"))};
+    // Control characters typed into a name would reach the mail's texts and file.
+    const QString auftragName = printableText(q.asString(QStringLiteral("auftragName")));
+    const QString kundenName = printableText(q.asString(QStringLiteral("kundenName")));
+    const MailAdresse kunde{kundenName, empfaenger ? MailText::pruefeMailbox(*empfaenger, QStringLiteral("EMail an"))
+                                                   : MailText::pruefeMailbox(q.asString(QStringLiteral("kundenEmail")),
+                                                                             QStringLiteral("Kunden EMail"))};
     m.istOfferte = q.asBoolean(QStringLiteral("istOfferte"));
     const QString i1 = q.asDate(QStringLiteral("rechnungErstelltAm")).toString(QStringLiteral("dd.MM.yyyy"));
     const QString i2 = Money::fromVariant(q.value(QStringLiteral("total"))).toSql();
@@ -89,16 +93,19 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     pdf.setParam(QStringLiteral("ID"), QString::number(auftragID));
     pdf.setParam(QStringLiteral("TYP"), QStringLiteral("PDF"));
     pdf.execute();
-    if (pdf.recordCount() == 1) {
-        m.rechnung.teile << MailTeil{pdf.asBytes(QStringLiteral("artefact")),
-                                     heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("rechnung_ID_")
-                                         + QString::number(auftragID) + QStringLiteral(".pdf"),
-                                     QStringLiteral("application/pdf"), false};
-    } else {
-        m.rechnung.teile << textTeil(QStringLiteral("keine PDF für Auftrag ") + auftragName + QStringLiteral(" gefunden"),
-                                     QStringLiteral("Fehler.txt"), false);
-    }
+    const int anzahlPdf = pdf.recordCount();
+    const QByteArray pdfBytes = anzahlPdf == 1 ? pdf.asBytes(QStringLiteral("artefact")) : QByteArray();
     pdf.close();
+    // A mail without the invoice would only confuse the customer, and the order would count
+    // as sent.
+    if (anzahlPdf != 1 || pdfBytes.isEmpty())
+        throw AppError(QStringLiteral("Für den Auftrag „%1“ ist keine PDF-Rechnung gespeichert; die EMail wurde nicht "
+                                      "verschickt. Bitte zuerst „Rechnung erstellen“ wählen.")
+                           .arg(auftragName));
+    m.rechnung.teile << MailTeil{pdfBytes,
+                                 heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("rechnung_ID_")
+                                     + QString::number(auftragID) + QStringLiteral(".pdf"),
+                                 QStringLiteral("application/pdf"), false};
 
     if (m.mitDaten) {
         m.daten.von = sender;

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class Tlokal_settings;
 
 // The invoice mail of one order, ready to go: read and checked on the thread that owns
@@ -22,11 +24,15 @@ struct RechnungMail
 // Reads the session user's company row, the order and its stored "PDF" document and
 // builds both mails: subject and texts with the invoice date, the total ("1505.00") and
 // the order name; the first part the inline text "<date>__Rechnung.html", the second the
-// PDF bytes unchanged as "<heute>rechnung_ID_<id>.pdf" (or "Fehler.txt" unless exactly one
-// PDF is stored); the data file carries this order's row. Refuses before any connection,
-// with AppError: no company row, a missing SMTP host or port, an unknown transport, and
-// addresses that are no mailbox ("Firmen EMail", "Kunden EMail").
-RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute = QDate::currentDate());
+// PDF bytes unchanged as "<heute>rechnung_ID_<id>.pdf"; the data file carries this order's
+// row. The invoice goes to empfaenger, the address the user sees in "EMail an"; without
+// one, to the order's stored customer address. Refuses before any connection,
+// with AppError: no company row, a missing SMTP host or port, an unknown transport,
+// addresses that are no mailbox ("Firmen EMail", "EMail an"), and an order without exactly
+// one stored PDF invoice (nothing would be worth sending, and the order must not count as
+// sent).
+RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute = QDate::currentDate(),
+                                     const std::optional<QString> &empfaenger = std::nullopt);
 
 // Sends the invoice mail and then the data mail over one connection; no database work.
 // A failure of the invoice mail raises AppError. Answers empty, or the message of a data

@@ -7,6 +7,7 @@
 #include "orders/auftragListenStream.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
+#include "mail/mailText.h"
 #include "mail/rechnungMail.h"
 #include "core/appError.h"
 #include "core/zahlEingabe.h"
@@ -1074,17 +1075,25 @@ void TAuftrag_Frame::emailRechnung()
     if (m_emailLaeuft || !ls || m_auftragID <= 0)
         return;
     const qint64 id = m_auftragID;
-    ask({QStringLiteral("Versand bestätigen"),
-         QStringLiteral("Soll Auftrag ") + DBN_auftragName_Auftrag->text() + QStringLiteral(" wirklich verschickt werden?")},
-        [this, id]() { emailOK(id); });
+    // The address shown is the address used: checked before asking, named in the question.
+    QString an;
+    if (!ConfirmDialog::guard(this, [&]() {
+            an = MailText::pruefeMailbox(rechnungs_TC->kundenEMail_Senden_ED->text(), QStringLiteral("EMail an"));
+        }))
+        return;
+    ask({QStringLiteral("Versand bestätigen"), QStringLiteral("Soll Auftrag ") + DBN_auftragName_Auftrag->text()
+                                                   + QStringLiteral(" wirklich an ") + an
+                                                   + QStringLiteral(" verschickt werden?")},
+        [this, id, an]() { emailOK(id, an); });
 }
 
-void TAuftrag_Frame::emailOK(qint64 auftragID)
+void TAuftrag_Frame::emailOK(qint64 auftragID, const QString &empfaenger)
 {
     if (m_emailLaeuft || !ls)
         return;
+    const QString an = empfaenger.isEmpty() ? rechnungs_TC->kundenEMail_Senden_ED->text() : empfaenger;
     // Everything the worker needs is read here, on the thread that owns the connection.
-    auto mail = std::make_shared<RechnungMail>(rechnungMailVorbereiten(*ls, auftragID));
+    auto mail = std::make_shared<RechnungMail>(rechnungMailVorbereiten(*ls, auftragID, QDate::currentDate(), an));
     auto datenFehler = std::make_shared<QString>();
     m_emailLaeuft = true;
     rechnungs_TC->emailVerschicken_BT->setEnabled(false);

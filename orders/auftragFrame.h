@@ -71,10 +71,11 @@ public:
     void generateHTML();
     void partEditCallBack(QObject *obj, int feldID, TCallTyp kind);
     void RechnungErstellen();
-    // "EMail senden": asks, then emailOK mails the invoice on a worker thread; the order
-    // is marked as sent only once the server accepted the invoice mail.
+    // "EMail senden": checks the address in "EMail an", asks naming it, then emailOK mails
+    // the invoice to that address on a worker thread; the order is marked as sent only once
+    // the server accepted the invoice mail. emailOK without an address takes the field's.
     void emailRechnung();
-    void emailOK(qint64 auftragID);
+    void emailOK(qint64 auftragID, const QString &empfaenger = QString());
     bool emailLaeuft() const { return m_emailLaeuft; }
     // The list box that holds the controls of field n: 1..10 customer, 11..20 invoice
     // info, above 20 status.

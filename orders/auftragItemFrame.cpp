@@ -6,6 +6,7 @@
 #include "orders/auftragListenStream.h"
 #include "orders/auftragStatus.h"
 #include "core/appError.h"
+#include "core/mwst.h"
 #include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
@@ -652,11 +653,12 @@ void TauftragItem_Frame::zeigeAuftragTotal(bool ausDatenbank)
         return;
     }
     Money total;
-    Money netto;
+    QList<QPair<qint64, Money>> bruttoProSatz;
     for (const ItemZeile &z : m_items) {
         total += z.item.total;
-        netto += z.item.totalNetto;
+        bruttoProSatz.append({mwst::satzHundertstel(z.item.mwstSatz), z.item.total});
     }
+    Money netto = mwst::nettoTotal(bruttoProSatz);
     if (ausDatenbank) {
         if (auftragLesen(m_auftragID)) {
             total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));

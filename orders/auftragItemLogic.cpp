@@ -257,15 +257,17 @@ void AuftragItemLogic::recalcIntern(qint64 auftragID)
     query.setParam(QStringLiteral("auftragID"), auftragID);
     query.execute();
     Money total;
-    Money netto;
+    QList<QPair<qint64, Money>> bruttoProSatz;
     m_gelesen.clear();
     for (bool ok = query.first(); ok && !query.eof(); ok = query.next()) {
         GelesenesItem g{AuftragItem::fromRow(query), query.asDateTime(QStringLiteral("auftragItemErstellt"))};
         total += g.item.total;
-        netto += g.item.totalNetto;
+        bruttoProSatz.append({mwst::satzHundertstel(g.item.mwstSatz), g.item.total});
         m_gelesen.append(std::move(g));
     }
     query.close();
+    // The order's net is the invoice's: VAT rounded once per rate, not the sum of the item nets.
+    const Money netto = mwst::nettoTotal(bruttoProSatz);
     query.setSql(QStringLiteral("UPDATE ") + m_ls.auftragTabName +
                  QStringLiteral(" set total = :T, totalNetto = :N where auftragID = :K1"));
     query.clearParams();

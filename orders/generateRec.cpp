@@ -22,7 +22,7 @@ QString rechnungsNummerText(const QVariant &stored)
 
 QString htmlMitBreaks(const QString &text, const QString &crlf)
 {
-    QString html = withoutBidiControls(text).toHtmlEscaped();
+    QString html = printableText(text).toHtmlEscaped();
     if (!crlf.isEmpty())
         html.replace(crlf.toHtmlEscaped(), QStringLiteral("<br/>"), Qt::CaseInsensitive);
     // Texts typed elsewhere may break lines with LF or CR alone; they are lines all the same.
@@ -34,13 +34,13 @@ QString htmlMitBreaks(const QString &text, const QString &crlf)
 
 namespace {
 
-QString dateColumnText(const DbQuery &q, const QString &column)
+QString dateColumnText(const DbQuery &q, const QString &column, bool display = false)
 {
     if (q.isNull(column))
         return QString();
     const QDate d = q.asDate(column);
     if (d.isValid())
-        return dateText(d);
+        return display ? displayDate(d) : dateText(d);
     return q.asString(column).left(10);
 }
 
@@ -53,7 +53,7 @@ generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, cons
     rec.auftragVon = dateColumnText(auftrag, QStringLiteral("auftragErstellt"));
     rec.auftragsName = auftrag.asString(QStringLiteral("auftragName"));
     rec.rechnungsDatum = displayDate(heute);
-    rec.erledigtDatum = dateColumnText(auftrag, QStringLiteral("auftragErledigtAm"));
+    rec.erledigtDatum = dateColumnText(auftrag, QStringLiteral("auftragErledigtAm"), true);
     rec.iban = mandant.asString(QStringLiteral("IBAN")).trimmed();
     rec.qriban = mandant.asString(QStringLiteral("QRIBAN")).trimmed();
     rec.bank = mandant.asString(QStringLiteral("bank"));
@@ -85,6 +85,6 @@ generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, cons
     // Plain fields are printed too; none may turn the lines after it around.
     for (QString *plain : {&rec.auftragsName, &rec.bank, &rec.konto, &rec.anschriftOrt, &rec.mandantMitCRLF,
                            &rec.kundeMitCRLF, &rec.rechnungsNummerGespeichert})
-        *plain = withoutBidiControls(*plain);
+        *plain = printableText(*plain);
     return rec;
 }

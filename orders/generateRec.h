@@ -16,7 +16,7 @@ struct generateRec
     QString auftragVon;          // order created, YYYY-MM-DD
     QString auftragsName;
     QString rechnungsDatum;      // day of creation, DD.MM.YYYY
-    QString erledigtDatum;       // order auftragErledigtAm as stored
+    QString erledigtDatum;       // order auftragErledigtAm, DD.MM.YYYY
     QString iban;
     QString qriban;
     QString bank;
@@ -47,6 +47,9 @@ struct generateRec
     QString qrReferenzPraefix;   // digits in front of every QR reference
     bool mwstPflicht = false;    // company charges VAT: number and VAT per rate on the invoice
     QString mwstNummer;          // "CHE-123.456.788 MWST"
+    // Date or period of the supply as printed: "Leistungsdatum: 01.03.2024" or
+    // "Leistungszeitraum: 01.03.2024 – 15.03.2024"; empty without dated items.
+    QString leistungsZeile;
 };
 
 // "%.*d" with precision 10, split after five characters: 42 -> "00000 00042".

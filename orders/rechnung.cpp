@@ -13,6 +13,7 @@
 #include "qrbill/swicoS1.h"
 #include "core/mwst.h"
 #include "core/appError.h"
+#include "core/textUtils.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
                            QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
     d.rec.auftragID = auftragID;
     d.items = readRechnungItems(ls, auftragID);
+    d.rec.leistungsZeile = leistungsZeile(d.items);
     if (d.rec.mwstPflicht)
         pruefeMwst(d.rec, d.items);
     d.bill = generateQRCodeRechnung(d.rec, d.items);
@@ -111,6 +113,25 @@ void insertDokumente(DbConnection &connection, const RechnungDokumente &d, qint6
 
 } // namespace
 
+QString leistungsZeile(const QList<RechnungItem> &items)
+{
+    QDate erster;
+    QDate letzter;
+    for (const RechnungItem &item : items) {
+        if (!item.ausgefuertAm.isValid())
+            continue;
+        if (!erster.isValid() || item.ausgefuertAm < erster)
+            erster = item.ausgefuertAm;
+        if (!letzter.isValid() || item.ausgefuertAm > letzter)
+            letzter = item.ausgefuertAm;
+    }
+    if (!erster.isValid())
+        return QString();
+    if (erster == letzter)
+        return QStringLiteral("Leistungsdatum: ") + displayDate(erster);
+    return QStringLiteral("Leistungszeitraum: ") + displayDate(erster) + QStringLiteral(" – ") + displayDate(letzter);
+}
+
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID)
 {
     if (!ls.auftragItem_QY)
@@ -131,6 +152,7 @@ QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID)
         item.total = Money::fromVariant(q.value(QStringLiteral("total")));
         item.istMitarbeiter = myIsTrue(q, QStringLiteral("istMitarbeiter"));
         item.mwstSatz = q.asFloat(QStringLiteral("mwstSatz"));
+        item.ausgefuertAm = q.asDate(QStringLiteral("ausgefuertAm"));
         items << item;
     }
     q.close();

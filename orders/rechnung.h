@@ -24,6 +24,10 @@ struct RechnungDokumente
     QByteArray pdf;  // the "PDF" document
 };
 
+// "Leistungsdatum: DD.MM.YYYY" when the first and last day the items were supplied agree,
+// else "Leistungszeitraum: first – last"; empty when no item carries a day.
+QString leistungsZeile(const QList<RechnungItem> &items);
+
 // The items of an order as the item query of the session delivers them (by kind, then date).
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID);
 

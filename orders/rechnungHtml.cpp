@@ -77,6 +77,20 @@ QString fillTemplate(const QString &templ, const QHash<QString, QString> &values
     return out;
 }
 
+// The subject block: the invoice number as the PDF title shows it, the order's date and
+// the date or period of the supply that a VAT invoice must name.
+QString betreff(const generateRec &rec)
+{
+    QString text;
+    if (rec.rechnungNummerieren && !rec.rechnungsNummerGespeichert.isEmpty())
+        text = QStringLiteral("<b>Rechnung Nr:</b> ") + rec.rechnungsNummerGespeichert.toHtmlEscaped()
+               + QStringLiteral(" – ");
+    text += QStringLiteral("Auftrag vom ") + rec.erledigtDatum.toHtmlEscaped();
+    if (!rec.leistungsZeile.isEmpty())
+        text += QStringLiteral("<br>") + rec.leistungsZeile.toHtmlEscaped();
+    return text;
+}
+
 } // namespace
 
 QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &items)
@@ -95,12 +109,12 @@ QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &
 
     QString mandant = rec.Mandant;
     if (rec.mwstPflicht && !rec.mwstNummer.isEmpty())
-        mandant += QStringLiteral("<br/>MWST-Nr.: ") + withoutBidiControls(rec.mwstNummer).toHtmlEscaped();
+        mandant += QStringLiteral("<br/>MWST-Nr.: ") + printableText(rec.mwstNummer).toHtmlEscaped();
     const QHash<QString, QString> values{
         {QStringLiteral("MANDANTADRESSE"), mandant},
         {QStringLiteral("DATUM"), rec.rechnungsDatum.toHtmlEscaped()},
         {QStringLiteral("KUNDENADRESSE"), rec.kunde},
-        {QStringLiteral("BETREF"), QStringLiteral("Auftrag vom ") + rec.erledigtDatum.toHtmlEscaped()},
+        {QStringLiteral("BETREF"), betreff(rec)},
         {QStringLiteral("ANREDETEXT"), rec.anredeText},
         {QStringLiteral("ENDTEXT"), rec.rechnungEndText},
         {QStringLiteral("GRUSSTEXT"), rec.grussText},
@@ -111,7 +125,7 @@ QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &
     QString html = fillTemplate(QLatin1String(kTemplate), values);
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
     // The template holds no bidi controls; none of the values may bring one in.
-    return withoutBidiControls(html);
+    return printableText(html);
 }
 
 QString rechnungStyleSheet()

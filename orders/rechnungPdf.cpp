@@ -51,7 +51,7 @@ public:
         doc.setDefaultFont(font(pt, false));
         doc.setDocumentMargin(0);
         doc.setTextWidth(boxWidth / m_unit);
-        doc.setHtml(withoutBidiControls(markup));
+        doc.setHtml(printableText(markup));
         if (draw) {
             m_painter.save();
             m_painter.translate(x, top);
@@ -100,10 +100,14 @@ QList<TableRow> tableRows(const QList<RechnungItem> &items)
 
 QString titleMarkup(const generateRec &rec)
 {
-    if (rec.rechnungNummerieren)
-        return QStringLiteral("<u><b>Rechnung Nr:</b> ") + rec.rechnungsNummerGespeichert.toHtmlEscaped()
-               + QStringLiteral("</u>");
-    return QStringLiteral("<u><b>Rechnung</b></u>");
+    QString title = rec.rechnungNummerieren ? QStringLiteral("<u><b>Rechnung Nr:</b> ")
+                                                  + rec.rechnungsNummerGespeichert.toHtmlEscaped() + QStringLiteral("</u>")
+                                            : QStringLiteral("<u><b>Rechnung</b></u>");
+    // A VAT invoice names the date or period of the supply; beside the title it needs no
+    // line of its own above the salutation.
+    if (!rec.leistungsZeile.isEmpty())
+        title += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + rec.leistungsZeile.toHtmlEscaped();
+    return title;
 }
 
 QString bankMarkup(const generateRec &rec)

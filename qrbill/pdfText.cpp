@@ -26,12 +26,12 @@ QFont PdfText::font(qreal pt, bool bold, bool italic)
 
 qreal PdfText::width(const QString &text, const QFont &f) const
 {
-    return QFontMetricsF(f, m_painter.device()).horizontalAdvance(withoutBidiControls(text)) * m_unit;
+    return QFontMetricsF(f, m_painter.device()).horizontalAdvance(printableText(text)) * m_unit;
 }
 
 QString PdfText::elided(const QString &text, const QFont &f, qreal maxWidth) const
 {
-    return QFontMetricsF(f, m_painter.device()).elidedText(withoutBidiControls(text), Qt::ElideRight, maxWidth / m_unit);
+    return QFontMetricsF(f, m_painter.device()).elidedText(printableText(text), Qt::ElideRight, maxWidth / m_unit);
 }
 
 void PdfText::text(qreal x, qreal top, const QString &text, const QFont &f)
@@ -42,7 +42,7 @@ void PdfText::text(qreal x, qreal top, const QString &text, const QFont &f)
     m_painter.scale(m_unit, m_unit);
     m_painter.setFont(f);
     m_painter.setPen(Qt::black);
-    m_painter.drawText(QPointF(0, fm.ascent()), withoutBidiControls(text));
+    m_painter.drawText(QPointF(0, fm.ascent()), printableText(text));
     m_painter.restore();
 }
 

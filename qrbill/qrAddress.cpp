@@ -73,6 +73,34 @@ QString countryFromPrefix(const QString &prefix)
     return map.value(prefix.toUpper());
 }
 
+// The form of the postal codes of the neighbouring countries: a code of another form
+// contradicts the country named (a five-digit code with "Österreich" is a German one).
+struct PostcodeShape
+{
+    const char *country;
+    const char *land;
+    const char *pattern;
+    const char *form;
+};
+
+const PostcodeShape *postcodeShape(const QString &country)
+{
+    static const PostcodeShape shapes[] = {
+        {"AT", "Österreich", "^\\d{4}$", "vier Ziffern"},
+        {"DE", "Deutschland", "^\\d{5}$", "fünf Ziffern"},
+        {"FR", "Frankreich", "^\\d{5}$", "fünf Ziffern"},
+        {"IT", "Italien", "^\\d{5}$", "fünf Ziffern"},
+        {"ES", "Spanien", "^\\d{5}$", "fünf Ziffern"},
+        {"BE", "Belgien", "^\\d{4}$", "vier Ziffern"},
+        {"LU", "Luxemburg", "^\\d{4}$", "vier Ziffern"},
+        {"PT", "Portugal", "^\\d{4}-\\d{3}$", "die Form 1234-567"},
+    };
+    for (const PostcodeShape &s : shapes)
+        if (country == QLatin1String(s.country))
+            return &s;
+    return nullptr;
+}
+
 bool isLiechtensteinCode(const QString &code)
 {
     bool ok = false;
@@ -107,11 +135,34 @@ const Re &postBoxRe()
     return re;
 }
 
-// Street with a trailing number such as "12", "12a", "12 a", "1-3", "12/14", "Via Roma, 5".
+// Street with a trailing number such as "12", "12a", "12 a", "45 bis", "12 ter", "1-3",
+// "12/14", Austrian staircase and door "1/2/5", "Via Roma, 5".
 const Re &streetNumberLastRe()
 {
-    static const Re re(QStringLiteral("^(.*\\S)\\s+(\\d+(?:\\s?[A-Za-z])?(?:\\s?[-/]\\s?\\d+[A-Za-z]?)?)$"));
+    static const Re re(QStringLiteral("^(.*\\S)\\s+(\\d+(?:\\s?(?i:bis|ter|quater)|\\s?[A-Za-z])?"
+                                      "(?:\\s?[-/]\\s?\\d+[A-Za-z]?)*)$"));
     return re;
+}
+
+// A street that starts like a c/o line: "Bei der Kirche 5" is a street, "bei Meier" is not.
+bool isStreetStartingWithBei(const QString &line)
+{
+    static const Re re(QStringLiteral("^bei\\s"), Re::CaseInsensitiveOption);
+    return re.match(line).hasMatch() && streetNumberLastRe().match(line).hasMatch();
+}
+
+// Department, building and floor lines: their numbers are no house numbers.
+bool isDepartmentLine(const QString &line)
+{
+    static const Re re(QStringLiteral(
+                           "^(?:abteilung|abt\\.|departement|département|department|dept\\.?|dipartimento|"
+                           "gebäude|geb\\.|haus|trakt|büro|zimmer|raum|stockwerk|stock|etage|étage|geschoss|"
+                           "obergeschoss|untergeschoss|erdgeschoss|og|eg|ug|stiege|stg\\.|tür|top|bâtiment|"
+                           "edificio|piano|floor|suite|room|building|"
+                           "\\d+\\s*(?:\\.|er|e|ème|th|st|nd|rd)?\\s*(?:stock|og|ug|etage|étage|obergeschoss|"
+                           "untergeschoss|piano|floor))(?:\\s|\\d|$|[.,:])"),
+                       Re::CaseInsensitiveOption);
+    return re.match(line).hasMatch();
 }
 
 // A number in front, as in French, British and American addresses: "12, rue de la Paix",
@@ -141,10 +192,16 @@ bool readPlace(const QStringList &lines, const QString &knownCountry, Place &p)
     const QString last = lines.last();
     QString rest = last;
     static const Re prefixRe(QStringLiteral("^([A-Za-z]{1,3})\\s*-\\s*(\\d.*)$"));
+    // "CH 8001 Zürich": a known country code in capitals, a blank instead of the hyphen.
+    static const Re blankPrefixRe(QStringLiteral("^([A-Z]{1,3})\\s+(\\d[\\d-]*\\s+\\S.*)$"));
     if (const auto m = prefixRe.match(last); m.hasMatch()) {
         p.prefix = m.captured(1).toUpper();
         p.country = countryFromPrefix(p.prefix);
         rest = m.captured(2);
+    } else if (const auto b = blankPrefixRe.match(last); b.hasMatch() && !countryFromPrefix(b.captured(1)).isEmpty()) {
+        p.prefix = b.captured(1);
+        p.country = countryFromPrefix(p.prefix);
+        rest = b.captured(2);
     }
     const QString country = p.country.isEmpty() ? knownCountry : p.country;
     const auto caseOpt = country == QLatin1String("GB") || country == QLatin1String("NL")
@@ -340,6 +397,10 @@ QrAddressReading readAddress(const QString &storedText)
         } else if (a.country == QLatin1String("LI") && !isLiechtensteinCode(a.postalCode)) {
             fail(QStringLiteral("Die Postleitzahl „%1“ liegt nicht in Liechtenstein (9485 bis 9498).")
                      .arg(a.postalCode));
+        } else if (const PostcodeShape *shape = postcodeShape(a.country);
+                   shape && !Re(QLatin1String(shape->pattern)).match(a.postalCode).hasMatch()) {
+            fail(QStringLiteral("Die Postleitzahl „%1“ passt nicht zum Land %2: dort hat sie %3.")
+                     .arg(a.postalCode, QString::fromUtf8(shape->land), QString::fromUtf8(shape->form)));
         }
     }
 
@@ -349,7 +410,7 @@ QrAddressReading readAddress(const QString &storedText)
     QString postBox;
     for (qsizetype i = placeAt - 1; i >= 1; --i) {
         const QString &line = lines.at(i);
-        if (isCareOfLine(line))
+        if ((isCareOfLine(line) && !isStreetStartingWithBei(line)) || isDepartmentLine(line))
             continue;
         if (postBoxRe().match(line).hasMatch()) {
             if (postBox.isEmpty())

@@ -6,6 +6,11 @@
 
 #include <QStringList>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -25,27 +30,70 @@ bool isPermitted(char32_t c)
            || c == 0x20AC;
 }
 
+// Letters of other scripts (Cyrillic, Greek, …) as Latin letters, so that the bank and the
+// payer can read who pays. Characters without a Latin form come back as they are.
+QString inLatin(const QString &text)
+{
+    // A transliterator must not be shared between threads.
+    thread_local const std::unique_ptr<icu::Transliterator> latin = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(t) : nullptr;
+    }();
+    if (!latin)
+        return text;
+    icu::UnicodeString u(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    latin->transliterate(u);
+    return QString(reinterpret_cast<const QChar *>(u.getBuffer()), u.length());
+}
+
+// A character the element may carry, or its stand-in; empty when there is none.
+QString permittedForm(char32_t c)
+{
+    if (c == U'\r' || c == U'\n' || c == U'\t')
+        return QStringLiteral(" ");
+    if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x2032)
+        return QStringLiteral("'");
+    if (c == 0x201C || c == 0x201D || c == 0x201E)
+        return QStringLiteral("\"");
+    if (c == 0x2013 || c == 0x2014)
+        return QStringLiteral("-");
+    if (isPermitted(c))
+        return QString::fromUcs4(&c, 1);
+    return QString();
+}
+
 // One element: no line breaks (they would split the element), only permitted characters,
-// no surrounding blanks, cut to its length.
+// no surrounding blanks, cut to its length. Permitted letters (umlauts, accents) stay as
+// they are; only runs of other characters go through the transliteration, and what still
+// has no permitted form becomes ".".
 QString cleanElement(const QString &text, int maxLength)
 {
     QString out;
     out.reserve(text.size());
-    // Bidi controls are dropped, not replaced: they carry no letter of their own.
-    for (const char32_t c : withoutBidiControls(text).toUcs4()) {
-        if (c == U'\r' || c == U'\n' || c == U'\t')
-            out.append(QLatin1Char(' '));
-        else if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x2032)
-            out.append(QLatin1Char('\''));
-        else if (c == 0x201C || c == 0x201D || c == 0x201E)
-            out.append(QLatin1Char('"'));
-        else if (c == 0x2013 || c == 0x2014)
-            out.append(QLatin1Char('-'));
-        else if (isPermitted(c))
-            out.append(QString::fromUcs4(&c, 1));
-        else
-            out.append(QLatin1Char('.'));
+    QString run;
+    auto flush = [&out, &run]() {
+        if (run.isEmpty())
+            return;
+        for (const char32_t c : inLatin(run).toUcs4()) {
+            const QString form = permittedForm(c);
+            out.append(form.isEmpty() ? QStringLiteral(".") : form);
+        }
+        run.clear();
+    };
+    // Bidi and other control characters are dropped, not replaced: they carry no letter.
+    const QString composed = printableText(text).normalized(QString::NormalizationForm_C);
+    for (const char32_t c : composed.toUcs4()) {
+        const QString form = permittedForm(c);
+        if (form.isEmpty()) {
+            run.append(QString::fromUcs4(&c, 1));
+            continue;
+        }
+        flush();
+        out.append(form);
     }
+    flush();
     return out.simplified().left(maxLength);
 }
 

@@ -80,7 +80,8 @@ TEST_P(EmailTabServer, ConfirmedSendRunsBesideTheWindowAndMarksTheOrderAfterward
     ASSERT_TRUE(senden()->isVisible());
     senden()->click();
     EXPECT_EQ(ConfirmDialog::asked(),
-              QStringList{QStringLiteral("Versand bestätigen|Soll Auftrag Badumbau wirklich verschickt werden?")});
+              QStringList{QStringLiteral("Versand bestätigen|Soll Auftrag Badumbau wirklich an ") + kunde
+                          + QStringLiteral(" verschickt werden?")});
     // Busy: the window still answers, the button is off and a second press does nothing.
     EXPECT_TRUE(frame->emailLaeuft());
     EXPECT_FALSE(senden()->isEnabled());
@@ -114,6 +115,39 @@ TEST_P(EmailTabServer, AnsweringNoOrAFailedLoginLeavesTheOrderUnmarked)
     EXPECT_TRUE(senden()->isEnabled());
     EXPECT_EQ(w->verschickt(id), 0);
     EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), kunde).isEmpty());
+}
+
+// The address in "EMail an" is the one asked about and the one the invoice goes to; one
+// that is no mailbox is refused before anything is asked or sent.
+TEST_P(EmailTabServer, TheAddressShownIsTheAddressUsed)
+{
+    QLineEdit *an = frame->rechnungs_TC->kundenEMail_Senden_ED;
+    ASSERT_EQ(an->text(), kunde);
+    for (const QString &falsch : {QString(), QStringLiteral("luca@"), QStringLiteral("luca d@example.ch")}) {
+        an->setText(falsch);
+        senden()->click();
+        EXPECT_TRUE(ConfirmDialog::asked().isEmpty()) << falsch.toStdString();
+        EXPECT_FALSE(frame->emailLaeuft());
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(falsch.isEmpty() ? QStringLiteral("EMail an fehlt")
+                                                                : QStringLiteral("EMail an ist keine gültige EMail Adresse")))
+            << messages.last().toStdString();
+    }
+    messages.clear();
+
+    const QString getippt = eindeutigeAdresse(QStringLiteral("buchhaltung"));
+    an->setText(QStringLiteral(" ") + getippt + QStringLiteral(" "));
+    senden()->click();
+    EXPECT_EQ(ConfirmDialog::asked(), QStringList{QStringLiteral("Versand bestätigen|Soll Auftrag Badumbau wirklich an ")
+                                                  + getippt + QStringLiteral(" verschickt werden?")});
+    ASSERT_TRUE(warteAufVersand());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Rechnung per EMail verschickt")});
+    const QList<Eml> m = mailsAn(QStringLiteral("SMTP_AUTH"), getippt);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].umschlagAn, QStringList{getippt});
+    EXPECT_EQ(m[0].an.value(0).second, getippt);
+    EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), kunde).isEmpty());
+    EXPECT_EQ(w->verschickt(id), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, EmailTabServer, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),

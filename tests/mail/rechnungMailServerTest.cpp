@@ -85,10 +85,10 @@ TEST_P(RechnungMailServer, InvoiceCopyAndDataMailArriveAsTheCustomerReadsThem)
                              "01.03.2023\tBadumbau Süd\tLuca D'Amico\t2023-03-06\t1505.00"));
 }
 
-TEST_P(RechnungMailServer, WithoutCopyOrPdfTheCustomerAloneGetsTheErrorText)
+TEST_P(RechnungMailServer, WithoutCopyTheCustomerAloneGetsTheOffer)
 {
     const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
-    const qint64 id = w->rechnung(QStringLiteral("Dach"), QStringLiteral("Müller & Söhne AG"), kunde, QByteArray());
+    const qint64 id = w->rechnung(QStringLiteral("Dach"), QStringLiteral("Müller & Söhne AG"), kunde, testPdf());
     w->db.exec(QStringLiteral("UPDATE auftraege SET istOfferte = 1 WHERE auftragID = :i"), {QStringLiteral("i"), id});
     w->schalter(false, false);
     const RechnungMail mail = rechnungMailVorbereiten(ls(), id);
@@ -100,9 +100,83 @@ TEST_P(RechnungMailServer, WithoutCopyOrPdfTheCustomerAloneGetsTheErrorText)
     EXPECT_EQ(m[0].umschlagAn, QStringList{kunde});
     EXPECT_EQ(m[0].an, (Adressen{{QStringLiteral("Müller & Söhne AG"), kunde}}));
     ASSERT_EQ(m[0].teile.size(), 2);
-    EXPECT_EQ(m[0].teile[1].dateiName, QStringLiteral("Fehler.txt"));
-    EXPECT_EQ(QString::fromUtf8(m[0].teile[1].daten), QStringLiteral("keine PDF für Auftrag Dach gefunden"));
+    EXPECT_EQ(m[0].teile[1].daten, testPdf());
     EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), w->firmenEmail).isEmpty());
+}
+
+// Without exactly one stored PDF there is no invoice to send: refused with a German message
+// before any connection, nothing reaches the customer and the order is not marked as sent.
+TEST_P(RechnungMailServer, WithoutAStoredPdfNothingIsSent)
+{
+    const std::vector<std::pair<const char *, std::function<void(qint64)>>> faelle = {
+        {"keine", [](qint64) {}},
+        {"leer",
+         [this](qint64 id) {
+             w->db.exec(QStringLiteral("INSERT INTO artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
+                                       "VALUES('PDF', 'AUFTRAG', :id, :d)"),
+                        {QStringLiteral("id"), id, QStringLiteral("d"), QByteArray("")});
+         }},
+        {"zwei", [this](qint64 id) { w->dokument(id, QStringLiteral("PDF")); w->dokument(id, QStringLiteral("PDF")); }},
+    };
+    for (const auto &[name, pdfAnlegen] : faelle) {
+        const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+        const qint64 id = w->rechnung(QStringLiteral("Dach"), QStringLiteral("Hans Muster"), kunde, QByteArray());
+        pdfAnlegen(id);
+        try {
+            rechnungMailVorbereiten(ls(), id);
+            ADD_FAILURE() << name << ": accepted";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Für den Auftrag „Dach“ ist keine PDF-Rechnung gespeichert")))
+                << name << ": " << e.message().toStdString();
+        }
+        EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), kunde).isEmpty()) << name;
+        EXPECT_EQ(w->verschickt(id), 0) << name;
+    }
+}
+
+// The invoice goes to the address the user sees and may have typed, not to the stored one;
+// an address that is no mailbox is refused before connecting.
+TEST_P(RechnungMailServer, TheGivenRecipientIsUsedAndChecked)
+{
+    const QString gespeichert = eindeutigeAdresse(QStringLiteral("alt"));
+    const QString getippt = eindeutigeAdresse(QStringLiteral("neu"));
+    const qint64 id = w->rechnung(QStringLiteral("Garten"), QStringLiteral("Hans Muster"), gespeichert, testPdf());
+    w->schalter(true, false);
+    rechnungMailSenden(rechnungMailVorbereiten(ls(), id, QDate(2023, 3, 6), getippt));
+    const QList<Eml> m = mailsAn(QStringLiteral("SMTP_AUTH"), getippt);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].umschlagAn, (QStringList{getippt, w->firmenEmail}));
+    EXPECT_EQ(m[0].an.value(0), (QPair<QString, QString>{QStringLiteral("Hans Muster"), getippt}));
+    EXPECT_TRUE(mailsAn(QStringLiteral("SMTP_AUTH"), gespeichert).isEmpty());
+
+    for (const QString &falsch : {QString(), QStringLiteral("neu@"), QStringLiteral("a@b.ch, spion@example.ch")}) {
+        try {
+            rechnungMailVorbereiten(ls(), id, QDate(2023, 3, 6), falsch);
+            ADD_FAILURE() << falsch.toStdString() << ": accepted";
+        } catch (const AppError &e) {
+            // "EMail an fehlt" or "EMail an ist keine gültige EMail Adresse: …"
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("EMail an "))) << e.message().toStdString();
+        }
+    }
+}
+
+// NUL and other control characters in the order's name reach neither the texts nor the file.
+TEST_P(RechnungMailServer, ControlCharactersNeverReachTheMail)
+{
+    const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));
+    const qint64 id = w->rechnung(QStringLiteral("Bad\x01um\x1b""bau"), QStringLiteral("Hans\x7f Muster"), kunde, testPdf());
+    w->schalter(false, true);
+    const RechnungMail mail = rechnungMailVorbereiten(ls(), id, QDate(2023, 3, 6));
+    for (const MailNachricht *n : {&mail.rechnung, &mail.daten}) {
+        for (const MailTeil &t : n->teile) {
+            if (t.contentType.startsWith(QStringLiteral("application/pdf")))
+                continue;
+            for (const char c : t.daten)
+                EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7f) << int(c);
+        }
+        EXPECT_FALSE(n->betreff.contains(QChar(1)));
+    }
+    EXPECT_TRUE(mail.rechnung.betreff.endsWith(QStringLiteral("vom Auftrag Badumbau")));
 }
 
 TEST_P(RechnungMailServer, LineBreaksInNamesNeverBecomeHeaders)

@@ -221,6 +221,12 @@ TEST_P(RechnungErstellenTest, StoresFlagPayloadAndOneDocumentOfEachKind)
         EXPECT_EQ(t->documents(id, QLatin1String(typ)), 1) << typ;
     EXPECT_EQ(QString::fromUtf8(t->document(id, QStringLiteral("HTML"))), d.html);
     EXPECT_TRUE(d.html.contains(QStringLiteral("Kupferrohr &lt;15mm&gt; &amp; Fittings")));
+    // The customer reads every date as DD.MM.YYYY, the invoice number as on the PDF, and the
+    // day of the supply (the items' default: the day they were booked).
+    EXPECT_TRUE(d.html.contains(QStringLiteral("<b>Rechnung Nr:</b> 42 – Auftrag vom 01.03.2024<br>Leistungsdatum: ")))
+        << d.html.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Leistungsdatum: \\d\\d\\.\\d\\d\\.\\d{4}")).match(d.html).hasMatch());
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d")).match(d.html).hasMatch()) << d.html.toStdString();
     EXPECT_TRUE(d.html.contains(QStringLiteral("Müller &amp; Söhne AG<br/>Bahnhofstrasse 12<br/>8001 Zürich")));
     EXPECT_TRUE(d.html.contains(QStringLiteral("<u>Bankverbindung</u><br>IBAN: CH93 0076 2011 6238 5295 7 , Konto: "
                                                "80-151-4 , Bank: Zürcher Kantonalbank , Kontoinhaber: Müller &amp; "
@@ -506,7 +512,8 @@ TEST_P(RechnungPdfTest, InvoicePageAndPaymentPageWithReadableQrCode)
           QStringLiteral("Sehr geehrter Herr D'Amico"), QStringLiteral("Wer/Was"), QStringLiteral("CHF/Einheit"),
           QStringLiteral("Kupferrohr <15mm> & Fittings"), QStringLiteral("Mitarbeiter"), QStringLiteral("1'100.00"),
           QStringLiteral("TOTAL"), QString::fromUtf8(c.invoiceAmount), QStringLiteral("Zahlbar innert 30 Tagen."),
-          QStringLiteral("Bankverbindung"), QStringLiteral("IBAN : CH93 0076 2011 6238 5295 7")})
+          QStringLiteral("Bankverbindung"), QStringLiteral("IBAN : CH93 0076 2011 6238 5295 7"),
+          QStringLiteral("Leistungsdatum: ")})
         EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
     EXPECT_FALSE(invoice.contains(QStringLiteral("Empfangsschein")));
 

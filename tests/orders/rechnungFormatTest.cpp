@@ -1,4 +1,5 @@
 #include "orders/generateRec.h"
+#include "orders/rechnung.h"
 #include "orders/rechnungHtml.h"
 
 #include <QVariant>
@@ -43,7 +44,7 @@ generateRec rec()
     r.kunde = htmlMitBreaks(r.kundeMitCRLF, crlf);
     r.anschriftOrt = QStringLiteral("Zürich & Umgebung,");
     r.rechnungsDatum = QStringLiteral("05.03.2024");
-    r.erledigtDatum = QStringLiteral("2024-03-01");
+    r.erledigtDatum = QStringLiteral("01.03.2024");
     r.anredeText = htmlMitBreaks(QStringLiteral("Sehr geehrter Herr D'Amico"), crlf);
     r.rechnungEndText = htmlMitBreaks(QStringLiteral("Zahlbar in 30 Tagen"), crlf);
     r.grussText = htmlMitBreaks(QStringLiteral("Freundliche Grüsse"), crlf);
@@ -73,7 +74,7 @@ TEST(RechnungHtml, ValuesAreEscapedAndLineBreaksBecomeBr)
         "Luca D'Amico<br/>&lt;b&gt;Seeweg&lt;/b&gt; 3<br/>6000 Luzern<br><br><br><br>Zürich &amp; Umgebung, 05.03.2024")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"tarbWer\">Kabel &lt;5m&gt; &amp; Stecker</td>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("Auftrag vom 2024-03-01")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<p class=\"rech\">Auftrag vom 01.03.2024</p>"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("<AG>")));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>Seeweg")));
     EXPECT_FALSE(html.contains(QLatin1Char('\r')));
@@ -112,6 +113,68 @@ TEST(RechnungHtml, NoBidiControlReachesTheInvoice)
     EXPECT_TRUE(html.contains(QStringLiteral("6000 Luzern")));
 }
 
+// NUL, ESC, DEL and C1 controls typed into a text never reach the invoice.
+TEST(RechnungHtml, NoControlCharacterReachesTheInvoice)
+{
+    generateRec r = rec();
+    r.kunde = htmlMitBreaks(QStringLiteral("Luca\u0000 D'Amico\r\n6000 Lu\u001Bzern"), QStringLiteral("\r\n"));
+    r.anredeText = htmlMitBreaks(QStringLiteral("Guten\u007F Tag\u0085"), QStringLiteral("\r\n"));
+    const QString html = generateHTMLRechnung(r, {item("Kabel\x01 5m", false, 1250, 2)});
+    for (const QChar c : html)
+        EXPECT_FALSE(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) << int(c.unicode());
+    EXPECT_TRUE(html.contains(QStringLiteral("Luca D'Amico<br/>6000 Luzern"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">Kabel 5m<")));
+}
+
+// The subject names the invoice number as the PDF title does, and the day or period of the
+// supply when the items carry one.
+TEST(RechnungHtml, NumberAndDateOfSupplyInTheSubject)
+{
+    generateRec r = rec();
+    r.rechnungNummerieren = true;
+    r.rechnungsNummerGespeichert = QStringLiteral("42");
+    r.leistungsZeile = QStringLiteral("Leistungszeitraum: 02.03.2024 – 09.03.2024");
+    const QString html = generateHTMLRechnung(r, {item("Kabel", false, 1250, 2)});
+    EXPECT_TRUE(html.contains(QStringLiteral("<p class=\"rech\"><b>Rechnung Nr:</b> 42 – Auftrag vom 01.03.2024<br>"
+                                             "Leistungszeitraum: 02.03.2024 – 09.03.2024</p>")))
+        << html.toStdString();
+}
+
+struct LeistungCase
+{
+    const char *name;
+    QList<QDate> tage;
+    const char *zeile;
+};
+
+class Leistung : public ::testing::TestWithParam<LeistungCase>
+{
+};
+
+TEST_P(Leistung, FirstAndLastDayOfTheItems)
+{
+    QList<RechnungItem> items;
+    for (const QDate &tag : GetParam().tage) {
+        RechnungItem i = item("Teil", false, 100, 1);
+        i.ausgefuertAm = tag;
+        items << i;
+    }
+    EXPECT_EQ(leistungsZeile(items), QString::fromUtf8(GetParam().zeile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Leistung,
+    ::testing::Values(LeistungCase{"EinTag", {QDate(2024, 3, 2), QDate(2024, 3, 2)}, "Leistungsdatum: 02.03.2024"},
+                      // items come by kind and date: the staff block's first day is not the first
+                      LeistungCase{"ZeitraumUngeordnet",
+                                   {QDate(2024, 3, 9), QDate(2024, 3, 12), QDate(2024, 2, 28), QDate(2024, 3, 1)},
+                                   "Leistungszeitraum: 28.02.2024 – 12.03.2024"},
+                      LeistungCase{"UeberJahresende", {QDate(2023, 12, 30), QDate(2024, 1, 3)},
+                                   "Leistungszeitraum: 30.12.2023 – 03.01.2024"},
+                      LeistungCase{"OhneDatum", {QDate(), QDate(2024, 3, 5)}, "Leistungsdatum: 05.03.2024"},
+                      LeistungCase{"KeinePositionen", {}, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 RechnungItem itemMitSatz(const char *name, qint64 preis, double menge, double satz)
 {
     RechnungItem i = item(name, false, preis, menge);
@@ -136,9 +199,10 @@ TEST(RechnungHtml, VatNumberAndOneLinePerRateAddingUpToTheTotal)
     const QString html = generateHTMLRechnung(r, items);
     EXPECT_TRUE(html.contains(QStringLiteral("8000 Zürich<br/>MWST-Nr.: CHE-123.456.788 MWST</p>"))) << html.toStdString();
 
-    // 8.1 %: 300.00 + 139.93 = 439.93 gross; nets 277.52 + 129.44 = 406.96; VAT 32.97.
+    // 8.1 %: 300.00 + 139.93 = 439.93 gross; VAT 439.93 x 8.1 / 108.1 = 32.964 -> 32.96 once for
+    // the rate (the item nets 277.52 + 129.44 would give 32.97); net 406.97.
     const QStringList expected{
-        QStringLiteral(">MWST 8.1 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">406.96</td><td class=\"tarbCHF\">32.97<"),
+        QStringLiteral(">MWST 8.1 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">406.97</td><td class=\"tarbCHF\">32.96<"),
         QStringLiteral(">MWST 3.8 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">115.61</td><td class=\"tarbCHF\">4.39<"),
         QStringLiteral(">MWST 2.6 %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">32.49</td><td class=\"tarbCHF\">0.84<"),
         QStringLiteral("Rechnungstotal")};
@@ -148,7 +212,7 @@ TEST(RechnungHtml, VatNumberAndOneLinePerRateAddingUpToTheTotal)
         EXPECT_GE(found, at) << e.toStdString() << "\n" << html.toStdString();
         at = qMax(at, found);
     }
-    EXPECT_EQ(Money(40696 + 3297 + 11561 + 439 + 3249 + 84), total);
+    EXPECT_EQ(Money(40697 + 3296 + 11561 + 439 + 3249 + 84), total);
 
     r.mwstPflicht = false;
     const QString ohne = generateHTMLRechnung(r, items);

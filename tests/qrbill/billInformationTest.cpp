@@ -120,7 +120,7 @@ TEST(PrintedIsEncoded, PaymentPartShowsThePayloadFields)
     QrBillData bill;
     bill.iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
     bill.creditor = parseAddress(QStringLiteral("Muster “Bau” AG\nBahnhofstrasse 5\n8400 Winterthur"));
-    // A right-to-left override and characters outside the permitted set.
+    // A right-to-left override, a name in Greek and an emoji outside the permitted set.
     bill.debtor = parseAddress(QStringLiteral("Ivan Δημήτρης\nSeeweg 3\n8000 \u202EZürich"));
     bill.amountRappen = 150500;
     bill.unstructuredMessage = QStringLiteral("Rechnung für ‘Küche’ – 😀 fertig");
@@ -131,7 +131,7 @@ TEST(PrintedIsEncoded, PaymentPartShowsThePayloadFields)
     const QString payload = buildPayload(bill);
     const QrBillData encoded = parsePayload(payload);
     EXPECT_EQ(encoded.debtor.town, QStringLiteral("Zürich")); // the override is gone, nothing replaces it
-    EXPECT_EQ(encoded.debtor.name, QStringLiteral("Ivan ........"));
+    EXPECT_EQ(encoded.debtor.name, QStringLiteral("Ivan Demetres")); // Greek spelt in Latin letters
     EXPECT_EQ(encoded.creditor.name, QStringLiteral("Muster \"Bau\" AG"));
     EXPECT_EQ(encoded.unstructuredMessage, QStringLiteral("Rechnung für 'Küche' - . fertig"));
     EXPECT_EQ(buildPayload(encoded), payload) << "reading back loses nothing";

@@ -69,6 +69,18 @@ TEST_F(PaymentPdf, OneA4PageWithHeadingsAmountAccountAndReference)
     EXPECT_EQ(t.count(QStringLiteral("00 00000 00000 00420 00000 00079")), 2);
 }
 
+// A debtor written in Cyrillic is printed in the Latin letters the code carries.
+TEST_F(PaymentPdf, NonLatinDebtorPrintedAsEncoded)
+{
+    QrBillData bill = qrBill();
+    bill.debtor = parseAddress(QStringLiteral("Иван Петров\r\nулица Ленина 5\r\n8000 Zürich"));
+    const QString pdf = write(bill);
+    const QString t = text(pdf);
+    EXPECT_EQ(t.count(QStringLiteral("Ivan Petrov")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("ulica Lenina 5")), 2) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Иван")));
+}
+
 TEST_F(PaymentPdf, QrCodeIsVectorAndDecodesAt300Dpi)
 {
     const QrBillData bill = qrBill();

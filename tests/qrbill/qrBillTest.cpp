@@ -129,7 +129,7 @@ TEST(Payload, ElementsAreCleanedAndCut)
     const QStringList e = payloadElements(buildPayload(bill));
     ASSERT_EQ(e.size(), 31);
     EXPECT_EQ(e.at(5), QString(70, QLatin1Char('N')));
-    EXPECT_EQ(e.at(21), QStringLiteral("Name mit . und \u20ac")); // € is permitted, CJK is not
+    EXPECT_EQ(e.at(21), QStringLiteral("Name mit zhong und \u20ac")); // € is permitted, CJK is spelt in Latin
     EXPECT_EQ(e.at(29), QString(140, QLatin1Char('m')));
     EXPECT_EQ(e.at(30), QStringLiteral("EPD"));
 
@@ -139,6 +139,49 @@ TEST(Payload, ElementsAreCleanedAndCut)
     ASSERT_EQ(withInfo.size(), 32);
     EXPECT_EQ(withInfo.at(29).size() + withInfo.at(31).size(), 140);
 }
+
+struct SchriftCase
+{
+    const char *name;
+    const char *typed;
+    const char *encoded;
+};
+
+void PrintTo(const SchriftCase &c, std::ostream *os) { *os << c.name; }
+
+class Schrift : public ::testing::TestWithParam<SchriftCase>
+{
+};
+
+// Names in other scripts reach the bill in Latin letters the bank and the payer can read;
+// letters the bill permits stay as typed; what has no Latin form is a dot; controls vanish.
+// The payment part prints the payload, so paper and code agree.
+TEST_P(Schrift, NameAsEncodedAndPrinted)
+{
+    QrBillData bill;
+    bill.iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
+    bill.creditor = parseAddress(QStringLiteral("Muster AG\nWeg 1\n8000 Zürich"));
+    bill.debtor = parseAddress(QStringLiteral("Kunde\nWeg 2\n8000 Zürich"));
+    bill.debtor.name = u(GetParam().typed);
+    bill.amountRappen = 100;
+    const QStringList e = payloadElements(buildPayload(bill));
+    ASSERT_EQ(e.size(), 31);
+    EXPECT_EQ(e.at(21).toStdString(), GetParam().encoded);
+    EXPECT_EQ(parsePayload(buildPayload(bill)).debtor.name.toStdString(), GetParam().encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Schrift,
+    ::testing::Values(SchriftCase{"Kyrillisch", "Иван Петров", "Ivan Petrov"},
+                      SchriftCase{"KyrillischMitUmlautName", "Jürg Müller-Смирнов", "Jürg Müller-Smirnov"},
+                      SchriftCase{"Griechisch", "Γιώργος Παπαδόπουλος", "Giorgos Papadopoulos"},
+                      SchriftCase{"Ukrainisch", "Олександр Шевченко", "Oleksandr Sevcenko"},
+                      SchriftCase{"VietnamesischeAkzente", "Nguyễn Văn An", "Nguyen Văn An"},
+                      SchriftCase{"ErlaubteLateinischeBleiben", "Zoë Ștefănescu Øster Łukasz", "Zoë Ștefănescu Øster Łukasz"},
+                      SchriftCase{"ZerlegteUmlaute", "Zoe\xcc\x88 Mu\xcc\x88ller", "Zoë Müller"},
+                      SchriftCase{"EmojiOhneLateinischeForm", "Anna \xf0\x9f\x98\x80 Meier", "Anna . Meier"},
+                      SchriftCase{"Steuerzeichen", "Anna\x01 Meier\x7f", "Anna Meier"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(References, QrReferenceHasModulo10CheckDigit)
 {
