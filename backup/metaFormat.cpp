@@ -17,6 +17,10 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 const QString metaBlobMarker = QStringLiteral("BLOB");
@@ -60,12 +64,6 @@ QByteArray toCp1252(const QString &text)
         out.append(mapped);
     }
     return out;
-}
-
-bool isIdentifier(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
 }
 
 void appendQuoted(QByteArray &out, const QString &text)
@@ -124,6 +122,67 @@ void appendValue(QByteArray &out, const QVariant &v, const QString &column)
     default:
         throw AppError(QStringLiteral("EXPORT Feldtyp für ") + column + QStringLiteral(" nicht unterstützt"));
     }
+}
+
+// A text column of a server table: how many characters and UTF-8 bytes it holds.
+struct TextLimit
+{
+    int index;
+    qint64 chars;
+    qint64 bytes;
+};
+
+// The server cuts nothing in strict mode but answers a long text with an English driver
+// error; the limits let the loader name table, row and column in German instead.
+// SQLite has no such limits.
+QVector<TextLimit> textLimits(const QSqlDatabase &db, const QString &table, const QStringList &columns,
+                              int blobIndex)
+{
+    QVector<TextLimit> limits;
+    if (!db.driverName().startsWith(QLatin1String("QMYSQL")) && !db.driverName().startsWith(QLatin1String("QMARIADB")))
+        return limits;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH "
+                             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                             "AND CHARACTER_MAXIMUM_LENGTH IS NOT NULL"));
+    q.addBindValue(table);
+    if (!q.exec())
+        throw AppError(q.lastError().text());
+    while (q.next()) {
+        const int i = columns.indexOf(QRegularExpression(QRegularExpression::escape(q.value(0).toString()),
+                                                          QRegularExpression::CaseInsensitiveOption));
+        if (i >= 0 && i != blobIndex)
+            limits.append({i, q.value(1).toLongLong(), q.value(2).toLongLong()});
+    }
+    return limits;
+}
+
+void checkTextLength(const TextLimit &l, const MetaRow &row, const QString &table, const QStringList &columns,
+                     const MetaReader &reader)
+{
+    const QVariant &v = row[l.index];
+    if (v.typeId() != QMetaType::QString)
+        return;
+    const QString text = v.toString();
+    // Most texts are far below both limits; only the rest is measured exactly.
+    if (text.size() <= l.chars && qint64(text.size()) * 3 <= l.bytes)
+        return;
+    const qint64 chars = text.toUcs4().size();
+    const qint64 bytes = text.toUtf8().size();
+    if (chars <= l.chars && bytes <= l.bytes)
+        return;
+    const QString size = chars > l.chars ? QStringLiteral("%1 Zeichen lang, die Spalte fasst höchstens %2 Zeichen")
+                                               .arg(chars)
+                                               .arg(l.chars)
+                                         : QStringLiteral("%1 Bytes lang, die Spalte fasst höchstens %2 Bytes")
+                                               .arg(bytes)
+                                               .arg(l.bytes);
+    throw AppError(QStringLiteral("Tabelle %1, Datensatz %2 (Datei Zeile %3), Spalte %4: der Text ist ")
+                       .arg(table)
+                       .arg(reader.rowsRead())
+                       .arg(reader.lineNumber())
+                       .arg(columns[l.index]) +
+                   size);
 }
 
 void writeAll(QIODevice &out, QByteArray &buffer)
@@ -187,29 +246,45 @@ bool MetaReader::nextLine(QString &line)
     for (;;) {
         const char *data = m_buffer.constData();
         const int size = m_buffer.size();
-        int i = m_pos;
+        // The search goes on where it stopped, so a long line is scanned once.
+        int i = std::max(m_pos, m_scan);
         while (i < size && data[i] != '\n' && data[i] != '\r')
             ++i;
         // A CR at the end of the buffer may be the first half of CR LF.
         const bool complete = i < size && (data[i] == '\n' || i + 1 < size || m_deviceAtEnd);
         if (!complete && !m_deviceAtEnd) {
-            m_buffer.remove(0, m_pos);
-            m_pos = 0;
-            const QByteArray more = m_device.read(1 << 16);
-            if (more.isEmpty())
+            if (m_pos > 0 && m_pos >= size / 2) {
+                m_buffer.remove(0, m_pos);
+                i -= m_pos;
+                m_pos = 0;
+            }
+            m_scan = i;
+            // Reading grows with the line, so a long value costs a few large reads.
+            const qint64 chunk = std::max<qint64>(1 << 16, qint64(m_buffer.size() - m_pos));
+            const qint64 old = m_buffer.size();
+            if (old + chunk > std::numeric_limits<int>::max() - 16)
+                fail(QStringLiteral("Zeile zu lang"));
+            m_buffer.resize(old + chunk);
+            const qint64 got = m_device.read(m_buffer.data() + old, chunk);
+            m_buffer.resize(old + std::max<qint64>(got, 0));
+            if (got <= 0)
                 m_deviceAtEnd = true;
-            m_buffer.append(more);
             continue;
         }
+        m_scan = 0;
         if (i >= size && m_pos >= size)
             return false;
         const char *start = data + m_pos;
         const int len = i - m_pos;
         ++m_lineNo;
-        if (m_header.exact)
-            line = QString::fromUtf8(start, len);
-        else
+        if (m_header.exact) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            line = decoder.decode(QByteArrayView(start, len));
+            if (decoder.hasError())
+                fail(QStringLiteral("ungültige UTF-8-Zeichen"));
+        } else {
             line = repairUmlauts(fromCp1252(start, len));
+        }
         m_pos = i;
         if (m_pos < size && data[m_pos] == '\r')
             ++m_pos;
@@ -402,18 +477,42 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
     return rows;
 }
 
+QStringList checkMetaColumns(const QSqlDatabase &db, const MetaReader &reader, const MetaHeader &header)
+{
+    // The table comes from the accepted list; its columns from the driver's catalogue,
+    // so no name of the file reaches a statement before it is matched here.
+    const QSqlRecord table = db.record(header.table);
+    auto refuse = [&](const QString &why) {
+        reader.fail(QStringLiteral("Unbekannte Table = ") + header.table + QStringLiteral(", ") + why);
+    };
+    if (table.isEmpty())
+        refuse(QStringLiteral("Spalten der Tabelle nicht lesbar"));
+    if (header.columns.isEmpty() || (header.columns.size() == 1 && header.columns.first().isEmpty()))
+        refuse(QStringLiteral("keine Spalten"));
+    if (header.keyCount > header.columns.size())
+        refuse(QStringLiteral("mehr Schlüssel als Spalten"));
+    QStringList names;
+    for (const QString &c : header.columns) {
+        QString found;
+        for (int i = 0; i < table.count() && found.isEmpty(); ++i)
+            if (table.fieldName(i).compare(c, Qt::CaseInsensitive) == 0)
+                found = table.fieldName(i);
+        if (found.isEmpty())
+            refuse(QStringLiteral("Spalte \"") + c.left(60) + QStringLiteral("\" gibt es nicht"));
+        if (names.contains(found, Qt::CaseInsensitive))
+            refuse(QStringLiteral("Spalte \"") + found + QStringLiteral("\" doppelt"));
+        names << found;
+    }
+    return names;
+}
+
 QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString &accepted, const QString &blobColumn,
                       const std::function<bool(qint64)> &onRow, const std::function<void(MetaRow &)> &adjustRow)
 {
     const MetaHeader &h = reader.readHeader(accepted);
-    const QString columnList = h.columns.join(QLatin1Char(','));
-    const QString check = QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + h.table;
-    bool namesOk = !h.columns.isEmpty() && h.keyCount <= h.columns.size();
-    for (const QString &c : h.columns)
-        namesOk = namesOk && isIdentifier(c);
+    const QStringList columns = checkMetaColumns(db, reader, h);
+    const QString columnList = columns.join(QLatin1Char(','));
     QSqlQuery q(db);
-    if (!namesOk || !q.exec(check + QStringLiteral(" WHERE 1 = 0")))
-        throw AppError(QStringLiteral("Unbekannte Table = ") + h.table + QStringLiteral(", SQL = ") + check);
 
     const bool replace = h.mode.isEmpty() || h.mode == QLatin1String("NEW");
     if (replace) {
@@ -436,9 +535,9 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
         QStringList set;
         QStringList where;
         for (int i = n; i < c; ++i)
-            set << h.columns[i] + QStringLiteral(" = ?");
+            set << columns[i] + QStringLiteral(" = ?");
         for (int i = 0; i < n; ++i)
-            where << h.columns[i] + QStringLiteral(" = ?");
+            where << columns[i] + QStringLiteral(" = ?");
         if (set.isEmpty())
             return h.table;
         sql = QStringLiteral("UPDATE ") + h.table + QStringLiteral(" SET ") + set.join(QLatin1Char(','));
@@ -455,12 +554,15 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
             blobIndex = i;
     const QVariant nullText{QMetaType::fromType<QString>()};
     const QVariant nullBytes{QMetaType::fromType<QByteArray>()};
+    const QVector<TextLimit> limits = textLimits(db, h.table, columns, blobIndex);
 
     MetaRow row;
     qint64 done = 0;
     while (reader.nextRow(row)) {
         if (adjustRow)
             adjustRow(row);
+        for (const TextLimit &l : limits)
+            checkTextLength(l, row, h.table, columns, reader);
         // The UPDATE takes the assignments first, the key values last.
         for (int k = 0; k < c; ++k) {
             const int i = replace ? k : (k < c - n ? k + n : k - (c - n));
@@ -477,7 +579,7 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
         }
         if (!ins.exec()) {
             throw AppError(QStringLiteral("Tabelle ") + h.table + QStringLiteral(", Zeile ") +
-                           QString::number(reader.rowsRead() + 1) + QStringLiteral(": ") + ins.lastError().text());
+                           QString::number(reader.lineNumber()) + QStringLiteral(": ") + ins.lastError().text());
         }
         ++done;
         if (onRow && !onRow(done))
