@@ -64,8 +64,9 @@ public:
     [[noreturn]] void fail(const QString &what) const;
 
 private:
+    bool nextRawLine(const char *&start, int &length);
     bool nextLine(QString &line);
-    MetaRow parseExact(const QString &line) const;
+    void parseExact(const char *data, int size, MetaRow &row) const;
     MetaRow parseClassic(const QString &line) const;
 
     QIODevice &m_device;
