@@ -166,6 +166,23 @@ void rewrite(const QString &path, const std::function<QByteArray(QByteArray)> &c
     f.write(bytes);
 }
 
+// A restore from dir into a database holding other rows: refused with the message, and
+// the database exactly as before.
+void expectRefusedAndNothingChanged(const QString &dir, const char *message)
+{
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    target->exec(QStringLiteral("INSERT INTO kunden (name, adminOwner, adminGruppe) VALUES ('Alt AG', 'gast', 'sys1')"));
+    const std::string before = dumpTables(*target);
+    try {
+        BackupSet::restoreFromDirectory(connectionOf(*target), dir);
+        ADD_FAILURE() << "restored";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(*target), before);
+}
+
 // Turns a written set into one as older versions wrote it: no slot, no list.
 void makeUnlisted(const QDir &d)
 {
@@ -197,17 +214,7 @@ TEST_P(BrokenSets, RefusedAndNothingChanged)
     makeUnlisted(QDir(dir.path()));
     GetParam().breakIt(QDir(dir.path()));
 
-    auto target = builtDb(TestDb::Dialect::SQLite);
-    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
-    target->exec(QStringLiteral("INSERT INTO kunden (name, adminOwner, adminGruppe) VALUES ('Alt AG', 'gast', 'sys1')"));
-    const std::string before = dumpTables(*target);
-    try {
-        BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
-        FAIL() << "restored";
-    } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
-    }
-    EXPECT_EQ(dumpTables(*target), before);
+    expectRefusedAndNothingChanged(dir.path(), GetParam().message);
 }
 
 QString in(const QDir &d, const char *file)
@@ -562,16 +569,7 @@ TEST_P(ChangedFiles, RefusedAndNothingChanged)
         ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(QString::fromLatin1(GetParam().file)), file));
     }
 
-    auto target = builtDb(TestDb::Dialect::SQLite);
-    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
-    const std::string before = dumpTables(*target);
-    try {
-        BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
-        FAIL() << "restored";
-    } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
-    }
-    EXPECT_EQ(dumpTables(*target), before);
+    expectRefusedAndNothingChanged(dir.path(), GetParam().message);
 }
 
 const ChangedFile changedFiles[] = {
