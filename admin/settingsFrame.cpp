@@ -596,9 +596,10 @@ void Tsettings_Frame::runSet(int tag)
     } catch (const AppError &e) {
         QString text = e.message();
         if (progress.cancelled() && save)
-            text = QStringLiteral("Sicherung abgebrochen: die Sicherung ") +
+            text = QStringLiteral("Sicherung abgebrochen: sie wird nie wiederhergestellt; eine frühere vollständige "
+                                  "Sicherung ") +
                    (local ? QStringLiteral("in ") + place : QStringLiteral("auf dem Server")) +
-                   QStringLiteral(" ist unvollständig");
+                   QStringLiteral(" bleibt wiederherstellbar");
         else if (progress.cancelled())
             text = QStringLiteral("Wiederherstellung abgebrochen: die Datenbank ist unverändert");
         setting_info_LB->setText(text);

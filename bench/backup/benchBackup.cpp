@@ -217,10 +217,9 @@ void BM_LongValue(benchmark::State &state)
         value += piece;
     const QString dir = bench().dir.filePath(QStringLiteral("long%1").arg(mb));
     QDir().mkpath(dir);
-    qint64 backupMs = 0;
-    qint64 restoreMs = 0;
+    Stopwatch backupTime;
+    Stopwatch restoreTime;
     long restoreExtraMb = 0;
-    QElapsedTimer timer;
     for (auto _ : state) {
         {
             auto from = freshDb(QStringLiteral("long.sqlite3"));
@@ -229,22 +228,25 @@ void BM_LongValue(benchmark::State &state)
                                      "VALUES (1, 'Lang', ?, 'gast', 'sys1')"));
             q.addBindValue(value);
             check(q, q.exec());
-            timer.start();
+            backupTime.start();
             BackupSet::backupToDirectory(*from->SQLite_UniConnection, dir);
-            backupMs += timer.elapsed();
+            backupTime.stop();
         }
         auto to = freshDb(QStringLiteral("long-restored.sqlite3"));
         // The restore's own memory: its peak above what the process held before it.
         const long base = procStatusMb("VmRSS:");
         resetPeakRss();
-        timer.start();
+        restoreTime.start();
         BackupSet::restoreFromDirectory(*to->SQLite_UniConnection, dir);
-        restoreMs += timer.elapsed();
+        restoreTime.stop();
         restoreExtraMb = procStatusMb("VmHWM:") - base;
     }
     state.counters["value_mb"] = mb;
-    state.counters["backup_ms_per_mb"] = double(backupMs) / double(state.iterations()) / mb;
-    state.counters["restore_ms_per_mb"] = double(restoreMs) / double(state.iterations()) / mb;
+    const double perMb = double(state.iterations()) * mb;
+    state.counters["backup_ms_per_mb"] = double(backupTime.wallMs) / perMb;
+    state.counters["backup_cpu_ms_per_mb"] = backupTime.cpuMs / perMb;
+    state.counters["restore_ms_per_mb"] = double(restoreTime.wallMs) / perMb;
+    state.counters["restore_cpu_ms_per_mb"] = restoreTime.cpuMs / perMb;
     state.counters["restore_extra_mb"] = double(restoreExtraMb);
 }
 
