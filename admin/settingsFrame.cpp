@@ -570,8 +570,6 @@ void Tsettings_Frame::runSet(int tag)
         return;
     const bool save = tag < 10;
     const bool local = tag == 1 || tag == 11;
-    setting_info_LB->setText(save ? QStringLiteral("Datenbank Daten gesichert")
-                                  : QStringLiteral("Datenbank Daten wieder hergestellt"));
     if (local) {
         const QString dir = chooseDirectory(save ? QStringLiteral("Save Directory")
                                                  : QStringLiteral("Sicherungsdaten Directory"),
@@ -580,24 +578,28 @@ void Tsettings_Frame::runSet(int tag)
             return;
         path = dir;
     }
+    // The info line tells what happened, once it has happened.
+    setting_info_LB->clear();
     const QString place = QDir::toNativeSeparators(path);
     RunProgress progress(this, save ? QStringLiteral("Datenbank sichern") : QStringLiteral("Datenbank wiederherstellen"));
+    BackupSummary summary;
     try {
         DbConnection &db = *ls->any_QY->connection();
         if (save && local)
-            BackupSet::backupToDirectory(db, path, progress.callback());
+            summary = BackupSet::backupToDirectory(db, path, progress.callback());
         else if (save)
-            BackupSet::backupToFtp(db, ftpAccount(*ls), progress.callback());
+            summary = BackupSet::backupToFtp(db, ftpAccount(*ls), progress.callback());
         else if (local)
-            BackupSet::restoreFromDirectory(db, path, progress.callback());
+            summary = BackupSet::restoreFromDirectory(db, path, progress.callback());
         else
-            BackupSet::restoreFromFtp(db, ftpAccount(*ls), progress.callback());
+            summary = BackupSet::restoreFromFtp(db, ftpAccount(*ls), progress.callback());
     } catch (const AppError &e) {
         QString text = e.message();
         if (progress.cancelled() && save)
-            text = QStringLiteral("Sicherung abgebrochen: die Sicherung ") +
+            text = QStringLiteral("Sicherung abgebrochen: sie wird nie wiederhergestellt; eine frühere vollständige "
+                                  "Sicherung ") +
                    (local ? QStringLiteral("in ") + place : QStringLiteral("auf dem Server")) +
-                   QStringLiteral(" ist unvollständig");
+                   QStringLiteral(" bleibt wiederherstellbar");
         else if (progress.cancelled())
             text = QStringLiteral("Wiederherstellung abgebrochen: die Datenbank ist unverändert");
         setting_info_LB->setText(text);
@@ -606,14 +608,17 @@ void Tsettings_Frame::runSet(int tag)
     }
     if (!save)
         refreshSessionQueries();
+    setting_info_LB->setText(save ? QStringLiteral("Datenbank Daten gesichert")
+                                  : QStringLiteral("Datenbank Daten wieder hergestellt"));
+    const QString notes = summary.warnings.isEmpty() ? QString() : QStringLiteral("\n\n") + summary.warnings.join(QLatin1Char('\n'));
     if (save)
         ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
                                          (local ? QStringLiteral("als Dateien auf") + place : QStringLiteral("auf Server")) +
-                                         QStringLiteral(" gesichert"));
+                                         QStringLiteral(" gesichert") + notes);
     else
         ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
                                          (local ? QStringLiteral("aus ") + place : QStringLiteral("aus Server")) +
-                                         QStringLiteral(" wiederhergestellt"));
+                                         QStringLiteral(" wiederhergestellt") + notes);
 }
 
 void Tsettings_Frame::refreshSessionQueries()

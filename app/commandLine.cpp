@@ -45,6 +45,8 @@ int runOnSet(SetRun run, const QString &dir, const QString &done)
 {
     CliSession session;
     const BackupSummary s = run(session.connection(), dir, terminalProgress());
+    for (const QString &warning : s.warnings)
+        printErr(QStringLiteral("Hinweis: ") + warning);
     printErr(done.arg(QDir::toNativeSeparators(dir)).arg(s.tables).arg(s.rows).arg(s.documents));
     return 0;
 }

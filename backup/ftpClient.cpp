@@ -170,6 +170,7 @@ void FtpClient::transfer(const QString &name, const QString &localFile, bool upl
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
     }
     const int code = perform();
+    m_lastCode = code;
     // The file goes out of scope: the handle must not keep pointing at it.
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
@@ -187,4 +188,16 @@ void FtpClient::put(const QString &name, const QString &localFile)
 void FtpClient::get(const QString &name, const QString &localFile)
 {
     transfer(name, localFile, false);
+}
+
+bool FtpClient::tryGet(const QString &name, const QString &localFile)
+{
+    try {
+        get(name, localFile);
+        return true;
+    } catch (const AppError &) {
+        if (m_lastCode == CURLE_REMOTE_FILE_NOT_FOUND)
+            return false;
+        throw;
+    }
 }

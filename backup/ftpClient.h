@@ -39,6 +39,8 @@ public:
     // caller says which file.
     void put(const QString &name, const QString &localFile);
     void get(const QString &name, const QString &localFile);
+    // As get, but a file the server does not have gives false instead of an error.
+    bool tryGet(const QString &name, const QString &localFile);
     void disconnect();
 
 private:
@@ -50,4 +52,5 @@ private:
     QByteArray m_baseUrl;
     void *m_curl = nullptr;
     char m_error[256] = {};
+    int m_lastCode = 0;
 };

@@ -11,12 +11,20 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
 
+#include <QStringDecoder>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 const QString metaBlobMarker = QStringLiteral("BLOB");
@@ -25,7 +33,6 @@ namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
 const QChar bomChar(0xFEFF);
-const QString endWord = QStringLiteral("END");
 
 const char16_t cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -60,12 +67,6 @@ QByteArray toCp1252(const QString &text)
         out.append(mapped);
     }
     return out;
-}
-
-bool isIdentifier(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
 }
 
 void appendQuoted(QByteArray &out, const QString &text)
@@ -126,6 +127,148 @@ void appendValue(QByteArray &out, const QVariant &v, const QString &column)
     }
 }
 
+// A text column of a server table: how many characters and UTF-8 bytes it holds.
+struct TextLimit
+{
+    int index;
+    qint64 chars;
+    qint64 bytes;
+};
+
+// The server cuts nothing in strict mode but answers a long text with an English driver
+// error; the limits let the loader name table, row and column in German instead.
+// SQLite has no such limits.
+QVector<TextLimit> textLimits(const QSqlDatabase &db, const QString &table, const QStringList &columns,
+                              int blobIndex)
+{
+    QVector<TextLimit> limits;
+    if (!db.driverName().startsWith(QLatin1String("QMYSQL")) && !db.driverName().startsWith(QLatin1String("QMARIADB")))
+        return limits;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH "
+                             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                             "AND CHARACTER_MAXIMUM_LENGTH IS NOT NULL"));
+    q.addBindValue(table);
+    if (!q.exec())
+        throw AppError(q.lastError().text());
+    while (q.next()) {
+        const int i = columns.indexOf(QRegularExpression(QRegularExpression::escape(q.value(0).toString()),
+                                                          QRegularExpression::CaseInsensitiveOption));
+        if (i >= 0 && i != blobIndex)
+            limits.append({i, q.value(1).toLongLong(), q.value(2).toLongLong()});
+    }
+    return limits;
+}
+
+void checkTextLength(const TextLimit &l, const MetaRow &row, const QString &table, const QStringList &columns,
+                     const MetaReader &reader)
+{
+    const QVariant &v = row[l.index];
+    if (v.typeId() != QMetaType::QString)
+        return;
+    const QString text = v.toString();
+    // Most texts are far below both limits; only the rest is measured exactly.
+    if (text.size() <= l.chars && qint64(text.size()) * 3 <= l.bytes)
+        return;
+    const qint64 chars = text.toUcs4().size();
+    const qint64 bytes = text.toUtf8().size();
+    if (chars <= l.chars && bytes <= l.bytes)
+        return;
+    const QString size = chars > l.chars ? QStringLiteral("%1 Zeichen lang, die Spalte fasst höchstens %2 Zeichen")
+                                               .arg(chars)
+                                               .arg(l.chars)
+                                         : QStringLiteral("%1 Bytes lang, die Spalte fasst höchstens %2 Bytes")
+                                               .arg(bytes)
+                                               .arg(l.bytes);
+    throw AppError(QStringLiteral("Tabelle %1, Datensatz %2 (Datei Zeile %3), Spalte %4: der Text ist ")
+                       .arg(table)
+                       .arg(reader.rowsRead())
+                       .arg(reader.lineNumber())
+                       .arg(columns[l.index]) +
+                   size);
+}
+
+// The statement a load runs per row. On SQLite the values go to the library directly:
+// the driver's per-value bookkeeping cost more than the insert itself. Values bind as
+// the driver binds them (NULL, bytes as blob, numbers, everything else as text).
+class RowStatement
+{
+public:
+    RowStatement(const QSqlDatabase &db, const QString &sql) : m_query(db)
+    {
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            const QVariant handle = db.driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                m_db = *static_cast<sqlite3 *const *>(handle.constData());
+        }
+        if (!m_db) {
+            if (!m_query.prepare(sql))
+                throw AppError(m_query.lastError().text());
+            return;
+        }
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    ~RowStatement()
+    {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+    }
+    RowStatement(const RowStatement &) = delete;
+    RowStatement &operator=(const RowStatement &) = delete;
+
+    // v must live until exec().
+    void bind(int k, const QVariant &v)
+    {
+        if (!m_stmt) {
+            m_query.bindValue(k, v);
+            return;
+        }
+        int rc = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType: rc = sqlite3_bind_null(m_stmt, k + 1); break;
+        case QMetaType::QString: {
+            const auto *text = static_cast<const QString *>(v.constData());
+            rc = sqlite3_bind_text16(m_stmt, k + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const auto *bytes = static_cast<const QByteArray *>(v.constData());
+            rc = sqlite3_bind_blob(m_stmt, k + 1, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong: rc = sqlite3_bind_int64(m_stmt, k + 1, v.toLongLong()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, k + 1, v.toDouble()); break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, k + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    bool exec()
+    {
+        if (!m_stmt)
+            return m_query.exec();
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(m_stmt);
+        return rc == SQLITE_DONE;
+    }
+    QString errorText() const { return m_stmt ? m_error : m_query.lastError().text(); }
+
+private:
+    QSqlQuery m_query;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
 void writeAll(QIODevice &out, QByteArray &buffer)
 {
     if (out.write(buffer) != buffer.size())
@@ -182,34 +325,42 @@ void MetaReader::fail(const QString &what) const
                    QStringLiteral(": ") + what);
 }
 
-bool MetaReader::nextLine(QString &line)
+bool MetaReader::nextRawLine(const char *&start, int &length)
 {
     for (;;) {
         const char *data = m_buffer.constData();
         const int size = m_buffer.size();
-        int i = m_pos;
+        // The search goes on where it stopped, so a long line is scanned once.
+        int i = std::max(m_pos, m_scan);
         while (i < size && data[i] != '\n' && data[i] != '\r')
             ++i;
         // A CR at the end of the buffer may be the first half of CR LF.
         const bool complete = i < size && (data[i] == '\n' || i + 1 < size || m_deviceAtEnd);
         if (!complete && !m_deviceAtEnd) {
-            m_buffer.remove(0, m_pos);
-            m_pos = 0;
-            const QByteArray more = m_device.read(1 << 16);
-            if (more.isEmpty())
+            if (m_pos > 0 && m_pos >= size / 2) {
+                m_buffer.remove(0, m_pos);
+                i -= m_pos;
+                m_pos = 0;
+            }
+            m_scan = i;
+            // Reads grow with the line, so a long value costs a few large reads.
+            const qint64 chunk = std::max<qint64>(1 << 16, qint64(m_buffer.size() - m_pos));
+            const qint64 old = m_buffer.size();
+            if (old + chunk > std::numeric_limits<int>::max() - 16)
+                fail(QStringLiteral("Zeile zu lang"));
+            m_buffer.resize(old + chunk);
+            const qint64 got = m_device.read(m_buffer.data() + old, chunk);
+            m_buffer.resize(old + std::max<qint64>(got, 0));
+            if (got <= 0)
                 m_deviceAtEnd = true;
-            m_buffer.append(more);
             continue;
         }
+        m_scan = 0;
         if (i >= size && m_pos >= size)
             return false;
-        const char *start = data + m_pos;
-        const int len = i - m_pos;
+        start = data + m_pos;
+        length = i - m_pos;
         ++m_lineNo;
-        if (m_header.exact)
-            line = QString::fromUtf8(start, len);
-        else
-            line = repairUmlauts(fromCp1252(start, len));
         m_pos = i;
         if (m_pos < size && data[m_pos] == '\r')
             ++m_pos;
@@ -219,6 +370,23 @@ bool MetaReader::nextLine(QString &line)
             ++m_pos;
         return true;
     }
+}
+
+bool MetaReader::nextLine(QString &line)
+{
+    const char *start = nullptr;
+    int length = 0;
+    if (!nextRawLine(start, length))
+        return false;
+    if (m_header.exact) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        line = decoder.decode(QByteArrayView(start, length));
+        if (decoder.hasError())
+            fail(QStringLiteral("ungültige UTF-8-Zeichen"));
+    } else {
+        line = repairUmlauts(fromCp1252(start, length));
+    }
+    return true;
 }
 
 const MetaHeader &MetaReader::readHeader(const QString &accepted)
@@ -266,89 +434,118 @@ MetaRow MetaReader::parseClassic(const QString &line) const
     return row;
 }
 
-MetaRow MetaReader::parseExact(const QString &line) const
+void MetaReader::parseExact(const char *p, int n, MetaRow &row) const
 {
-    MetaRow row;
-    const int n = line.size();
+    // Values are decoded straight from the file's bytes; one decoder per line notices
+    // any invalid UTF-8 in it.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    row.resize(0);
     int i = 0;
     for (;;) {
-        if (i < n && line[i] == QLatin1Char('\'')) {
-            // Not a null QString: '' is an empty text, not NULL.
-            QString text = QStringLiteral("");
+        if (i < n && p[i] == '\'') {
             ++i;
-            bool closed = false;
-            while (i < n) {
-                const QChar c = line[i++];
-                if (c == QLatin1Char('\'')) {
-                    closed = true;
-                    break;
-                }
-                if (c != QLatin1Char('\\')) {
-                    text.append(c);
-                    continue;
-                }
-                if (i >= n)
-                    break;
-                const QChar e = line[i++];
-                if (e == QLatin1Char('n'))
-                    text.append(QLatin1Char('\n'));
-                else if (e == QLatin1Char('r'))
-                    text.append(QLatin1Char('\r'));
-                else if (e == QLatin1Char('t'))
-                    text.append(QLatin1Char('\t'));
-                else if (e == QLatin1Char('\\') || e == QLatin1Char('\''))
-                    text.append(e);
-                else
-                    fail(QStringLiteral("unbekannte Maskierung \\") + e);
-            }
-            if (!closed)
-                fail(QStringLiteral("Text ohne schliessendes Anführungszeichen"));
-            row << QVariant(text);
-        } else {
             int j = i;
-            while (j < n && line[j] != QLatin1Char(','))
+            while (j < n && p[j] != '\'' && p[j] != '\\')
                 ++j;
-            const QString bare = line.mid(i, j - i);
+            QString text;
+            if (j < n && p[j] == '\'') {
+                text = decoder.decode(QByteArrayView(p + i, j - i));
+                i = j + 1;
+            } else {
+                QByteArray bytes(p + i, j - i);
+                i = j;
+                bool closed = false;
+                while (i < n) {
+                    const char c = p[i++];
+                    if (c == '\'') {
+                        closed = true;
+                        break;
+                    }
+                    if (c != '\\') {
+                        bytes.append(c);
+                        continue;
+                    }
+                    if (i >= n)
+                        break;
+                    const char e = p[i++];
+                    if (e == 'n')
+                        bytes.append('\n');
+                    else if (e == 'r')
+                        bytes.append('\r');
+                    else if (e == 't')
+                        bytes.append('\t');
+                    else if (e == '\\' || e == '\'')
+                        bytes.append(e);
+                    else
+                        fail(QStringLiteral("unbekannte Maskierung \\") + QString::fromUtf8(&e, 1));
+                }
+                if (!closed)
+                    fail(QStringLiteral("Text ohne schliessendes Anführungszeichen"));
+                text = decoder.decode(bytes);
+            }
+            // Not a null QString: '' is an empty text, not NULL.
+            if (text.isNull())
+                text = QStringLiteral("");
+            row.append(QVariant(std::move(text)));
+        } else {
+            const char *comma = static_cast<const char *>(std::memchr(p + i, ',', size_t(n - i)));
+            const int j = comma ? int(comma - p) : n;
+            const QByteArrayView bare(p + i, j - i);
             i = j;
-            if (bare == QLatin1String("NULL"))
-                row << QVariant();
-            else if (bare == metaBlobMarker)
-                row << QVariant(metaBlobMarker.toLatin1());
+            if (bare == "NULL")
+                row.append(QVariant());
+            else if (bare == "BLOB")
+                row.append(QVariant(metaBlobMarker.toLatin1()));
             else if (bare.isEmpty())
                 fail(QStringLiteral("leerer Wert"));
             else
-                row << QVariant(bare);
+                row.append(QVariant(decoder.decode(bare)));
         }
         if (i >= n)
-            return row;
-        if (line[i] != QLatin1Char(','))
+            break;
+        if (p[i] != ',')
             fail(QStringLiteral("Komma nach einem Text erwartet"));
         ++i;
     }
+    if (decoder.hasError())
+        fail(QStringLiteral("ungültige UTF-8-Zeichen"));
 }
 
 bool MetaReader::nextRow(MetaRow &row)
 {
     QString line;
     for (;;) {
-        if (!nextLine(line)) {
-            if (m_header.exact && !m_endSeen)
-                fail(QStringLiteral("die Datei ist unvollständig (Endzeile fehlt)"));
-            return false;
+        if (m_header.exact) {
+            const char *start = nullptr;
+            int length = 0;
+            if (!nextRawLine(start, length)) {
+                if (!m_endSeen)
+                    fail(QStringLiteral("die Datei ist unvollständig (Endzeile fehlt)"));
+                return false;
+            }
+            if (length == 0)
+                continue;
+            if (m_endSeen)
+                fail(QStringLiteral("Daten nach der Endzeile"));
+            const QByteArrayView bytes(start, length);
+            if (bytes.startsWith("END ")) {
+                bool ok = false;
+                const qint64 count = bytes.sliced(4).toLongLong(&ok);
+                if (!ok || count != m_rows)
+                    fail(QStringLiteral("die Datei ist unvollständig (%1 von %2 Zeilen)")
+                             .arg(m_rows)
+                             .arg(QString::fromUtf8(bytes.sliced(4))));
+                m_endSeen = true;
+                continue;
+            }
+            parseExact(start, length, row);
+        } else {
+            if (!nextLine(line))
+                return false;
+            if (line.isEmpty())
+                continue;
+            row = parseClassic(line);
         }
-        if (line.isEmpty())
-            continue;
-        if (m_endSeen)
-            fail(QStringLiteral("Daten nach der Endzeile"));
-        if (m_header.exact && line.startsWith(endWord + QLatin1Char(' '))) {
-            bool ok = false;
-            const qint64 count = line.mid(endWord.size() + 1).toLongLong(&ok);
-            if (!ok || count != m_rows)
-                fail(QStringLiteral("die Datei ist unvollständig (%1 von %2 Zeilen)").arg(m_rows).arg(line.mid(4)));
-            m_endSeen = true;
-            continue;
-        }
-        row = m_header.exact ? parseExact(line) : parseClassic(line);
         if (row.size() != m_header.columns.size())
             fail(QStringLiteral("%1 Werte statt %2").arg(row.size()).arg(m_header.columns.size()));
         ++m_rows;
@@ -402,19 +599,43 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
     return rows;
 }
 
+QStringList checkMetaColumns(const QSqlDatabase &db, const MetaReader &reader, const MetaHeader &header)
+{
+    // The table comes from the accepted list; its columns from the driver's catalogue,
+    // so no name of the file reaches a statement before it is matched here.
+    const QSqlRecord table = db.record(header.table);
+    auto refuse = [&](const QString &why) {
+        reader.fail(QStringLiteral("Unbekannte Table = ") + header.table + QStringLiteral(", ") + why);
+    };
+    if (table.isEmpty())
+        refuse(QStringLiteral("Spalten der Tabelle nicht lesbar"));
+    if (header.columns.isEmpty() || (header.columns.size() == 1 && header.columns.first().isEmpty()))
+        refuse(QStringLiteral("keine Spalten"));
+    if (header.keyCount > header.columns.size())
+        refuse(QStringLiteral("mehr Schlüssel als Spalten"));
+    QStringList names;
+    for (const QString &c : header.columns) {
+        QString found;
+        for (int i = 0; i < table.count() && found.isEmpty(); ++i)
+            if (table.fieldName(i).compare(c, Qt::CaseInsensitive) == 0)
+                found = table.fieldName(i);
+        if (found.isEmpty())
+            refuse(QStringLiteral("Spalte \"") + c.left(60) + QStringLiteral("\" gibt es nicht"));
+        if (names.contains(found, Qt::CaseInsensitive))
+            refuse(QStringLiteral("Spalte \"") + found + QStringLiteral("\" doppelt"));
+        names << found;
+    }
+    return names;
+}
+
 QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString &accepted, const QString &blobColumn,
                       const std::function<bool(qint64)> &onRow, const std::function<void(MetaRow &)> &adjustRow,
                       const MetaScope *scope)
 {
     const MetaHeader &h = reader.readHeader(accepted);
-    const QString columnList = h.columns.join(QLatin1Char(','));
-    const QString check = QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + h.table;
-    bool namesOk = !h.columns.isEmpty() && h.keyCount <= h.columns.size();
-    for (const QString &c : h.columns)
-        namesOk = namesOk && isIdentifier(c);
+    const QStringList columns = checkMetaColumns(db, reader, h);
+    const QString columnList = columns.join(QLatin1Char(','));
     QSqlQuery q(db);
-    if (!namesOk || !q.exec(check + QStringLiteral(" WHERE 1 = 0")))
-        throw AppError(QStringLiteral("Unbekannte Table = ") + h.table + QStringLiteral(", SQL = ") + check);
 
     const bool replace = h.mode.isEmpty() || h.mode == QLatin1String("NEW");
     if (replace) {
@@ -445,9 +666,9 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
         QStringList set;
         QStringList where;
         for (int i = n; i < c; ++i)
-            set << h.columns[i] + QStringLiteral(" = ?");
+            set << columns[i] + QStringLiteral(" = ?");
         for (int i = 0; i < n; ++i)
-            where << h.columns[i] + QStringLiteral(" = ?");
+            where << columns[i] + QStringLiteral(" = ?");
         if (set.isEmpty())
             return h.table;
         sql = QStringLiteral("UPDATE ") + h.table + QStringLiteral(" SET ") + set.join(QLatin1Char(','));
@@ -456,9 +677,7 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     }
-    QSqlQuery ins(db);
-    if (!ins.prepare(sql))
-        throw AppError(ins.lastError().text());
+    RowStatement ins(db, sql);
 
     int blobIndex = -1;
     for (int i = 0; i < c; ++i)
@@ -466,32 +685,35 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
             blobIndex = i;
     const QVariant nullText{QMetaType::fromType<QString>()};
     const QVariant nullBytes{QMetaType::fromType<QByteArray>()};
+    const QVector<TextLimit> limits = textLimits(db, h.table, columns, blobIndex);
 
     MetaRow row;
+    MetaRow bound(c);
     qint64 done = 0;
     while (reader.nextRow(row)) {
         if (adjustRow)
             adjustRow(row);
+        for (const TextLimit &l : limits)
+            checkTextLength(l, row, h.table, columns, reader);
         // The UPDATE takes the assignments first, the key values last.
         for (int k = 0; k < c; ++k) {
             const int i = replace ? k : (k < c - n ? k + n : k - (c - n));
             const QVariant &v = row[i];
-            QVariant bound;
             if (i == blobIndex && (v.typeId() == QMetaType::QByteArray || v.isNull() ||
                                    (!h.exact && v.toString() == QLatin1String("NULL"))))
-                bound = nullBytes;
+                bound[k] = nullBytes;
             else if (v.isNull())
-                bound = nullText;
+                bound[k] = nullText;
             else
-                bound = v;
-            ins.bindValue(k, bound);
+                bound[k] = v;
+            ins.bind(k, bound[k]);
         }
         if (scope && !replace)
             for (int i = 0; i < scope->values.size(); ++i)
-                ins.bindValue(c + i, scope->values[i]);
+                ins.bind(c + i, scope->values[i]);
         if (!ins.exec()) {
             throw AppError(QStringLiteral("Tabelle ") + h.table + QStringLiteral(", Zeile ") +
-                           QString::number(reader.rowsRead() + 1) + QStringLiteral(": ") + ins.lastError().text());
+                           QString::number(reader.lineNumber()) + QStringLiteral(": ") + ins.errorText());
         }
         ++done;
         if (onRow && !onRow(done))

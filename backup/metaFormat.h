@@ -58,18 +58,24 @@ public:
     // the exact flavour's end line has been seen and its row count matches).
     bool nextRow(MetaRow &row);
     qint64 rowsRead() const { return m_rows; }
+    // The line of the file read last (1 is the header).
+    qint64 lineNumber() const { return m_lineNo; }
+    // Refuses the file: AppError "Datei <source>, Zeile <line>: <what>".
+    [[noreturn]] void fail(const QString &what) const;
 
 private:
+    bool nextRawLine(const char *&start, int &length);
     bool nextLine(QString &line);
-    MetaRow parseExact(const QString &line) const;
+    void parseExact(const char *data, int size, MetaRow &row) const;
     MetaRow parseClassic(const QString &line) const;
-    [[noreturn]] void fail(const QString &what) const;
 
     QIODevice &m_device;
     QString m_source;
     MetaHeader m_header;
     QByteArray m_buffer;
     int m_pos = 0;
+    // Where the search for the end of the current line goes on after more bytes came in.
+    int m_scan = 0;
     bool m_deviceAtEnd = false;
     bool m_endSeen = false;
     qint64 m_lineNo = 0;
@@ -91,6 +97,11 @@ struct MetaScope
     QString condition;
     QVariantList values;
 };
+
+// The table's own names of the header's columns, in header order, checked before any
+// statement is built from them: a name that is not a column of the table, or a column
+// named twice, refuses the file with its line ("Unbekannte Table = ...").
+QStringList checkMetaColumns(const QSqlDatabase &db, const MetaReader &reader, const MetaHeader &header);
 
 // Loads a META file into its table through db, which should be inside a transaction for
 // the load to be all or nothing: NEW (or no mode) replaces the rows, another mode updates

@@ -210,11 +210,14 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
     EXPECT_EQ(offered, QStringLiteral("Save Directory|") + QDir::currentPath());
     EXPECT_TRUE(QDir(target.path()).isEmpty());
     EXPECT_TRUE(messages.isEmpty());
+    // A cancelled directory choice reports nothing.
+    EXPECT_EQ(s->setting_info_LB->text(), QString());
 
     s->chooseDirectory = [&](const QString &, const QString &) { return target.path(); };
     s->saveFile_BT->click();
-    EXPECT_TRUE(QFile::exists(QDir(target.path()).filePath(QStringLiteral("einheiten.txt"))));
+    EXPECT_TRUE(QFile::exists(QDir(target.path()).filePath(QStringLiteral("satz-a.einheiten.txt"))));
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank als Dateien auf") + target.path() + QStringLiteral(" gesichert"));
+    EXPECT_EQ(s->setting_info_LB->text(), QStringLiteral("Datenbank Daten gesichert"));
 
     exec(QStringLiteral("DELETE FROM einheiten"));
     s->chooseDirectory = [&](const QString &title, const QString &start) {
@@ -225,9 +228,10 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
     EXPECT_EQ(offered, QStringLiteral("Sicherungsdaten Directory|") + target.path());
     EXPECT_EQ(count(QStringLiteral("einheiten")), 1);
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank aus ") + target.path() + QStringLiteral(" wiederhergestellt"));
+    EXPECT_EQ(s->setting_info_LB->text(), QStringLiteral("Datenbank Daten wieder hergestellt"));
 
     // A broken set: the message, the info line, and nothing replaced.
-    QFile::remove(QDir(target.path()).filePath(QStringLiteral("kunden.txt")));
+    QFile::remove(QDir(target.path()).filePath(QStringLiteral("satz-a.kunden.txt")));
     exec(QStringLiteral("DELETE FROM einheiten"));
     s->restoreFile_BT->click();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("kunden.txt kann nicht gelesen werden")))
@@ -252,7 +256,7 @@ TEST_F(SettingsShell, FtpBackupAndRestoreThroughTheScreen)
     ASSERT_TRUE(s->save_FTP_BT->isEnabled());
     s->save_FTP_BT->click();
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank auf Server gesichert"));
-    EXPECT_TRUE(QFile::exists(QDir(env.value(QStringLiteral("FTP_DIR"))).filePath(sub + QStringLiteral("/einheiten.txt"))));
+    EXPECT_TRUE(QFile::exists(QDir(env.value(QStringLiteral("FTP_DIR"))).filePath(sub + QStringLiteral("/satz-a.einheiten.txt"))));
 
     exec(QStringLiteral("DELETE FROM einheiten"));
     s->restore_FTP_BT->click();

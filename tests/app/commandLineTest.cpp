@@ -126,7 +126,7 @@ TEST(CommandLineRoundTrip, BackupThenRestoreBringsTheRowsBack)
     });
     CliRun r = fakturo(work.path(), {QStringLiteral("backup"), set.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(QFile::exists(QDir(set.path()).filePath(QStringLiteral("einheiten.txt"))));
+    EXPECT_TRUE(QFile::exists(QDir(set.path()).filePath(QStringLiteral("satz-a.einheiten.txt"))));
     // Not a terminal: no progress lines, only the result.
     EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
 

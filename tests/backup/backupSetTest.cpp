@@ -149,7 +149,7 @@ TEST(BackupSnapshotMysql, OneConsistentReadAcrossTables)
         EXPECT_TRUE(written);
     }
     QSqlDatabase::removeDatabase(other);
-    QFile items(QDir(dir.path()).filePath(QStringLiteral("auftragItems.txt")));
+    QFile items(QDir(dir.path()).filePath(QStringLiteral("satz-a.auftragItems.txt")));
     ASSERT_TRUE(items.open(QIODevice::ReadOnly));
     EXPECT_FALSE(items.readAll().contains("'neu'"));
 }
@@ -164,6 +164,31 @@ void rewrite(const QString &path, const std::function<QByteArray(QByteArray)> &c
     f.close();
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// A restore from dir into a database holding other rows: refused with the message, and
+// the database exactly as before.
+void expectRefusedAndNothingChanged(const QString &dir, const char *message)
+{
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    target->exec(QStringLiteral("INSERT INTO kunden (name, adminOwner, adminGruppe) VALUES ('Alt AG', 'gast', 'sys1')"));
+    const std::string before = dumpTables(*target);
+    try {
+        BackupSet::restoreFromDirectory(connectionOf(*target), dir);
+        ADD_FAILURE() << "restored";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(*target), before);
+}
+
+// Turns a written set into one as older versions wrote it: no slot, no list.
+void makeUnlisted(const QDir &d)
+{
+    ASSERT_TRUE(QFile::remove(d.filePath(QStringLiteral("satz-a.inhalt.txt"))));
+    for (const QString &name : d.entryList({QStringLiteral("satz-a.*")}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(d.filePath(name), d.filePath(name.mid(7))));
 }
 
 struct BrokenSet
@@ -185,19 +210,11 @@ TEST_P(BrokenSets, RefusedAndNothingChanged)
         seedHostile(*source);
         BackupSet::backupToDirectory(connectionOf(*source), dir.path());
     }
+    // The file checks themselves are seen on a set without a list, as older versions wrote.
+    makeUnlisted(QDir(dir.path()));
     GetParam().breakIt(QDir(dir.path()));
 
-    auto target = builtDb(TestDb::Dialect::SQLite);
-    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
-    target->exec(QStringLiteral("INSERT INTO kunden (name, adminOwner, adminGruppe) VALUES ('Alt AG', 'gast', 'sys1')"));
-    const std::string before = dumpTables(*target);
-    try {
-        BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
-        FAIL() << "restored";
-    } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
-    }
-    EXPECT_EQ(dumpTables(*target), before);
+    expectRefusedAndNothingChanged(dir.path(), GetParam().message);
 }
 
 QString in(const QDir &d, const char *file)
@@ -219,14 +236,26 @@ const BrokenSet brokenSets[] = {
      "File kunden.txt beinhaltet eine falsche Tabellen angabe"},
     {"WrongColumn",
      [](const QDir &d) { rewrite(in(d, "kunden.txt"), [](QByteArray b) { return b.replace(",adresse,", ",adrese,"); }); },
-     "Unbekannte Table = kunden, SQL = SELECT kundenID,kundeErstellt,name,adrese"},
+     "Datei kunden.txt, Zeile 1: Unbekannte Table = kunden, Spalte \"adrese\" gibt es nicht"},
+    // A column list that is a query of its own: refused before anything runs it.
+    {"InjectedHeader",
+     [](const QDir &d) {
+         rewrite(in(d, "kunden.txt"), [](QByteArray b) {
+             return b.replace("kundenID,", "(WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM r) "
+                                           "SELECT max(i) FROM r) AS kundenID,");
+         });
+     },
+     "Datei kunden.txt, Zeile 1: Unbekannte Table = kunden, Spalte \"(WITH RECURSIVE"},
+    {"InvalidUtf8",
+     [](const QDir &d) { rewrite(in(d, "einheiten.txt"), [](QByteArray b) { return b.replace("'kg'", "'k\xC3g'"); }); },
+     "Datei einheiten.txt, Zeile 2: ungültige UTF-8-Zeichen"},
     {"TooManyValues",
      [](const QDir &d) {
          rewrite(in(d, "auftragItems.txt"), [](QByteArray b) { return b.replace("'17:45:59',", "'17:45:59',1,"); });
      },
      "auftragItems.txt, Zeile 2: 17 Werte statt 16"},
     {"MissingDocumentFile", [](const QDir &d) { QFile::remove(in(d, "artefact_2.HTML")); },
-     "Abbruch tabellenData bei: artefact_2.HTML"},
+     "Abbruch BLOB bei: artefact_2.HTML"},
     {"MissingTableFile", [](const QDir &d) { QFile::remove(in(d, "einheiten.txt")); },
      "einheiten.txt kann nicht gelesen werden"},
     {"TruncatedAtLineEnd",
@@ -350,7 +379,8 @@ TEST(BackupFtp, EmptyServerDirectoryRestoresNothing)
         BackupSet::restoreFromFtp(connectionOf(*db), account);
         FAIL() << "restored";
     } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Abbruch BLOB bei: mandant.txt"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Abbruch tabellenData bei: mandant.txt")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(dumpTables(*db), before);
 }
@@ -402,6 +432,191 @@ TEST(BackupClassicSet, RestoresTablesAndDocuments)
               samplePdf());
     EXPECT_EQ(target->scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactID = 4")).toByteArray(),
               QByteArray("<html>R\xc3\xbc" "ckgabe</html>"));
+}
+
+// --- a set is a unit: a cut backup leaves the previous set restorable -------------------
+
+class CutBackup : public ::testing::TestWithParam<Place>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Place::Ftp) {
+            m_account = testFtpAccount(true, QStringLiteral("cut"));
+            ASSERT_FALSE(m_account.host.isEmpty()) << "FTP test server not started";
+        }
+    }
+    void backup(TestDb &db, const BackupProgress &progress = {})
+    {
+        if (GetParam() == Place::Directory)
+            BackupSet::backupToDirectory(connectionOf(db), m_dir.path(), progress);
+        else
+            BackupSet::backupToFtp(connectionOf(db), m_account, progress);
+    }
+    BackupSummary restore(TestDb &db)
+    {
+        if (GetParam() == Place::Directory)
+            return BackupSet::restoreFromDirectory(connectionOf(db), m_dir.path());
+        return BackupSet::restoreFromFtp(connectionOf(db), m_account);
+    }
+    // Stops the backup between the orders and their items; over FTP while uploading,
+    // which leaves the server as a dropped connection does.
+    void cutBackup(TestDb &db, const char *slot)
+    {
+        const QString cutAt = GetParam() == Place::Directory
+                                  ? QStringLiteral("Tabelle auftragItems")
+                                  : QStringLiteral("Übertragen %1.auftragItems.txt").arg(QString::fromLatin1(slot));
+        bool cut = false;
+        EXPECT_THROW(backup(db,
+                            [&](const QString &step, int, int) {
+                                cut = cut || step == cutAt;
+                                return !cut;
+                            }),
+                     AppError);
+        EXPECT_TRUE(cut);
+    }
+    QTemporaryDir m_dir;
+    FtpAccount m_account;
+    TrustFixtureCertificate m_trust;
+};
+
+void addOrderWithItem(TestDb &db, int id)
+{
+    db.exec(QStringLiteral("INSERT INTO auftraege (auftragID, auftragName, adminOwner, adminGruppe) VALUES (:i, 'neu', "
+                           "'gast', 'sys1')"),
+            {QStringLiteral("i"), id});
+    db.exec(QStringLiteral("INSERT INTO auftragItems (auftragItemID, auftragID, name) VALUES (:i, :i, 'neu')"),
+            {QStringLiteral("i"), id});
+}
+
+TEST_P(CutBackup, PreviousSetStaysRestorableAndTheNextCompleteOneWins)
+{
+    auto db = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*db);
+    backup(*db);
+    const std::string first = dumpTables(*db);
+    addOrderWithItem(*db, 8);
+    cutBackup(*db, "satz-b");
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    BackupSummary s = restore(*target);
+    EXPECT_EQ(dumpTables(*target), first);
+    ASSERT_EQ(s.warnings.size(), 1);
+    EXPECT_TRUE(s.warnings[0].startsWith(QStringLiteral("Die letzte Sicherung (Nr. 2) wurde nicht beendet")))
+        << s.warnings[0].toStdString();
+
+    // Two complete backups after the cut one, each restored as the newest.
+    for (int id : {9, 10}) {
+        addOrderWithItem(*db, id);
+        backup(*db);
+        s = restore(*target);
+        EXPECT_EQ(dumpTables(*target), dumpTables(*db));
+        EXPECT_TRUE(s.warnings.isEmpty());
+    }
+}
+
+TEST_P(CutBackup, OnlySetCutIsRefused)
+{
+    auto db = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*db);
+    cutBackup(*db, "satz-a");
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    target->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    const std::string before = dumpTables(*target);
+    try {
+        restore(*target);
+        ADD_FAILURE() << "restored";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ist unvollständig (abgebrochen oder noch nicht fertig)")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(*target), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Set, CutBackup, ::testing::Values(Place::Directory, Place::Ftp),
+                         [](const auto &info) { return std::string(info.param == Place::Directory ? "Dir" : "Ftp"); });
+
+// A file changed after the backup, or taken from another set, is refused.
+struct ChangedFile
+{
+    const char *name;
+    const char *file;
+    std::function<QByteArray(QByteArray)> change;
+    const char *message;
+};
+
+class ChangedFiles : public ::testing::TestWithParam<ChangedFile>
+{
+};
+
+TEST_P(ChangedFiles, RefusedAndNothingChanged)
+{
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    {
+        auto source = builtDb(TestDb::Dialect::SQLite);
+        seedHostile(*source);
+        BackupSet::backupToDirectory(connectionOf(*source), dir.path());
+        source->exec(QStringLiteral("DELETE FROM auftraege"));
+        BackupSet::backupToDirectory(connectionOf(*source), other.path());
+    }
+    const QString file = QDir(dir.path()).filePath(QString::fromLatin1(GetParam().file));
+    if (GetParam().change) {
+        rewrite(file, GetParam().change);
+    } else {
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(QString::fromLatin1(GetParam().file)), file));
+    }
+
+    expectRefusedAndNothingChanged(dir.path(), GetParam().message);
+}
+
+const ChangedFile changedFiles[] = {
+    {"SameSizeText", "satz-a.kunden.txt", [](QByteArray b) { return b.replace("'gast'", "'gost'"); },
+     "Datei satz-a.kunden.txt ist nicht mehr so, wie sie gesichert wurde"},
+    {"Shortened", "satz-a.auftragItems.txt", [](QByteArray b) { return b.left(b.size() - 9); },
+     "Datei satz-a.auftragItems.txt ist nicht mehr so"},
+    {"FromAnotherSet", "satz-a.auftraege.txt", nullptr, "Datei satz-a.auftraege.txt ist nicht mehr so"},
+    {"Document", "satz-a.artefact_1.PDF", [](QByteArray b) { return b.replace("binary", "BINARY"); },
+     "Datei satz-a.artefact_1.PDF ist nicht mehr so"},
+    {"ListCut", "satz-a.inhalt.txt", [](QByteArray b) { return b.left(b.lastIndexOf("ENDE")); },
+     "ist unvollständig"},
+    {"ListWithoutATable", "satz-a.inhalt.txt",
+     [](QByteArray b) {
+         // The kunden line goes, the count at the end follows.
+         const int at = b.lastIndexOf("DATEI", b.indexOf(" kunden.txt"));
+         b.remove(at, b.indexOf('\n', at) + 1 - at);
+         const int end = b.indexOf("ENDE ");
+         return b.left(end) + "ENDE " + QByteArray::number(b.mid(end + 5).trimmed().toInt() - 1) + "\r\n";
+     },
+     "Datei satz-a.kunden.txt fehlt im Inhaltsverzeichnis"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Set, ChangedFiles, ::testing::ValuesIn(changedFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A text longer than the server's column: refused in German with table, row and column.
+TEST(BackupCrossDialectMysql, TextTooLongForTheServerColumnRefused)
+{
+    QTemporaryDir dir;
+    auto lite = builtDb(TestDb::Dialect::SQLite);
+    seedHostile(*lite);
+    lite->exec(QStringLiteral("UPDATE kunden SET name = :n WHERE kundenID = 2"), {QStringLiteral("n"), QString(70, QChar(0xE4))});
+    BackupSet::backupToDirectory(connectionOf(*lite), dir.path());
+
+    auto cloud = builtDb(TestDb::Dialect::MySQL);
+    cloud->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('alt')"));
+    const std::string before = dumpTables(*cloud);
+    try {
+        BackupSet::restoreFromDirectory(connectionOf(*cloud), dir.path());
+        FAIL() << "restored";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Tabelle kunden, Datensatz 2 (Datei Zeile 3), Spalte name: der "
+                                                          "Text ist 70 Zeichen lang, die Spalte fasst höchstens 64 Zeichen")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(*cloud), before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "backup/metaFormat.h"
 #include "core/appError.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "tests/backup/backupFixture.h"
 
@@ -25,6 +26,19 @@ QStringList column(TestDb &db, const QString &sql)
 QString load(TestDb &db, const QByteArray &bytes)
 {
     return metaToTable(*db.ls->any_QY, decodeMetaBytes(bytes), backupTableList(), QStringLiteral("test.txt"));
+}
+
+// The bytes as they come from a file or a download, without a detour through text.
+QString loadBytes(TestDb &db, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    MetaReader reader(buffer, QStringLiteral("test.txt"));
+    DbConnection &connection = *db.ls->any_QY->connection();
+    DbTransaction transaction(connection);
+    const QString table = loadTableMeta(connection.database(), reader, backupTableList(), QStringLiteral("artefact"));
+    transaction.commit();
+    return table;
 }
 
 // Files written by the old rules: Windows-1252, no byte-order mark, CR LF, "^" for ",".
@@ -103,6 +117,26 @@ TEST(MetaFormat, ExactValueSpellings)
     EXPECT_TRUE(docs.endsWith(QStringLiteral("END 4\r\n")));
 }
 
+// A value far longer than one read of the file, with multi-byte characters and line
+// breaks across the read boundaries, reads back unchanged.
+TEST(MetaFormat, LongValueAcrossReadBoundaries)
+{
+    auto source = builtDb(TestDb::Dialect::SQLite);
+    QString big;
+    for (int i = 0; big.size() < 700000; ++i)
+        big += QStringLiteral("äöü€😀\r\n,'\\x") + QString::number(i);
+    source->exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES (:e), ('kurz')"), {QStringLiteral("e"), big});
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    writeTableMeta(source->ls->any_QY->connection()->database(), QStringLiteral("einheiten"), out);
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    loadBytes(*target, bytes);
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT einheit FROM einheiten WHERE length(einheit) > 10")).toString(), big);
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT COUNT(*) FROM einheiten")).toInt(), 2);
+}
+
 struct BadFile
 {
     const char *name;
@@ -120,7 +154,7 @@ TEST_P(BadMetaFiles, RefusedWithMessage)
     seedHostile(*db);
     const std::string before = dumpTables(*db);
     try {
-        load(*db, GetParam().file);
+        loadBytes(*db, GetParam().file);
         FAIL() << "loaded";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
@@ -134,7 +168,10 @@ const BadFile badFiles[] = {
     {"HtmlPage", QByteArray("<HTML><body>404</body>"), "HTTP = test.txt\"<HTML><bod\"  Datei nicht gefunden "},
     {"UnknownTable", QByteArray("META control NEW 0,key\r\n"), "Tabelle \"control\" unbekannt. Host = test.txt"},
     {"UnknownColumn", QByteArray("META einheiten NEW 0,einheit,preis\r\n"),
-     "Unbekannte Table = einheiten, SQL = SELECT einheit,preis FROM einheiten"},
+     "Datei test.txt, Zeile 1: Unbekannte Table = einheiten, Spalte \"preis\" gibt es nicht"},
+    {"ColumnTwice", QByteArray("META einheiten NEW 0,einheit,EINHEIT\r\n"), "Spalte \"einheit\" doppelt"},
+    {"ExactInvalidUtf8", QByteArray("\xEF\xBB\xBFMETA einheiten NEW 0,einheit\r\n'kg'\r\n'St\xFC" "ck'\r\nEND 2\r\n"),
+     "Datei test.txt, Zeile 3: ungültige UTF-8-Zeichen"},
     {"ColumnThatIsSql", QByteArray("META einheiten NEW 0,einheit FROM einheiten; DROP TABLE kunden; --\r\n"),
      "Unbekannte Table = einheiten"},
     {"ExactWithoutEnd", QByteArray("\xEF\xBB\xBFMETA einheiten NEW 0,einheit\r\n'kg'\r\n"), "unvollständig"},
