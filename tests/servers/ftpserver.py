@@ -1,12 +1,18 @@
 #!/usr/bin/python3
 """Loopback FTP server for the tests: one user with full rights on its home
 directory, passive mode on loopback, binary transfers. With --cert and --key it
-offers explicit TLS (AUTH TLS) with that certificate.
+offers explicit TLS (AUTH TLS) with that certificate. With --auth-log FILE every
+password the server receives is recorded as one JSON line (user, SHA-256 of the
+password, whether the control connection was encrypted), so that a test can tell a
+password never reached the server.
 
 usage: ftpserver.py --port N --home DIR --user U --password P [--cert PEM --key PEM]
+                    [--auth-log FILE]
 """
 
 import argparse
+import hashlib
+import json
 import logging
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -22,11 +28,24 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--auth-log")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.INFO, format="%(asctime)s %(message)s")
 
-    authorizer = DummyAuthorizer()
+    class RecordingAuthorizer(DummyAuthorizer):
+        def validate_authentication(self, username, password, handler):
+            if args.auth_log:
+                line = json.dumps({
+                    "login": username,
+                    "password_sha256": hashlib.sha256(password.encode("utf-8", "surrogateescape")).hexdigest(),
+                    "tls": bool(getattr(handler, "_ssl_established", False)),
+                })
+                with open(args.auth_log, "a", encoding="utf-8") as f:
+                    f.write(line + "\n")
+            return super().validate_authentication(username, password, handler)
+
+    authorizer = RecordingAuthorizer()
     authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
     handler = FTPHandler

@@ -1,10 +1,27 @@
 #!/usr/bin/env python3
 """Serves a directory over HTTPS with the given certificate (for the TLS checks of the
-initial data download)."""
+initial data download). With --redirect-http URL every path under /zu-http/ is answered
+by a redirect (301) to URL followed by the rest of the path, as a server would that sends
+its visitors back to plain HTTP."""
 import argparse
 import functools
 import http.server
 import ssl
+
+REDIRECT_PREFIX = "/zu-http/"
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    redirect_http = None
+
+    def do_GET(self):
+        if self.redirect_http and self.path.startswith(REDIRECT_PREFIX):
+            self.send_response(301)
+            self.send_header("Location", self.redirect_http + self.path[len(REDIRECT_PREFIX):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        super().do_GET()
 
 
 def main():
@@ -13,8 +30,10 @@ def main():
     p.add_argument("--directory", required=True)
     p.add_argument("--cert", required=True)
     p.add_argument("--key", required=True)
+    p.add_argument("--redirect-http")
     a = p.parse_args()
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=a.directory)
+    Handler.redirect_http = a.redirect_http
+    handler = functools.partial(Handler, directory=a.directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls.load_cert_chain(a.cert, a.key)
