@@ -2,7 +2,7 @@
 #include "net/transportTyp.h"
 
 #include "core/appError.h"
-#include "tests/net/umgebung.h"
+#include "tests/net/netTestTools.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,16 +15,6 @@ namespace {
 
 using net::CurlHandle;
 using net::Tls;
-
-QString fehler(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 // --- transport types ---------------------------------------------------------------------
 
@@ -68,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TransportTyp, AnUnknownTextIsRefusedNotSentInClear)
 {
     for (const QString &text : {QStringLiteral("SSLv2"), QStringLiteral("kein"), QStringLiteral("tls1.0")}) {
-        const QString meldung = fehler([&]() { net::tlsArt(text, 25, 465, QStringLiteral("SMTP Transporttyp")); });
+        const QString meldung = fehlerVon([&]() { net::tlsArt(text, 25, 465, QStringLiteral("SMTP Transporttyp")); });
         EXPECT_TRUE(meldung.startsWith(QStringLiteral("SMTP Transporttyp: \"") + text + QStringLiteral("\" ist unbekannt")))
             << meldung.toStdString();
         EXPECT_FALSE(net::istUnverschluesselt(text));
@@ -121,7 +111,7 @@ TEST_F(CaDatei, ANamedFileThatIsMissingIsSaidSo)
     const QString fehlt = m_dir.filePath(QStringLiteral("fehlt.pem"));
     Umgebung a(CurlHandle::caVariable, fehlt.toLocal8Bit());
     for (CurlHandle::Art art : {CurlHandle::Art::Mail, CurlHandle::Art::Ftp, CurlHandle::Art::Http}) {
-        const QString meldung = fehler([&]() { CurlHandle handle(art); });
+        const QString meldung = fehlerVon([&]() { CurlHandle handle(art); });
         EXPECT_TRUE(meldung.startsWith(QStringLiteral("Die Zertifikatsdatei ") + fehlt)) << meldung.toStdString();
         EXPECT_TRUE(meldung.contains(QStringLiteral("FAKTURO_CA_FILE"))) << meldung.toStdString();
     }

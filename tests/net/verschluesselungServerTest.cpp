@@ -3,7 +3,7 @@
 #include "initload/initQuelle.h"
 #include "mail/smtpVersand.h"
 #include "net/curlHandle.h"
-#include "tests/net/umgebung.h"
+#include "tests/net/netTestTools.h"
 #include "tests/support/testSupport.h"
 
 #include <QCryptographicHash>
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -21,16 +22,6 @@
 namespace {
 
 using net::CurlHandle;
-
-QString fehler(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QString server(const QString &key)
 {
@@ -105,7 +96,7 @@ TEST_P(SmtpServerOhneTls, PasswordOnlyByExplicitChoice)
     k.benutzer = server(QStringLiteral("SMTP_USER"));
     k.passwort = einmaligesPasswort();
     k.transport = GetParam().transport;
-    const QString meldung = fehler([&]() { SmtpVersand(k).senden(testMail()); });
+    const QString meldung = fehlerVon([&]() { SmtpVersand(k).senden(testMail()); });
     EXPECT_TRUE(meldung.startsWith(QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: "))) << meldung.toStdString();
     EXPECT_TRUE(meldung.contains(QString::fromUtf8(GetParam().meldung))) << meldung.toStdString();
     EXPECT_FALSE(meldung.contains(k.passwort));
@@ -128,7 +119,7 @@ TEST_P(FtpServerOhneTls, PasswordOnlyByExplicitChoice)
                                                server(QStringLiteral("FTP_PORT")),
                                            server(QStringLiteral("FTP_USER")), einmaligesPasswort(), QString(),
                                            transport);
-    const QString meldung = fehler([&]() { FtpClient(a).connect(); });
+    const QString meldung = fehlerVon([&]() { FtpClient(a).connect(); });
     EXPECT_TRUE(meldung.startsWith(QStringLiteral("Connect zum Server fehlgeschlagen 127.0.0.1: "))) << meldung.toStdString();
     EXPECT_TRUE(meldung.contains(QString::fromUtf8(GetParam().meldung))) << meldung.toStdString();
     EXPECT_FALSE(meldung.contains(a.password));
@@ -151,7 +142,7 @@ TEST(TlsServer, EmptyTransportLogsInEncryptedWithTheOneCaVariable)
         k.port = server(QStringLiteral("SMTP_AUTH_PORT")).toInt();
         k.benutzer = server(QStringLiteral("SMTP_USER"));
         k.passwort = einmaligesPasswort();
-        const QString meldung = fehler([&]() { SmtpVersand(k).senden(testMail()); });
+        const QString meldung = fehlerVon([&]() { SmtpVersand(k).senden(testMail()); });
         EXPECT_TRUE(meldung.startsWith(QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: 535"))) << meldung.toStdString();
         EXPECT_EQ(loginAngekommen(QStringLiteral("SMTP_AUTH_AUTH_LOG"), k.passwort), std::optional<bool>(true));
     }
@@ -161,10 +152,40 @@ TEST(TlsServer, EmptyTransportLogsInEncryptedWithTheOneCaVariable)
                                                          server(QStringLiteral("FTPS_PORT")),
                                                      server(QStringLiteral("FTPS_USER")), einmaligesPasswort(),
                                                      QString());
-        const QString meldung = fehler([&]() { FtpClient(a).connect(); });
+        const QString meldung = fehlerVon([&]() { FtpClient(a).connect(); });
         EXPECT_TRUE(meldung.contains(QStringLiteral("Anmeldung abgelehnt"))) << meldung.toStdString();
         EXPECT_EQ(loginAngekommen(QStringLiteral("FTPS_AUTH_LOG"), a.password), std::optional<bool>(true));
     }
+}
+
+// "SSL" speaks TLS from the first byte, as FTP servers on port 990 expect; a file goes
+// there and back unchanged.
+TEST(TlsServer, ImplicitFtpsCarriesAFileBothWays)
+{
+    ASSERT_FALSE(server(QStringLiteral("FTPS_IMPLICIT_PORT")).isEmpty()) << "FTPS test server not started";
+    Umgebung ca(CurlHandle::caVariable, server(QStringLiteral("FTPS_CERT")).toLocal8Bit());
+    const QString sub = QStringLiteral("implizit-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    ASSERT_TRUE(QDir(server(QStringLiteral("FTPS_DIR"))).mkpath(sub));
+    const FtpAccount a = FtpAccount::fromMandant(server(QStringLiteral("FTPS_HOST")) + QLatin1Char(':') +
+                                                     server(QStringLiteral("FTPS_IMPLICIT_PORT")),
+                                                 server(QStringLiteral("FTPS_USER")),
+                                                 server(QStringLiteral("FTPS_PASSWORD")), sub, QStringLiteral("SSL"));
+    QTemporaryDir lokal;
+    const QByteArray inhalt = "META einheiten NEW 0,einheit\r\n'Std.'\r\n";
+    QFile hin(lokal.filePath(QStringLiteral("hin.txt")));
+    ASSERT_TRUE(hin.open(QIODevice::WriteOnly));
+    hin.write(inhalt);
+    hin.close();
+    EXPECT_EQ(fehlerVon([&]() {
+                  FtpClient ftp(a);
+                  ftp.connect();
+                  ftp.put(QStringLiteral("einheiten.txt"), hin.fileName());
+                  ftp.get(QStringLiteral("einheiten.txt"), lokal.filePath(QStringLiteral("zurueck.txt")));
+              }),
+              QString());
+    QFile zurueck(lokal.filePath(QStringLiteral("zurueck.txt")));
+    ASSERT_TRUE(zurueck.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zurueck.readAll(), inhalt);
 }
 
 // --- initial data over HTTPS ---------------------------------------------------------------
@@ -194,10 +215,19 @@ TEST_F(HttpsServer, ARedirectToPlainHttpIsNotFollowed)
     ASSERT_TRUE(InitQuelle::holeText(server(QStringLiteral("HTTP_URL")) + m_sub + QLatin1Char('/'),
                                      QStringLiteral("sprachen.txt"))
                     .startsWith(QStringLiteral("META sprachen")));
-    const QString meldung = fehler([&]() { InitQuelle::holeText(basis, QStringLiteral("sprachen.txt")); });
+    const QString meldung = fehlerVon([&]() { InitQuelle::holeText(basis, QStringLiteral("sprachen.txt")); });
     EXPECT_TRUE(meldung.startsWith(QStringLiteral("Der Server 127.0.0.1 leitet ") + basis +
                                    QStringLiteral("sprachen.txt auf die unverschlüsselte Adresse ") +
                                    server(QStringLiteral("HTTP_URL")) + m_sub))
+        << meldung.toStdString();
+}
+
+TEST_F(HttpsServer, ARedirectToALocalFileIsNotFollowed)
+{
+    const QString basis = server(QStringLiteral("HTTPS_URL")) + QStringLiteral("zu-datei/");
+    const QString meldung = fehlerVon([&]() { InitQuelle::holeText(basis, QStringLiteral("passwd")); });
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Der Server 127.0.0.1 leitet ") + basis +
+                                   QStringLiteral("passwd auf file:///etc/passwd um, das ist keine Web-Adresse")))
         << meldung.toStdString();
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Loopback FTP server for the tests: one user with full rights on its home
 directory, passive mode on loopback, binary transfers. With --cert and --key it
-offers explicit TLS (AUTH TLS) with that certificate. With --auth-log FILE every
+offers explicit TLS (AUTH TLS) with that certificate; with --implicit-tls as well it
+speaks TLS from the first byte instead (as on port 990). With --auth-log FILE every
 password the server receives is recorded as one JSON line (user, SHA-256 of the
 password, whether the control connection was encrypted), so that a test can tell a
 password never reached the server.
 
 usage: ftpserver.py --port N --home DIR --user U --password P [--cert PEM --key PEM]
-                    [--auth-log FILE]
+                    [--implicit-tls] [--auth-log FILE]
 """
 
 import argparse
@@ -29,6 +30,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--auth-log")
+    parser.add_argument("--implicit-tls", action="store_true")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.INFO, format="%(asctime)s %(message)s")
@@ -62,7 +64,15 @@ def main():
                     return True
                 return self.receive
 
-        handler = TLS_FTPHandler
+        class ImplicitTls(TLS_FTPHandler):
+            # The handshake comes first; the greeting follows once it is done.
+            def handle(self):
+                self.secure_connection(self.ssl_context)
+
+            def handle_ssl_established(self):
+                TLS_FTPHandler.handle(self)
+
+        handler = ImplicitTls if args.implicit_tls else TLS_FTPHandler
         handler.dtp_handler = DataChannel
         handler.certfile = args.cert
         handler.keyfile = args.key

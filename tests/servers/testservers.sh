@@ -227,6 +227,15 @@ start_ftps() {
     env_put FTPS_DIR "$DIR/ftps"
     env_put FTPS_CERT "$DIR/ftps-tls/cert.pem"
     env_put FTPS_AUTH_LOG "$DIR/logs/ftps-auth.jsonl"
+
+    # The same home and account with TLS from the first byte (as on port 990).
+    port=$(free_port)
+    launch ftpsimplicit "$DIR/logs/ftpsimplicit.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
+        --home "$DIR/ftps" --user fakturo --password "$password" --implicit-tls \
+        --cert "$DIR/ftps-tls/cert.pem" --key "$DIR/ftps-tls/key.pem" --auth-log "$DIR/logs/ftpsimplicit-auth.jsonl"
+    wait_until ftpsimplicit "$DIR/logs/ftpsimplicit.log" "$PY" "$HERE/probe.py" ftps 127.0.0.1 "$port"
+    env_put FTPS_IMPLICIT_PORT "$port"
+    env_put FTPS_IMPLICIT_AUTH_LOG "$DIR/logs/ftpsimplicit-auth.jsonl"
 }
 
 start_http() {

@@ -1,7 +1,23 @@
 #pragma once
 
+#include "core/appError.h"
+
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+#include <functional>
+
+// The message of the AppError the call raises; empty when it raises none.
+inline QString fehlerVon(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QString();
+}
 
 // Sets (or with an empty value removes) one environment variable for as long as it
 // lives, and restores what was there before.
