@@ -559,7 +559,8 @@ FtpAccount ftpAccount(const Tlokal_settings &ls)
 {
     const DbQuery *q = ls.mandant_QY;
     auto col = [q](const char *name) { return q->asString(QString::fromLatin1(name)); };
-    return FtpAccount::fromMandant(col("FTPHost"), col("FTPUser"), col("FTPPasswort"), col("FTPDirectory"));
+    return FtpAccount::fromMandant(col("FTPHost"), col("FTPUser"), col("FTPPasswort"), col("FTPDirectory"),
+                                   col("FTPTransport"));
 }
 
 } // namespace

@@ -1,19 +1,12 @@
 #include "backup/ftpClient.h"
 
-#include "backup/curlTls.h"
 #include "core/appError.h"
+#include "net/curlHandle.h"
 
 #include <QFile>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 namespace {
-
-CURL *handle(void *p)
-{
-    return static_cast<CURL *>(p);
-}
 
 size_t readToCurl(char *buffer, size_t size, size_t count, void *file)
 {
@@ -35,7 +28,7 @@ size_t discard(char *, size_t size, size_t count, void *)
 } // namespace
 
 FtpAccount FtpAccount::fromMandant(const QString &host, const QString &user, const QString &password,
-                                   const QString &directory)
+                                   const QString &directory, const QString &transport)
 {
     FtpAccount a;
     a.host = host.trimmed();
@@ -51,6 +44,7 @@ FtpAccount FtpAccount::fromMandant(const QString &host, const QString &user, con
     a.user = user;
     a.password = password;
     a.directory = directory.trimmed();
+    a.transport = transport;
     return a;
 }
 
@@ -63,8 +57,9 @@ QString checkSlash(const QString &directory)
 
 FtpClient::FtpClient(const FtpAccount &account) : m_account(account)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
+    const net::Tls tls = net::tlsArt(m_account.transport, m_account.port, 990, QStringLiteral("FTP Transporttyp"));
+    if (m_account.port <= 0)
+        m_account.port = tls == net::Tls::Implizit ? 990 : 21;
     m_account.directory = checkSlash(m_account.directory);
 
     QByteArray path = "/";
@@ -76,24 +71,14 @@ FtpClient::FtpClient(const FtpAccount &account) : m_account(account)
     }
     for (const QString &part : dir.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         path += QUrl::toPercentEncoding(part) + '/';
-    m_baseUrl = "ftp://" + QUrl::toPercentEncoding(m_account.host, ".-:[]") + ':' +
-                QByteArray::number(m_account.port) + path;
+    m_baseUrl = (tls == net::Tls::Implizit ? "ftps://" : "ftp://") + QUrl::toPercentEncoding(m_account.host, ".-:[]") +
+                ':' + QByteArray::number(m_account.port) + path;
 
-    CURL *c = curl_easy_init();
-    if (!c)
-        throw AppError(QStringLiteral("FTP kann nicht gestartet werden"));
-    m_curl = c;
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_error);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    m_curl = std::make_unique<net::CurlHandle>(net::CurlHandle::Art::Ftp);
+    CURL *c = m_curl->get();
+    m_curl->verschluesselung(tls);
     curl_easy_setopt(c, CURLOPT_USERNAME, m_account.user.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_account.password.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    setVerifiedTls(c);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
-    // A transfer that moves nothing for a minute has stalled.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
 }
 
@@ -104,48 +89,33 @@ FtpClient::~FtpClient()
 
 void FtpClient::disconnect()
 {
-    if (m_curl) {
-        curl_easy_cleanup(handle(m_curl));
-        m_curl = nullptr;
-    }
+    m_curl.reset();
 }
 
 int FtpClient::perform()
 {
     if (!m_curl)
         throw AppError(QStringLiteral("FTP-Verbindung ist geschlossen"));
-    m_error[0] = 0;
-    return curl_easy_perform(handle(m_curl));
-}
-
-QString FtpClient::reason(int code) const
-{
-    const QString text = m_error[0] ? QString::fromUtf8(m_error) : QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
-    switch (code) {
-    case CURLE_LOGIN_DENIED: return QStringLiteral("Anmeldung abgelehnt (") + text + QLatin1Char(')');
-    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("Zeitüberschreitung (") + text + QLatin1Char(')');
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("Server nicht erreichbar (") + text + QLatin1Char(')');
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("Zertifikat des Servers nicht vertrauenswürdig (") + text + QLatin1Char(')');
-    case CURLE_REMOTE_FILE_NOT_FOUND: return QStringLiteral("Datei nicht vorhanden (") + text + QLatin1Char(')');
-    default: return text;
-    }
+    return m_curl->perform();
 }
 
 void FtpClient::connect()
 {
-    CURL *c = handle(m_curl);
+    if (!m_curl)
+        throw AppError(QStringLiteral("FTP-Verbindung ist geschlossen"));
+    CURL *c = m_curl->get();
     curl_easy_setopt(c, CURLOPT_URL, m_baseUrl.constData());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
-    const int code = perform();
+    const CURLcode code = CURLcode(perform());
     if (code == CURLE_OK)
         return;
-    const QString why = reason(code);
+    const QString why = m_curl->meldung(code, m_account.host);
     if (code == CURLE_REMOTE_ACCESS_DENIED) {
         disconnect();
-        throw AppError(QStringLiteral("Directory '") + m_account.directory + QStringLiteral("' nicht gefunden"));
+        throw AppError(QStringLiteral("Directory '") + m_account.directory +
+                       QStringLiteral("' nicht gefunden. Bitte prüfen Sie das Feld „FTP Directory“ im Mandanten."));
     }
     disconnect();
     throw AppError(QStringLiteral("Connect zum Server fehlgeschlagen ") + m_account.host + QStringLiteral(": ") + why);
@@ -156,7 +126,9 @@ void FtpClient::transfer(const QString &name, const QString &localFile, bool upl
     QFile file(localFile);
     if (!file.open(upload ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(file.errorString());
-    CURL *c = handle(m_curl);
+    if (!m_curl)
+        throw AppError(QStringLiteral("FTP-Verbindung ist geschlossen"));
+    CURL *c = m_curl->get();
     const QByteArray url = m_baseUrl + QUrl::toPercentEncoding(name);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
@@ -169,13 +141,13 @@ void FtpClient::transfer(const QString &name, const QString &localFile, bool upl
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeFromCurl);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
     }
-    const int code = perform();
+    const CURLcode code = CURLcode(perform());
     m_lastCode = code;
     // The file goes out of scope: the handle must not keep pointing at it.
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discard);
     if (code != CURLE_OK)
-        throw AppError(reason(code));
+        throw AppError(m_curl->meldung(code, m_account.host));
     if (!upload && !file.flush())
         throw AppError(file.errorString());
 }

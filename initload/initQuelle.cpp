@@ -1,7 +1,7 @@
 #include "initload/initQuelle.h"
 
-#include "backup/curlTls.h"
 #include "core/appError.h"
+#include "net/curlHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,6 @@
 #include <QMutex>
 #include <QStringDecoder>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 const QString InitQuelle::intern = QStringLiteral("intern:/");
 
@@ -69,73 +67,71 @@ QByteArray charsetOf(const char *contentType)
     return {};
 }
 
+// Redirects are followed by hand so that each target is checked first: an https address
+// never continues over http (the data would travel readable and changeable), and only
+// web addresses are followed.
+constexpr int maxWeiterleitungen = 5;
+
 QByteArray holeHttp(const QString &basis, const QString &datei, QByteArray *charset)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
     const QUrl baseUrl(basis, QUrl::TolerantMode);
-    const QString host = baseUrl.host();
     QByteArray url = baseUrl.toEncoded();
     const QStringList segments = datei.split(QLatin1Char('/'));
     for (int i = 0; i < segments.size(); ++i)
         url += (i ? "/" : "") + QUrl::toPercentEncoding(segments[i]);
     const QString adresse = basis + datei;
 
-    CURL *c = curl_easy_init();
-    if (!c)
-        throw AppError(QStringLiteral("HTTP kann nicht gestartet werden"));
-    char error[CURL_ERROR_SIZE] = {};
+    net::CurlHandle handle(net::CurlHandle::Art::Http);
+    CURL *c = handle.get();
     QByteArray body;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_USERAGENT, "fakturo");
-    setVerifiedTls(c);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 30L);
-    // A server that sends nothing for 15 seconds has stalled.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 15L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, sammle);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(c);
+
+    bool verschluesselt = baseUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QString host = baseUrl.host();
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    for (int weiter = 0;; ++weiter) {
+        body.clear();
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        const CURLcode code = handle.perform();
+        if (code != CURLE_OK) {
+            if (code == CURLE_WRITE_ERROR)
+                throw AppError(QStringLiteral("Datei zu gross: ") + adresse +
+                               QStringLiteral(". Bitte prüfen Sie die Adresse der Initialdaten."));
+            throw AppError(handle.meldung(code, host));
+        }
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        const char *ziel = nullptr;
+        curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &ziel);
+        if (status < 300 || status >= 400 || !ziel || !*ziel)
+            break;
+        const QUrl next(QString::fromUtf8(ziel), QUrl::TolerantMode);
+        const QString scheme = next.scheme().toLower();
+        if (verschluesselt && scheme == QLatin1String("http"))
+            throw AppError(QStringLiteral("Der Server ") + host + QStringLiteral(" leitet ") + adresse +
+                           QStringLiteral(" auf die unverschlüsselte Adresse ") + next.toDisplayString() +
+                           QStringLiteral(" um. Sie wird nicht geladen, weil die Daten unterwegs gelesen und "
+                                          "verändert werden könnten. Bitte geben Sie eine https-Adresse an, die "
+                                          "die Daten direkt liefert."));
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            throw AppError(QStringLiteral("Der Server ") + host + QStringLiteral(" leitet ") + adresse +
+                           QStringLiteral(" auf ") + next.toDisplayString() +
+                           QStringLiteral(" um, das ist keine Web-Adresse. Sie wird nicht geladen; bitte prüfen Sie "
+                                          "die Adresse der Initialdaten."));
+        if (weiter >= maxWeiterleitungen)
+            throw AppError(QStringLiteral("Zu viele Weiterleitungen bei ") + adresse +
+                           QStringLiteral(". Bitte prüfen Sie die Adresse der Initialdaten."));
+        verschluesselt = verschluesselt || scheme == QLatin1String("https");
+        host = next.host();
+        url = QByteArray(ziel);
+    }
     const char *contentType = nullptr;
     curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
     if (charset)
         *charset = charsetOf(contentType);
-    curl_easy_cleanup(c);
-
-    if (code != CURLE_OK) {
-        const QString why = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(code));
-        switch (code) {
-        case CURLE_COULDNT_RESOLVE_HOST:
-            throw AppError(QStringLiteral("Server ") + host + QStringLiteral(" nicht gefunden (") + why + QLatin1Char(')'));
-        case CURLE_COULDNT_CONNECT:
-            throw AppError(QStringLiteral("Server ") + host + QStringLiteral(" nicht erreichbar (") + why + QLatin1Char(')'));
-        case CURLE_OPERATION_TIMEDOUT:
-            throw AppError(QStringLiteral("Zeitüberschreitung bei Server ") + host + QStringLiteral(" (") + why +
-                           QLatin1Char(')'));
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_CONNECT_ERROR:
-            throw AppError(QStringLiteral("Zertifikat des Servers ") + host + QStringLiteral(" nicht vertrauenswürdig (") +
-                           why + QLatin1Char(')'));
-        case CURLE_TOO_MANY_REDIRECTS:
-            throw AppError(QStringLiteral("Zu viele Weiterleitungen bei ") + adresse);
-        case CURLE_WRITE_ERROR: throw AppError(QStringLiteral("Datei zu gross: ") + adresse);
-        default:
-            throw AppError(QStringLiteral("Abruf von ") + adresse + QStringLiteral(" fehlgeschlagen (") + why +
-                           QLatin1Char(')'));
-        }
-    }
     if (status >= 400)
         throw AppError(nichtGefunden(adresse));
     return body;

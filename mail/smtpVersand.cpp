@@ -2,20 +2,15 @@
 
 #include "core/appError.h"
 #include "mail/mailText.h"
+#include "net/curlHandle.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <curl/curl.h>
-
 #include <cstring>
-#include <mutex>
+#include <memory>
 
 namespace {
-
-constexpr long kConnectTimeoutSeconds = 15;
-constexpr long kSendTimeoutSeconds = 120;
 
 QString c(const QByteArray &bytes)
 {
@@ -32,8 +27,7 @@ struct SmtpVersand::Impl
 {
     MailKonto konto;
     QString anmeldeFehler;
-    CURL *curl = nullptr;
-    char fehlerText[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<net::CurlHandle> curl;
     QByteArray letzteAntwort;
     QByteArray letzterBefehl;
     bool beendet = false; // QUIT went out: its answer says nothing about the failure
@@ -74,72 +68,50 @@ struct SmtpVersand::Impl
         return static_cast<size_t>(n);
     }
 
-    // The server's answer when it gave a failure code, else what libcurl knows.
+    QString ziel() const { return konto.host + QLatin1Char(':') + QString::number(konto.port); }
+
+    // The server's answer when it gave a failure code, else what the connection says.
     QString antwort(CURLcode code) const
     {
         if (!letzteAntwort.isEmpty() && (letzteAntwort.startsWith('4') || letzteAntwort.startsWith('5')))
             return c(letzteAntwort);
-        QString text = c(QByteArray(fehlerText));
-        if (text.isEmpty())
-            text = QString::fromUtf8(curl_easy_strerror(code));
-        if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
-            return QStringLiteral("Verbindung zum Mail Server unterbrochen (") + text + QLatin1Char(')');
-        if (code == CURLE_OPERATION_TIMEDOUT)
-            return QStringLiteral("keine Antwort vom Mail Server (") + text + QLatin1Char(')');
-        return text;
+        return curl->meldung(code, ziel());
     }
 
     [[noreturn]] void fehler(CURLcode code) const
     {
-        const QString ziel = konto.host + QLatin1Char(':') + QString::number(konto.port);
         switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
-            throw AppError(anmeldeFehler + QStringLiteral(": keine Verbindung zu ") + ziel + QStringLiteral(" (")
-                           + antwort(code) + QLatin1Char(')'));
         case CURLE_USE_SSL_FAILED:
-            throw AppError(anmeldeFehler + QStringLiteral(": der Server ") + ziel
-                           + QStringLiteral(" bietet keine verschlüsselte Verbindung (STARTTLS) an"));
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_ISSUER_ERROR:
-            throw AppError(anmeldeFehler + QStringLiteral(": verschlüsselte Verbindung zu ") + ziel
-                           + QStringLiteral(" nicht möglich (") + antwort(code) + QLatin1Char(')'));
+            throw AppError(anmeldeFehler + QStringLiteral(": ") + curl->meldung(code, ziel()));
         case CURLE_LOGIN_DENIED:
-            throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code));
+            throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code) +
+                           QStringLiteral(" Bitte prüfen Sie Benutzername und Passwort im Mandanten."));
         default:
             break;
         }
-        if (code == CURLE_OPERATION_TIMEDOUT && letzterBefehl.isEmpty())
-            throw AppError(anmeldeFehler + QStringLiteral(": keine Antwort von ") + ziel);
         if (letzterBefehl.isEmpty() || letzterBefehl == "EHLO" || letzterBefehl == "HELO"
             || letzterBefehl == "STARTTLS" || letzterBefehl == "AUTH")
             throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code));
         if (letzterBefehl == "MAIL")
-            throw AppError(QStringLiteral("Absender vom Mail Server abgelehnt: ") + antwort(code));
+            throw AppError(QStringLiteral("Absender vom Mail Server abgelehnt: ") + antwort(code) +
+                           QStringLiteral(" Bitte prüfen Sie EMail Adresse und Anmeldung im Mandanten."));
         if (letzterBefehl == "RCPT")
-            throw AppError(QStringLiteral("Empfänger vom Mail Server abgelehnt: ") + antwort(code));
+            throw AppError(QStringLiteral("Empfänger vom Mail Server abgelehnt: ") + antwort(code) +
+                           QStringLiteral(" Bitte prüfen Sie die EMail Adresse des Empfängers."));
         throw AppError(QStringLiteral("Senden der EMail fehlgeschlagen: ") + antwort(code));
     }
 };
 
-MailKonto::Transport MailKonto::transportArt() const
+net::Tls MailKonto::transportArt() const
 {
-    const QString t = transport.trimmed().toLower();
-    if (t.isEmpty() || t == QLatin1String("auto"))
-        return port == 465 ? Transport::ImplizitTls : Transport::Automatisch;
-    if (t == QLatin1String("ssl") || t == QLatin1String("tls") || t == QLatin1String("smtps")
-        || t == QLatin1String("ssl/tls"))
-        return Transport::ImplizitTls;
-    if (t == QLatin1String("starttls"))
-        return Transport::StartTls;
-    if (t == QLatin1String("keine") || t == QLatin1String("plain") || t == QLatin1String("none")
-        || t == QLatin1String("unverschlüsselt"))
-        return Transport::Unverschluesselt;
-    throw AppError(QStringLiteral("SMTP Transporttyp \"") + transport.trimmed()
-                   + QStringLiteral("\" ist unbekannt; möglich sind SSL, STARTTLS, keine oder leer (automatisch)"));
+    return net::tlsArt(transport, port, 465, QStringLiteral("SMTP Transporttyp"));
 }
 
 void MailKonto::pruefen() const
@@ -155,8 +127,6 @@ void MailKonto::pruefen() const
 
 SmtpVersand::SmtpVersand(const MailKonto &konto, const QString &anmeldeFehler) : d(new Impl)
 {
-    static std::once_flag init;
-    std::call_once(init, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
     d->konto = konto;
     d->konto.host = konto.host.trimmed();
     d->anmeldeFehler = anmeldeFehler;
@@ -170,8 +140,6 @@ SmtpVersand::SmtpVersand(const MailKonto &konto, const QString &anmeldeFehler) :
 
 SmtpVersand::~SmtpVersand()
 {
-    if (d->curl)
-        curl_easy_cleanup(d->curl);
     delete d;
 }
 
@@ -208,24 +176,22 @@ void SmtpVersand::senden(const MailNachricht &n)
     for (const MailAdresse &a : n.an)
         MailText::pruefeMailbox(a.adresse, QStringLiteral("Empfänger EMail"));
 
+    const net::Tls art = d->konto.transportArt();
     if (!d->curl) {
-        d->curl = curl_easy_init();
-        if (!d->curl)
-            throw AppError(QStringLiteral("Der Mailversand konnte nicht gestartet werden"));
+        d->curl = std::make_unique<net::CurlHandle>(net::CurlHandle::Art::Mail);
+        d->curl->verschluesselung(art);
     }
-    CURL *curl = d->curl;
-    const MailKonto::Transport art = d->konto.transportArt();
+    CURL *curl = d->curl->get();
     QString host = d->konto.host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    const QByteArray url = ((art == MailKonto::Transport::ImplizitTls) ? QStringLiteral("smtps://")
+    const QByteArray url = ((art == net::Tls::Implizit) ? QStringLiteral("smtps://")
                                                                        : QStringLiteral("smtp://"))
                                .toUtf8()
                            + host.toUtf8() + ':' + QByteArray::number(d->konto.port);
     const QByteArray benutzer = d->konto.benutzer.toUtf8();
     const QByteArray passwort = d->konto.passwort.toUtf8();
     const QByteArray von = '<' + n.von.adresse.trimmed().toUtf8() + '>';
-    const QByteArray caFile = qgetenv(caFileVariable);
 
     curl_slist *rcpt = nullptr;
     for (const MailAdresse &a : n.an)
@@ -238,22 +204,9 @@ void SmtpVersand::senden(const MailNachricht &n)
     curl_mime *mime = nullptr;
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, d->fehlerText);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::debug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, d);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kSendTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     art == MailKonto::Transport::StartTls || art == MailKonto::Transport::ImplizitTls ? CURLUSESSL_ALL
-                     : art == MailKonto::Transport::Automatisch                                       ? CURLUSESSL_TRY
-                                                                                                        : CURLUSESSL_NONE);
-    // Verification stays on; a named CA file adds to the system's CA directory.
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(caFile)))
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     if (!benutzer.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, benutzer.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, passwort.constData());
@@ -305,11 +258,10 @@ void SmtpVersand::senden(const MailNachricht &n)
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     }
 
-    d->fehlerText[0] = 0;
     d->letzteAntwort.clear();
     d->letzterBefehl.clear();
     d->beendet = false;
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = d->curl->perform();
     long antwortCode = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &antwortCode);
 

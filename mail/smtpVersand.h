@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/transportTyp.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,20 +9,18 @@
 // The account a mail goes out over: the company's SMTP server and login.
 struct MailKonto
 {
-    enum class Transport { Automatisch, ImplizitTls, StartTls, Unverschluesselt };
-
     QString host;
     int port = 0;
     QString benutzer;
     QString passwort;
-    // The "SMTP Transporttyp" text: "SSL"/"TLS"/"SMTPS" encrypt from the first byte,
-    // "STARTTLS" requires the upgrade, "keine"/"plain" sends unencrypted; empty encrypts
-    // from the start on port 465 and else upgrades whenever the server offers it.
+    // The "SMTP Transporttyp" text (net::tlsArt): empty encrypts, from the first byte on
+    // port 465, else by STARTTLS, which the server must offer; "SSL" encrypts from the
+    // first byte on any port; only "keine" sends login and mail unencrypted.
     QString transport;
 
-    // AppError naming "SMTP Transporttyp" for a text that is none of the above, and
-    // "SMTP Host" / "SMTP Port" for a missing host or a port outside 1..65535.
-    Transport transportArt() const;
+    // AppError naming "SMTP Transporttyp" for an unknown text, and "SMTP Host" /
+    // "SMTP Port" for a missing host or a port outside 1..65535.
+    net::Tls transportArt() const;
     void pruefen() const;
 };
 
@@ -50,12 +50,11 @@ struct MailNachricht
 };
 
 // One SMTP session over libcurl: the first send connects and logs in, later sends reuse
-// the connection, the destructor says QUIT. Server certificates are checked against the
-// system's CAs and, when the environment variable FAKTURO_SMTP_CA_FILE names a PEM file,
-// against the certificates in it as well (a company's own CA, the test servers).
-// Connecting may take 15 s, a whole send 2 minutes. Every failure raises AppError with
-// the step that failed and the server's answer; a send returns only when the server has
-// accepted the mail. Use one object from one thread at a time.
+// the connection, the destructor says QUIT. TLS, certificates and time-outs as
+// net::CurlHandle sets them up; a server without the TLS the account asks for never sees
+// the login. Every failure raises AppError with the step that failed and the server's
+// answer; a send returns only when the server has accepted the mail. Use one object from
+// one thread at a time.
 class SmtpVersand
 {
 public:
@@ -70,8 +69,6 @@ public:
 
     // The header lines (without the MIME ones) a message goes out with.
     static QList<QByteArray> kopfZeilen(const MailNachricht &nachricht);
-
-    static constexpr const char *caFileVariable = "FAKTURO_SMTP_CA_FILE";
 
 private:
     struct Impl;

@@ -6,6 +6,7 @@
 #include "ui/dbBinding.h"
 #include "core/iban.h"
 #include "core/mwst.h"
+#include "net/transportTyp.h"
 #include "qrbill/qrBillData.h"
 
 namespace {
@@ -80,6 +81,7 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(72, "FTP User", "DBN_FTPUser_MANDANT", A::Text, 64),
         feld(73, "FTP Passwort", "DBN_FTPPasswort_MANDANT", A::Passwort, 64),
         feld(74, "FTP Directory", "DBN_FTPDirectory_MANDANT", A::Text, 64),
+        feld(75, "FTP Transporttyp", "DBN_FTPTransport_MANDANT", A::Text, 16),
         // "DB": the port belongs to the cloud account too; without it start-up never
         // takes the cloud.
         feld(81, "DB Server (Host)", "DBN_DBHost_Mandant", A::Text, 64),
@@ -157,6 +159,8 @@ void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &v
             mwst::mwstNummerNormalisiert(value);
         else if (column == QLatin1String("QRREFERENZPRAEFIX"))
             pruefePraefix(value, f->titel);
+        else if (column == QLatin1String("SMTPTRANSPORT") || column == QLatin1String("FTPTRANSPORT"))
+            net::tlsArt(value, 0, 0, f->titel);
         if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {
             bool ok = false;
             const int port = value.trimmed().toInt(&ok);
@@ -238,6 +242,20 @@ QString MandantProfil::speichern(QStringList columns, QStringList values)
         throw AppError(QStringLiteral("Die Mandant Daten von '") + m_ls.user +
                        QStringLiteral("' wurden nicht gefunden, nachdem sie gespeichert wurden."));
     return status;
+}
+
+QString MandantProfil::transportWarnung(const QString &smtpTransport, const QString &ftpTransport)
+{
+    QStringList was;
+    if (net::istUnverschluesselt(smtpTransport))
+        was << QStringLiteral("EMails mit dem Mail-Passwort (SMTP Transporttyp)");
+    if (net::istUnverschluesselt(ftpTransport))
+        was << QStringLiteral("Sicherungen mit allen Passwörtern des Mandanten (FTP Transporttyp)");
+    if (was.isEmpty())
+        return QString();
+    return QStringLiteral("Achtung: ") + was.join(QStringLiteral(" und ")) +
+           QStringLiteral(" gehen unverschlüsselt über das Netz und können unterwegs mitgelesen werden. Lassen Sie "
+                          "den Transporttyp leer, wenn Ihr Server Verschlüsselung anbietet.");
 }
 
 QString MandantProfil::herstellerHttpHost()

@@ -40,8 +40,8 @@ public:
 
     // Refuses values the row cannot take, naming the field: a wrong IBAN or QR-IBAN, a
     // VAT number of the wrong form or check digit, a QR reference prefix that is not
-    // digits, the switch "QR IBAN vorhanden" on without a QR-IBAN, a text longer than its
-    // column. Throws AppError; nothing is changed.
+    // digits, the switch "QR IBAN vorhanden" on without a QR-IBAN, an unknown SMTP or FTP
+    // transport type, a text longer than its column. Throws AppError; nothing is changed.
     static void pruefeWerte(const QStringList &columns, const QStringList &values);
     // The lines of a multi-line text joined by the session's line break, whatever
     // break the control gave.
@@ -50,6 +50,10 @@ public:
     // Checks, then updates the user's row (or inserts it when there is none) and re-reads
     // the company query. Answers the status text ("Mandant Daten geändert" / "erstellt").
     QString speichern(QStringList columns, QStringList values);
+
+    // The warning the profile shows while mail or backups are set to go unencrypted
+    // (transport "keine"); empty when both are encrypted.
+    static QString transportWarnung(const QString &smtpTransport, const QString &ftpTransport);
 
     // The maker's download address for the initial data.
     static QString herstellerHttpHost();

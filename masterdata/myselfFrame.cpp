@@ -75,6 +75,16 @@ Tmyself_Frame::Tmyself_Frame(QWidget *parent) : QFrame(parent)
     pnl->setSpacing(6);
     outer->addWidget(mandantEingabe_PNL);
 
+    transportWarnung_LB = new QLabel(mandantEingabe_PNL);
+    transportWarnung_LB->setObjectName(QStringLiteral("transportWarnung_LB"));
+    transportWarnung_LB->setTextFormat(Qt::PlainText);
+    transportWarnung_LB->setWordWrap(true);
+    transportWarnung_LB->setAccessibleName(QStringLiteral("Warnung Verschlüsselung"));
+    transportWarnung_LB->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4ce; color: #5c3c00; border: 1px solid #e0b400; padding: 4px; }"));
+    transportWarnung_LB->hide();
+    pnl->addWidget(transportWarnung_LB);
+
     main_TC = new QTabWidget(mandantEingabe_PNL);
     main_TC->setObjectName(QStringLiteral("main_TC"));
     main_TC->setTabPosition(QTabWidget::North);
@@ -276,6 +286,8 @@ void Tmyself_Frame::buildTabs()
                 edit->setPlaceholderText(QStringLiteral("Zürich, den "));
             else if (f.feld == 85)
                 edit->setPlaceholderText(QStringLiteral("3306"));
+            else if (f.feld == 26 || f.feld == 75)
+                edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
             connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
             edit->installEventFilter(this);
             edit->setProperty("feldControl", QVariant::fromValue<QObject *>(edit));
@@ -396,6 +408,7 @@ void Tmyself_Frame::fillControls()
     }
     m_filling = false;
     mandantEingabe_PNL->setUpdatesEnabled(true);
+    transportWarnungZeigen();
     DBN_emailGetested_MandantSwitch();
 }
 
@@ -473,6 +486,18 @@ void Tmyself_Frame::DBN_email_MandantChange()
 {
     if (!m_filling)
         update_BT->setEnabled(true);
+    transportWarnungZeigen();
+}
+
+void Tmyself_Frame::transportWarnungZeigen()
+{
+    const auto text = [this](int feld) {
+        const auto *edit = qobject_cast<QLineEdit *>(feldControl(feld));
+        return edit ? edit->text() : QString();
+    };
+    const QString warnung = MandantProfil::transportWarnung(text(26), text(75));
+    transportWarnung_LB->setText(warnung);
+    transportWarnung_LB->setVisible(!warnung.isEmpty());
 }
 
 void Tmyself_Frame::DBN_email_MandantClick(QObject *sender)

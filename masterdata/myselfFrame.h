@@ -89,6 +89,8 @@ public:
 
     FkSwitch *saveDefault_SW;
     QLabel *adresseQr_LB = nullptr;
+    // Shown while mail or backups are set to go unencrypted.
+    QLabel *transportWarnung_LB = nullptr;
     QLabel *status_LB;
     QPushButton *update_BT;
     QPushButton *manadant_hilfe_BT;
@@ -100,6 +102,7 @@ private:
     void buildTabs();
     void buildBottom(QWidget *parent);
     void fillControls();
+    void transportWarnungZeigen();
     void guarded(const std::function<void()> &fn);
 
     Tab m_tabs[tabCount];

@@ -39,6 +39,10 @@ QString MyselfHilfe::html(int tab)
                     "<li><b>EMail Adresse</b> ist Absender und Antwortadresse.</li>"
                     "<li><b>Benutzername</b>, <b>Passwort</b>, <b>SMTP Host</b> und <b>SMTP Port</b> "
                     "sind die Angaben Ihres Mailservers. Das Passwort wird nie angezeigt.</li>"
+                    "<li><b>SMTP Transporttyp</b>: leer verschlüsselt immer (Port 465 von Anfang an, "
+                    "sonst mit STARTTLS); ein Server ohne Verschlüsselung erhält kein Passwort. "
+                    "<b>SSL</b> verschlüsselt von Anfang an auf jedem Port, <b>keine</b> sendet "
+                    "unverschlüsselt (nicht empfohlen).</li>"
                     "<li><b>EMail Verifiziert</b> zeigt, ob die Angaben mit einem Code geprüft "
                     "wurden.</li>"
                     "<li><b>EMail Kopie erwünscht</b> schickt eine Kopie jeder Rechnung an die eigene "
@@ -73,7 +77,11 @@ QString MyselfHilfe::html(int tab)
                     "<li><b>FTP Server (Host)</b>, <b>FTP User</b> und <b>FTP Passwort</b> sind die "
                     "Zugangsdaten. Das Passwort wird nie angezeigt.</li>"
                     "<li><b>FTP Directory</b> ist das Verzeichnis der Sicherungen auf dem "
-                    "Server.</li></ul>");
+                    "Server.</li>"
+                    "<li><b>FTP Transporttyp</b>: leer verschlüsselt immer (Port 990 von Anfang an, "
+                    "sonst mit AUTH TLS); ein Server ohne Verschlüsselung erhält kein Passwort. "
+                    "<b>SSL</b> verschlüsselt von Anfang an, <b>keine</b> sendet die Sicherung mit "
+                    "allen Passwörtern unverschlüsselt (nicht empfohlen).</li></ul>");
     case 5:
         return page("Mandant – DB",
                     "<p class=\"editText\">Mit diesen Angaben verbindet sich das Programm mit der "

@@ -246,7 +246,9 @@ TEST_F(SettingsShell, FtpBackupAndRestoreThroughTheScreen)
     ASSERT_FALSE(env.value(QStringLiteral("FTP_PORT")).isEmpty()) << "FTP test server not started";
     const QString sub = QStringLiteral("screen-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     QDir(env.value(QStringLiteral("FTP_DIR"))).mkpath(sub);
-    exec(QStringLiteral("UPDATE mandant SET FTPHost = :h, FTPUser = :u, FTPPasswort = :p, FTPDirectory = :d"),
+    // The fixture's plain server: the user's explicit choice, read from the profile.
+    exec(QStringLiteral("UPDATE mandant SET FTPHost = :h, FTPUser = :u, FTPPasswort = :p, FTPDirectory = :d, "
+                        "FTPTransport = 'keine'"),
          {QStringLiteral("h"), env.value(QStringLiteral("FTP_HOST")) + QLatin1Char(':') + env.value(QStringLiteral("FTP_PORT")),
           QStringLiteral("u"), env.value(QStringLiteral("FTP_USER")), QStringLiteral("p"),
           env.value(QStringLiteral("FTP_PASSWORD")), QStringLiteral("d"), sub});

@@ -124,5 +124,8 @@ FtpAccount testFtpAccount(bool tls, const QString &directoryName)
     const QString unique = directoryName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8);
     QDir(env.value(k + QStringLiteral("DIR"))).mkpath(unique);
     a.directory = unique;
+    // The plain server is reachable only by the user's explicit choice.
+    if (!tls)
+        a.transport = QStringLiteral("keine");
     return a;
 }

@@ -39,20 +39,24 @@ protected:
     std::unique_ptr<TestDb> db;
 };
 
-// A company table made before the VAT number and the QR reference prefix existed gets both
-// columns at the next start, and keeps its row.
+// A company table made before the VAT number, the QR reference prefix and the FTP transport
+// existed gets these columns at the next start, and keeps its row.
 TEST_P(SchemaTest, OlderCompanyTableGetsTheNewColumns)
 {
     build();
     db->exec(QStringLiteral("DROP TABLE mandant"));
     QString old = createTableText(QStringLiteral("mandant"), db->isMySql());
     old.remove(QRegularExpression(QStringLiteral(" mwstNummer (VAR)?CHAR\\(32\\), qrReferenzPraefix (VAR)?CHAR\\(16\\),")));
+    old.remove(QRegularExpression(QStringLiteral(" FTPTransport  (VAR)?CHAR\\(16\\),")));
     ASSERT_FALSE(old.contains(QStringLiteral("mwstNummer")));
+    ASSERT_FALSE(old.contains(QStringLiteral("FTPTransport")));
     db->exec(old);
     db->exec(QStringLiteral("INSERT INTO mandant(user, firma) VALUES('anna', 'Alt AG')"));
 
     EXPECT_TRUE(build().isEmpty());
-    db->exec(QStringLiteral("UPDATE mandant SET mwstNummer = 'CHE-123.456.788 MWST', qrReferenzPraefix = '210000'"));
+    db->exec(QStringLiteral("UPDATE mandant SET mwstNummer = 'CHE-123.456.788 MWST', qrReferenzPraefix = '210000', "
+                            "FTPTransport = 'keine'"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select FTPTransport from mandant")).toString().trimmed(), QStringLiteral("keine"));
     EXPECT_EQ(db->scalar(QStringLiteral("select firma from mandant where user = 'anna'")).toString().trimmed(),
               QStringLiteral("Alt AG"));
     EXPECT_EQ(db->scalar(QStringLiteral("select qrReferenzPraefix from mandant")).toString().trimmed(),

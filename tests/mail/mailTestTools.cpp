@@ -1,6 +1,7 @@
 #include "tests/mail/mailTestTools.h"
 
 #include "data/dbQuery.h"
+#include "net/curlHandle.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,9 +85,9 @@ MailKonto testKonto(const QString &instanz, const QString &transport)
 void vertraueTestZertifikat(bool ja)
 {
     if (ja)
-        qputenv(SmtpVersand::caFileVariable, server(QStringLiteral("SMTP_CERT")).toLocal8Bit());
+        qputenv(net::CurlHandle::smtpCaVariable, server(QStringLiteral("SMTP_CERT")).toLocal8Bit());
     else
-        qunsetenv(SmtpVersand::caFileVariable);
+        qunsetenv(net::CurlHandle::smtpCaVariable);
 }
 
 MailWelt::MailWelt(TestDb::Dialect dialect) : AuftragWelt(dialect), firmenEmail(eindeutigeAdresse(QStringLiteral("buero")))

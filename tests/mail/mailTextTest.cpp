@@ -88,7 +88,7 @@ struct TransportFall
     const char *name;
     QString text;
     int port;
-    MailKonto::Transport art;
+    net::Tls art;
 };
 
 class Transport : public ::testing::TestWithParam<TransportFall>
@@ -106,11 +106,11 @@ TEST_P(Transport, TheTypedTransportDecides)
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Transport,
-    ::testing::Values(TransportFall{"LeerUpgrade", QString(), 587, MailKonto::Transport::Automatisch},
-                      TransportFall{"LeerPort465", QString(), 465, MailKonto::Transport::ImplizitTls},
-                      TransportFall{"Ssl", QStringLiteral("SSL"), 587, MailKonto::Transport::ImplizitTls},
-                      TransportFall{"Starttls", QStringLiteral(" starttls "), 465, MailKonto::Transport::StartTls},
-                      TransportFall{"Keine", QStringLiteral("keine"), 25, MailKonto::Transport::Unverschluesselt}),
+    ::testing::Values(TransportFall{"LeerVerlangtStarttls", QString(), 587, net::Tls::Explizit},
+                      TransportFall{"LeerPort465", QString(), 465, net::Tls::Implizit},
+                      TransportFall{"Ssl", QStringLiteral("SSL"), 587, net::Tls::Implizit},
+                      TransportFall{"Starttls", QStringLiteral(" starttls "), 465, net::Tls::Explizit},
+                      TransportFall{"Keine", QStringLiteral("keine"), 25, net::Tls::Keine}),
     [](const ::testing::TestParamInfo<TransportFall> &i) { return std::string(i.param.name); });
 
 TEST(MailKonto, RefusesWhatCannotBeAnAccount)
@@ -129,7 +129,7 @@ TEST(MailKonto, RefusesWhatCannotBeAnAccount)
     EXPECT_EQ(meldung(k), QString());
     MailKonto x = k;
     x.transport = QStringLiteral("SSLv2");
-    EXPECT_TRUE(meldung(x).startsWith(QStringLiteral("SMTP Transporttyp \"SSLv2\" ist unbekannt")));
+    EXPECT_TRUE(meldung(x).startsWith(QStringLiteral("SMTP Transporttyp: \"SSLv2\" ist unbekannt")));
     x = k;
     x.host.clear();
     EXPECT_EQ(meldung(x), QStringLiteral("SMTP Host fehlt"));

@@ -250,7 +250,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TransportFall{"StarttlsVerlangt", "SMTP_AUTH", QStringLiteral("STARTTLS"), true},
                       TransportFall{"LeerMitStarttls", "SMTP_AUTH", QString(), true},
                       TransportFall{"ImplizitesTls", "SMTPS", QStringLiteral("SSL"), true},
-                      TransportFall{"LeerOhneStarttls", "SMTP_PLAIN", QString(), false},
                       TransportFall{"UnverschluesseltGewaehlt", "SMTP_AUTH", QStringLiteral("keine"), false}),
     [](const ::testing::TestParamInfo<TransportFall> &i) { return std::string(i.param.name); });
 
@@ -313,16 +312,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    QStringLiteral("Empfänger vom Mail Server abgelehnt: 550")},
         FehlerFall{"VerbindungNachDatenWeg", "SMTP_DROP", QString(), nichts,
-                   QStringLiteral("Senden der EMail fehlgeschlagen: Verbindung zum Mail Server unterbrochen")},
+                   QStringLiteral("Senden der EMail fehlgeschlagen: Verbindung zu 127.0.0.1:")},
         FehlerFall{"KeinServer", "SMTP_AUTH", QString(), [](MailKonto &k, MailWelt &, QString &) { k.port = 1; },
-                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: keine Verbindung zu 127.0.0.1:1")},
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Server 127.0.0.1:1 nicht erreichbar")},
         FehlerFall{"StarttlsFehlt", "SMTP_PLAIN", QStringLiteral("STARTTLS"), nichts,
-                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: der Server 127.0.0.1:")},
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Server 127.0.0.1:")},
+        // Empty is encrypted too: a server without STARTTLS gets no login.
+        FehlerFall{"LeerOhneStarttls", "SMTP_PLAIN", QString(), nichts,
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Server 127.0.0.1:")},
         FehlerFall{"ZertifikatUnbekannt", "SMTP_AUTH", QStringLiteral("STARTTLS"), nichts,
-                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: verschlüsselte Verbindung zu 127.0.0.1:"),
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Zertifikat des Servers 127.0.0.1:"),
                    false},
         FehlerFall{"ImplizitGegenKlartext", "SMTP_AUTH", QStringLiteral("SSL"), nichts,
-                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: verschlüsselte Verbindung zu 127.0.0.1:")},
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Verschlüsselte Verbindung zu 127.0.0.1:")},
         FehlerFall{"KundenEmailUngueltig", "SMTP_AUTH", QString(),
                    [](MailKonto &, MailWelt &, QString &kunde) {
                        kunde = QStringLiteral("kunde@example.ch\r\nBcc: spion@example.ch");
@@ -335,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    QStringLiteral("Firmen EMail ist keine gültige EMail Adresse: buero")},
         FehlerFall{"TransportUnbekannt", "SMTP_AUTH", QStringLiteral("SSLv2"), nichts,
-                   QStringLiteral("SMTP Transporttyp \"SSLv2\" ist unbekannt")}),
+                   QStringLiteral("SMTP Transporttyp: \"SSLv2\" ist unbekannt")}),
     [](const ::testing::TestParamInfo<FehlerFall> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -94,6 +94,7 @@ const QList<std::pair<int, QString>> &textWerte()
         {72, QStringLiteral("ftp'user")},
         {73, QStringLiteral("Ftp\"Pass'ö")},
         {74, QStringLiteral("/sicherung/ä")},
+        {75, QStringLiteral("AUTH TLS")},
         {81, QStringLiteral("db.mueller-bau.ch")},
         {85, QStringLiteral("3307")},
         {82, QStringLiteral("fakturo_db")},
@@ -328,7 +329,7 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
         EXPECT_EQ(s->tab(1).edit->feldLinks(), (QList<int>{21, 22, 23, 24, 25, 26, 27, 28, 29}));
         EXPECT_EQ(s->tab(2).edit->feldLinks(), (QList<int>{40, 41, 42, 43, 44, 45, 46}));
         EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
-        EXPECT_EQ(s->tab(4).edit->feldLinks(), (QList<int>{71, 72, 73, 74}));
+        EXPECT_EQ(s->tab(4).edit->feldLinks(), (QList<int>{71, 72, 73, 74, 75}));
         EXPECT_EQ(s->tab(5).edit->feldLinks(), (QList<int>{81, 85, 82, 83, 84}));
         EXPECT_TRUE(s->tab(0).edit->toPlainText().contains(QStringLiteral("Benutzer Name")));
     }
@@ -499,7 +500,35 @@ const WertFall wertFaelle[] = {
     {"QrPraefixZiffern", 46, "210000", nullptr},
     {"QrPraefixMitBuchstaben", 46, "21A000", "QR-Referenz Präfix"},
     {"QrPraefixZuLang", 46, "12345678901", "QR-Referenz Präfix"},
+    {"SmtpTransportUnbekannt", 26, "SSLv2", "SMTP Transporttyp"},
+    {"FtpTransportKeine", 75, "keine", nullptr},
+    {"FtpTransportUnbekannt", 75, "sftp", "FTP Transporttyp"},
 };
+
+// Mail or backups set to go unencrypted: the profile says so while it is typed, and again
+// when it is opened with the stored choice.
+TEST_P(MyselfLocal, UnencryptedTransportShowsAWarning)
+{
+    EXPECT_TRUE(s->transportWarnung_LB->isHidden());
+    shell->setFeld(26, QStringLiteral("keine"));
+    EXPECT_FALSE(s->transportWarnung_LB->isHidden());
+    EXPECT_TRUE(s->transportWarnung_LB->text().contains(QStringLiteral("SMTP Transporttyp")));
+    EXPECT_FALSE(s->transportWarnung_LB->text().contains(QStringLiteral("FTP Transporttyp")));
+    shell->setFeld(75, QStringLiteral("Keine"));
+    EXPECT_TRUE(s->transportWarnung_LB->text().contains(QStringLiteral("FTP Transporttyp")));
+    shell->setFeld(26, QStringLiteral("STARTTLS"));
+    EXPECT_FALSE(s->transportWarnung_LB->text().contains(QStringLiteral("SMTP Transporttyp")));
+    shell->save();
+    ASSERT_TRUE(shell->messages.isEmpty()) << shell->messages.join(QLatin1Char('\n')).toStdString();
+
+    shell->w->zurueck_BT->click();
+    s = shell->open();
+    EXPECT_FALSE(s->transportWarnung_LB->isHidden());
+    EXPECT_TRUE(s->transportWarnung_LB->text().startsWith(QStringLiteral("Achtung: Sicherungen")))
+        << s->transportWarnung_LB->text().toStdString();
+    shell->setFeld(75, QString());
+    EXPECT_TRUE(s->transportWarnung_LB->isHidden());
+}
 
 // The switch "QR IBAN vorhanden" chooses the account of the payment part: on without a
 // QR-IBAN is refused, and nothing is stored.

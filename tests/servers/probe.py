@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Answers whether a test server speaks its protocol yet.
 
-usage: probe.py smtp|smtps|ftp|http HOST PORT   -> exit 0 when it does, 1 otherwise
+usage: probe.py smtp|smtps|ftp|ftps|http|https HOST PORT   -> exit 0 when it does, 1 otherwise
        probe.py freeport                  -> prints a free loopback TCP port
 """
 
@@ -18,7 +18,7 @@ def free_port():
 
 def probe(kind, host, port):
     with socket.create_connection((host, port), timeout=2) as s:
-        if kind in ("smtps", "https"):
+        if kind in ("smtps", "ftps", "https"):
             # Only whether it answers: the certificate is checked by the clients under test.
             tls = ssl.create_default_context()
             tls.check_hostname = False

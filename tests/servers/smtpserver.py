@@ -15,13 +15,18 @@ Behaviour a test can rely on:
   --implicit-tls speaks TLS from the first byte instead (as on port 465).
 - --drop-after-data closes the connection when a mail's data is complete, without
   an answer and without storing the mail.
+- --auth-log FILE gets one JSON line for every login the server receives: the user,
+  the SHA-256 of the password and whether the session was encrypted, so that a test
+  can tell a password never reached the server.
 
 usage: smtpserver.py --port N --dir MAILDIR --user U --password P [--cert C --key K]
                      [--implicit-tls] [--auth-required] [--drop-after-data]
+                     [--auth-log FILE]
 """
 
 import argparse
 import asyncio
+import hashlib
 import json
 import os
 import signal
@@ -71,8 +76,18 @@ class MailDirHandler:
         return "250 Message accepted"
 
 
-def make_authenticator(user, password):
+def make_authenticator(user, password, auth_log=None):
+    lock = threading.Lock()
+
     def authenticator(server, session, envelope, mechanism, auth_data):
+        if auth_log and isinstance(auth_data, LoginPassword):
+            line = json.dumps({
+                "login": auth_data.login.decode("utf-8", "replace"),
+                "password_sha256": hashlib.sha256(auth_data.password).hexdigest(),
+                "tls": server.transport.get_extra_info("cipher") is not None,
+            })
+            with lock, open(auth_log, "a", encoding="utf-8") as f:
+                f.write(line + "\n")
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login.decode("utf-8", "replace") == user
               and auth_data.password.decode("utf-8", "replace") == password)
@@ -91,6 +106,7 @@ def main():
     parser.add_argument("--implicit-tls", action="store_true")
     parser.add_argument("--auth-required", action="store_true")
     parser.add_argument("--drop-after-data", action="store_true")
+    parser.add_argument("--auth-log")
     args = parser.parse_args()
 
     tls = None
@@ -99,7 +115,7 @@ def main():
         tls.load_cert_chain(args.cert, args.key)
 
     handler = MailDirHandler(args.dir, args.drop_after_data)
-    authenticator = make_authenticator(args.user, args.password)
+    authenticator = make_authenticator(args.user, args.password, args.auth_log)
 
     def factory():
         return SMTP(handler,

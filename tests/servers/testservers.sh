@@ -173,10 +173,12 @@ start_smtp() {
         opts=${opts//--no-tls/}
         # shellcheck disable=SC2086 # opts holds separate flags
         launch "$name" "$DIR/logs/$name.log" "$PY" "$HERE/smtpserver.py" --port "$port" \
-            --dir "$DIR/$name" --user fakturo --password "$password" "${tls[@]}" $opts
+            --dir "$DIR/$name" --user fakturo --password "$password" "${tls[@]}" $opts \
+            --auth-log "$DIR/logs/$name-auth.jsonl"
         wait_until "$name" "$DIR/logs/$name.log" "$PY" "$HERE/probe.py" "$probe" 127.0.0.1 "$port"
         env_put "${prefix}_PORT" "$port"
         env_put "${prefix}_DIR" "$DIR/$name"
+        env_put "${prefix}_AUTH_LOG" "$DIR/logs/$name-auth.jsonl"
     done
 
     env_put SMTP_HOST 127.0.0.1
@@ -191,8 +193,9 @@ start_ftp() {
     port=$(free_port)
     password=$(secret)
 
+    # No TLS at all: the client must not log in unless the user chose "keine".
     launch ftp "$DIR/logs/ftp.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
-        --home "$DIR/ftp" --user fakturo --password "$password"
+        --home "$DIR/ftp" --user fakturo --password "$password" --auth-log "$DIR/logs/ftp-auth.jsonl"
     wait_until ftp "$DIR/logs/ftp.log" "$PY" "$HERE/probe.py" ftp 127.0.0.1 "$port"
 
     env_put FTP_HOST 127.0.0.1
@@ -200,6 +203,7 @@ start_ftp() {
     env_put FTP_USER fakturo
     env_put FTP_PASSWORD "$password"
     env_put FTP_DIR "$DIR/ftp"
+    env_put FTP_AUTH_LOG "$DIR/logs/ftp-auth.jsonl"
 }
 
 # The same FTP server offering explicit TLS, with a certificate of its own that the
@@ -213,7 +217,7 @@ start_ftps() {
 
     launch ftps "$DIR/logs/ftps.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
         --home "$DIR/ftps" --user fakturo --password "$password" \
-        --cert "$DIR/ftps-tls/cert.pem" --key "$DIR/ftps-tls/key.pem"
+        --cert "$DIR/ftps-tls/cert.pem" --key "$DIR/ftps-tls/key.pem" --auth-log "$DIR/logs/ftps-auth.jsonl"
     wait_until ftps "$DIR/logs/ftps.log" "$PY" "$HERE/probe.py" ftp 127.0.0.1 "$port"
 
     env_put FTPS_HOST 127.0.0.1
@@ -222,6 +226,16 @@ start_ftps() {
     env_put FTPS_PASSWORD "$password"
     env_put FTPS_DIR "$DIR/ftps"
     env_put FTPS_CERT "$DIR/ftps-tls/cert.pem"
+    env_put FTPS_AUTH_LOG "$DIR/logs/ftps-auth.jsonl"
+
+    # The same home and account with TLS from the first byte (as on port 990).
+    port=$(free_port)
+    launch ftpsimplicit "$DIR/logs/ftpsimplicit.log" "$PY" "$HERE/ftpserver.py" --port "$port" \
+        --home "$DIR/ftps" --user fakturo --password "$password" --implicit-tls \
+        --cert "$DIR/ftps-tls/cert.pem" --key "$DIR/ftps-tls/key.pem" --auth-log "$DIR/logs/ftpsimplicit-auth.jsonl"
+    wait_until ftpsimplicit "$DIR/logs/ftpsimplicit.log" "$PY" "$HERE/probe.py" ftps 127.0.0.1 "$port"
+    env_put FTPS_IMPLICIT_PORT "$port"
+    env_put FTPS_IMPLICIT_AUTH_LOG "$DIR/logs/ftpsimplicit-auth.jsonl"
 }
 
 start_http() {
@@ -237,22 +251,29 @@ start_http() {
     env_put HTTP_PORT "$port"
     env_put HTTP_DIR "$DIR/http"
     env_put HTTP_URL "http://127.0.0.1:$port/"
+    HTTP_URL_STARTED="http://127.0.0.1:$port/"
 }
 
 # The same directory as start_http over TLS with a self-signed certificate, which the
 # initial data tests trust through FAKTURO_CA_FILE=$HTTPS_CERT (or, to see it refused, not).
+# When the HTTP server runs too, HTTPS_REDIRECT_HTTP_URL is a base under which every
+# path is redirected to the same path on the plain HTTP server.
 start_https() {
-    local port
+    local port redirect=()
     mkdir -p "$DIR/http" "$DIR/https-tls"
     port=$(free_port)
     self_signed "$DIR/https-tls" 127.0.0.1
+    [[ -n ${HTTP_URL_STARTED:-} ]] && redirect=(--redirect-http "$HTTP_URL_STARTED")
 
     launch https "$DIR/logs/https.log" "$PY" "$HERE/httpsserver.py" --port "$port" \
-        --directory "$DIR/http" --cert "$DIR/https-tls/cert.pem" --key "$DIR/https-tls/key.pem"
+        --directory "$DIR/http" --cert "$DIR/https-tls/cert.pem" --key "$DIR/https-tls/key.pem" \
+        ${redirect[@]+"${redirect[@]}"}
     wait_until https "$DIR/logs/https.log" "$PY" "$HERE/probe.py" https 127.0.0.1 "$port"
 
     env_put HTTPS_URL "https://127.0.0.1:$port/"
     env_put HTTPS_CERT "$DIR/https-tls/cert.pem"
+    [[ -n ${HTTP_URL_STARTED:-} ]] && env_put HTTPS_REDIRECT_HTTP_URL "https://127.0.0.1:$port/zu-http/"
+    return 0
 }
 
 # Signals every recorded server, gives them STOP_TIMEOUT seconds, then kills the rest.
