@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTranslator>
@@ -76,10 +75,6 @@ QString DocTexts::normalisiert(const QString &sprache)
 
 QString DocTexts::anzeigeName(const QString &sprache)
 {
-    const QString code = normalisiert(sprache);
-    QString name = QLocale(code).nativeLanguageName();
-    if (name.isEmpty())
-        return code;
-    name[0] = name.at(0).toUpper();
-    return name;
+    // Each file names its own language, so that a new file needs no code for its name.
+    return DocTexts(sprache).text("Sprache", QT_TRANSLATE_NOOP("Sprache", "Deutsch"));
 }

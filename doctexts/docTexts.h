@@ -31,8 +31,8 @@ public:
     static QStringList sprachen();
     // The code when it names an available language, else "de".
     static QString normalisiert(const QString &sprache);
-    // The language's own name as a customer reads it: "Deutsch", "Français", "Italiano",
-    // "English".
+    // The language's own name as a customer reads it ("Deutsch", "Français", "Italiano",
+    // "English"), as its translation file gives it.
     static QString anzeigeName(const QString &sprache);
 
 private:

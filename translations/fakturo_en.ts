@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_CH">
 <context>
+    <name>Sprache</name>
+    <message>
+        <source>Deutsch</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
     <name>Zahlteil</name>
     <message>
         <source>Empfangsschein</source>

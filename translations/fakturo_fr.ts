@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_CH" sourcelanguage="de_CH">
 <context>
+    <name>Sprache</name>
+    <message>
+        <source>Deutsch</source>
+        <translation>Français</translation>
+    </message>
+</context>
+<context>
     <name>Zahlteil</name>
     <message>
         <source>Empfangsschein</source>
