@@ -2,7 +2,8 @@
 window, the toolbar buttons and the main menu are exposed with their German names.
 Optional: keys to press first (xdotool), and names that must then be present; or
 --kunde NAME: create a customer only through the tree's actions and texts, as a
-screen reader user would (no keys)."""
+screen reader user would (no keys); or --einstellungen: open the settings screen, load
+the languages of the starter data through the tree and hear the status line."""
 import json
 import os
 import subprocess
@@ -163,6 +164,46 @@ def create_customer(app, name):
     print("created over AT-SPI:", expected, "| edit actions:", len(links))
 
 
+def find(app, role, name):
+    """The first object of the role and name, shown or not (a tab's page may be hidden)."""
+    for acc in objects(app):
+        try:
+            if acc.getRoleName() == role and acc.name == name:
+                return acc
+        except Exception:
+            pass
+    raise AssertionError("no %s %r in the tree" % (role, name))
+
+
+def settings(app):
+    heard = []
+    pyatspi.Registry.registerEventListener(lambda e: heard.append((e.source.getRoleName(), e.any_data)),
+                                           "object:text-changed:insert")
+    press(wait_for(app, "push button", "Einstellungen"))
+    press(wait_for(app, "page tab", "Datenbank"))
+    press(wait_for(app, "page tab", "Initialisieren"))
+    press(wait_for(app, "push button", "Sprachen laden", test=sensitive))
+
+    expected = "Sprachdateien geladen"
+    status = wait_for(app, "status bar", test=lambda a: expected in a.queryText().getText(0, -1))
+    assert status.name == status.queryText().getText(0, -1), "status name %r" % status.name
+    pump(1.0)
+    assert any(role == "status bar" and expected in str(text) for role, text in heard), \
+        "no announcement of %r, heard %s" % (expected, heard)
+
+    # Every combo box of the screen is named after its caption; the choice is its value.
+    combos = [a for a in objects(app) if a.getRoleName() == "combo box"]
+    names = [a.name for a in combos]
+    for caption in ("Sprache", "Verfügbare ToolTypen"):
+        assert caption in names, "combo boxes %s" % names
+    sprache = find(app, "combo box", "Sprache")
+    value = sprache.queryText().getText(0, -1) if "Text" in pyatspi.listInterfaces(sprache) else None
+    chosen = [c.name for c in objects(sprache) if c.getRoleName() in ("list item", "menu item")
+              and c.getState().contains(pyatspi.STATE_SELECTED)]
+    assert sprache.name not in chosen, "combo box named after its choice %s" % chosen
+    print("settings over AT-SPI:", expected, "| combo boxes:", names, "| value", value or chosen)
+
+
 def main():
     args = json.loads(os.environ.get("FK_PROBE_ARGS", "[]")) or sys.argv[1:]
     keys = args[args.index("--keys") + 1].split() if "--keys" in args else []
@@ -171,9 +212,12 @@ def main():
     if app is None:
         print("the program does not appear on the accessibility bus")
         return 1
-    if "--kunde" in args:
+    if "--kunde" in args or "--einstellungen" in args:
         try:
-            create_customer(app, args[args.index("--kunde") + 1])
+            if "--kunde" in args:
+                create_customer(app, args[args.index("--kunde") + 1])
+            else:
+                settings(app)
         except AssertionError as fault:
             for d, role, name, shown in tree(app):
                 if d < 16 and shown:
