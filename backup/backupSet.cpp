@@ -3,6 +3,7 @@
 #include "backup/metaFormat.h"
 #include "core/appError.h"
 #include "data/dbConnection.h"
+#include "data/dbErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,8 @@ BackupSummary BackupSet::backupToDirectory(DbConnection &db, const QString &dir,
     {
         QSqlQuery q(sql);
         if (!q.exec(QStringLiteral("SELECT artefactID, artefactTyp FROM artefact WHERE artefact IS NOT NULL")))
-            throw AppError(q.lastError().text());
+            throw AppError(QStringLiteral("Die gespeicherten Dokumente können nicht gelesen werden. ") +
+                           dbErrorMessage(q.lastError()));
         while (q.next())
             docs.append({q.value(0).toString(), q.value(1).toString()});
     }
@@ -219,7 +221,7 @@ BackupSummary BackupSet::restoreFromDirectory(DbConnection &db, const QString &d
         update.bindValue(1, d.id);
         if (!update.exec())
             throw AppError(QStringLiteral("Abbruch tabellenData bei: ") + d.file + QStringLiteral(": ") +
-                           update.lastError().text());
+                           dbErrorMessage(update.lastError()));
         ++summary.documents;
         ++step.done;
     }

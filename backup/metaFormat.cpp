@@ -4,6 +4,7 @@
 #include "core/rexxUtilities.h"
 #include "core/textUtils.h"
 #include "data/dbConnection.h"
+#include "data/dbErrorText.h"
 #include "data/dbQuery.h"
 
 #include <QBuffer>
@@ -366,7 +367,7 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
     // Decimals come as the database's exact text instead of a rounded double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
-        throw AppError(q.lastError().text());
+        throw AppError(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden. ").arg(table) + dbErrorMessage(q.lastError()));
     const QSqlRecord rec = q.record();
     QStringList names;
     int blobIndex = -1;
@@ -396,7 +397,7 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
             throw AppError(QStringLiteral("Abgebrochen"));
     }
     if (q.lastError().isValid())
-        throw AppError(q.lastError().text());
+        throw AppError(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden. ").arg(table) + dbErrorMessage(q.lastError()));
     buffer += "END " + QByteArray::number(rows) + "\r\n";
     writeAll(out, buffer);
     return rows;
@@ -418,7 +419,8 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
     const bool replace = h.mode.isEmpty() || h.mode == QLatin1String("NEW");
     if (replace) {
         if (!q.exec(QStringLiteral("DELETE FROM ") + h.table))
-            throw AppError(q.lastError().text());
+            throw AppError(QStringLiteral("Die Tabelle %1 kann nicht geleert werden. ").arg(h.table) +
+                           dbErrorMessage(q.lastError()));
         if (h.mode.isEmpty())
             return h.table;
     }
@@ -447,7 +449,8 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
     }
     QSqlQuery ins(db);
     if (!ins.prepare(sql))
-        throw AppError(ins.lastError().text());
+        throw AppError(QStringLiteral("Die Daten der Tabelle %1 können nicht geschrieben werden. ").arg(h.table) +
+                       dbErrorMessage(ins.lastError()));
 
     int blobIndex = -1;
     for (int i = 0; i < c; ++i)
@@ -477,7 +480,7 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
         }
         if (!ins.exec()) {
             throw AppError(QStringLiteral("Tabelle ") + h.table + QStringLiteral(", Zeile ") +
-                           QString::number(reader.rowsRead() + 1) + QStringLiteral(": ") + ins.lastError().text());
+                           QString::number(reader.rowsRead() + 1) + QStringLiteral(": ") + dbErrorMessage(ins.lastError()));
         }
         ++done;
         if (onRow && !onRow(done))
