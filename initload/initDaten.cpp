@@ -115,8 +115,9 @@ QStringList InitDaten::aenderungen(DbQuery &query, const QVector<InitDatei> &dat
         query.execute();
         const qint64 rows = query.asInteger(QStringLiteral("n"));
         query.close();
-        lines << table + (replace ? QStringLiteral(": %1 Zeilen werden ersetzt").arg(rows)
-                                  : QStringLiteral(": %1 Zeilen werden aktualisiert").arg(rows));
+                // "1 Zeile wird", "3 Zeilen werden": the count decides the grammar.
+        const QString zeilen = rows == 1 ? QStringLiteral("1 Zeile wird") : QStringLiteral("%1 Zeilen werden").arg(rows);
+        lines << table + QStringLiteral(": ") + zeilen + (replace ? QStringLiteral(" ersetzt") : QStringLiteral(" aktualisiert"));
     }
     return lines;
 }

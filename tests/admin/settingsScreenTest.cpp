@@ -207,14 +207,14 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
         return QString();
     };
     s->saveFile_BT->click();
-    EXPECT_EQ(offered, QStringLiteral("Save Directory|") + QDir::currentPath());
+    EXPECT_EQ(offered, QStringLiteral("Sicherungsverzeichnis wählen|") + QDir::currentPath());
     EXPECT_TRUE(QDir(target.path()).isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 
     s->chooseDirectory = [&](const QString &, const QString &) { return target.path(); };
     s->saveFile_BT->click();
     EXPECT_TRUE(QFile::exists(QDir(target.path()).filePath(QStringLiteral("einheiten.txt"))));
-    EXPECT_EQ(messages.last(), QStringLiteral("Datenbank als Dateien auf") + target.path() + QStringLiteral(" gesichert"));
+    EXPECT_EQ(messages.last(), QStringLiteral("Datenbank als Dateien auf ") + target.path() + QStringLiteral(" gesichert"));
 
     exec(QStringLiteral("DELETE FROM einheiten"));
     s->chooseDirectory = [&](const QString &title, const QString &start) {
@@ -222,7 +222,7 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
         return start;
     };
     s->restoreFile_BT->click();
-    EXPECT_EQ(offered, QStringLiteral("Sicherungsdaten Directory|") + target.path());
+    EXPECT_EQ(offered, QStringLiteral("Verzeichnis der Sicherung wählen|") + target.path());
     EXPECT_EQ(count(QStringLiteral("einheiten")), 1);
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank aus ") + target.path() + QStringLiteral(" wiederhergestellt"));
 
