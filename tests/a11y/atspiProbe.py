@@ -181,7 +181,7 @@ def settings(app):
                                            "object:text-changed:insert")
     press(wait_for(app, "push button", "Einstellungen"))
     press(wait_for(app, "page tab", "Datenbank"))
-    press(wait_for(app, "page tab", "Initialisieren"))
+    press(wait_for(app, "push button", "App Initialisieren"))
     press(wait_for(app, "push button", "Sprachen laden", test=sensitive))
 
     expected = "Sprachdateien geladen"
