@@ -119,10 +119,25 @@ def edit_field(app, caption, text):
     press(wait_for(app, "push button", "Übernehmen"))
 
 
-def create_customer(app, name):
+def listen():
+    """The text insertions announced from now on, as (role, text)."""
     heard = []
     pyatspi.Registry.registerEventListener(lambda e: heard.append((e.source.getRoleName(), e.any_data)),
                                            "object:text-changed:insert")
+    return heard
+
+
+def expect_status(app, heard, expected):
+    """A status bar shows the text, is named by it, and announced it."""
+    status = wait_for(app, "status bar", test=lambda a: expected in a.queryText().getText(0, -1))
+    assert status.name == status.queryText().getText(0, -1), "status name %r" % status.name
+    pump(1.0)
+    assert any(role == "status bar" and expected in str(text) for role, text in heard), \
+        "no announcement of %r, heard %s" % (expected, heard)
+
+
+def create_customer(app, name):
+    heard = listen()
 
     # A menu entry offers to open itself exactly when it is enabled.
     menu = wait_for(app, "list", "Hauptmenü")
@@ -156,52 +171,27 @@ def create_customer(app, name):
     press(wait_for(app, "push button", "Speichern", test=sensitive))
 
     expected = "%s eingefügt" % name
-    status = wait_for(app, "status bar", test=lambda a: expected in a.queryText().getText(0, -1))
-    assert status.name == status.queryText().getText(0, -1), "status name %r" % status.name
-    pump(1.0)
-    assert any(role == "status bar" and expected in str(text) for role, text in heard), \
-        "no announcement of %r, heard %s" % (expected, heard)
+    expect_status(app, heard, expected)
     print("created over AT-SPI:", expected, "| edit actions:", len(links))
 
 
-def find(app, role, name):
-    """The first object of the role and name, shown or not (a tab's page may be hidden)."""
-    for acc in objects(app):
-        try:
-            if acc.getRoleName() == role and acc.name == name:
-                return acc
-        except Exception:
-            pass
-    raise AssertionError("no %s %r in the tree" % (role, name))
-
-
 def settings(app):
-    heard = []
-    pyatspi.Registry.registerEventListener(lambda e: heard.append((e.source.getRoleName(), e.any_data)),
-                                           "object:text-changed:insert")
+    heard = listen()
     press(wait_for(app, "push button", "Einstellungen"))
     press(wait_for(app, "page tab", "Datenbank"))
     press(wait_for(app, "push button", "App Initialisieren"))
     press(wait_for(app, "push button", "Sprachen laden", test=sensitive))
 
     expected = "Sprachdateien geladen"
-    status = wait_for(app, "status bar", test=lambda a: expected in a.queryText().getText(0, -1))
-    assert status.name == status.queryText().getText(0, -1), "status name %r" % status.name
-    pump(1.0)
-    assert any(role == "status bar" and expected in str(text) for role, text in heard), \
-        "no announcement of %r, heard %s" % (expected, heard)
+    expect_status(app, heard, expected)
 
-    # Every combo box of the screen is named after its caption; the choice is its value.
-    combos = [a for a in objects(app) if a.getRoleName() == "combo box"]
-    names = [a.name for a in combos]
-    for caption in ("Sprache", "Verfügbare ToolTypen"):
-        assert caption in names, "combo boxes %s" % names
-    sprache = find(app, "combo box", "Sprache")
-    value = sprache.queryText().getText(0, -1) if "Text" in pyatspi.listInterfaces(sprache) else None
-    chosen = [c.name for c in objects(sprache) if c.getRoleName() in ("list item", "menu item")
-              and c.getState().contains(pyatspi.STATE_SELECTED)]
-    assert sprache.name not in chosen, "combo box named after its choice %s" % chosen
-    print("settings over AT-SPI:", expected, "| combo boxes:", names, "| value", value or chosen)
+    # Every combo box on the screen is named after its caption; the choice is its value.
+    names = [a.name for a in objects(app) if a.getRoleName() == "combo box" and showing(a)]
+    assert sorted(names) == ["Sprache", "Verfügbare ToolTypen"], "combo boxes %s" % names
+    # The loaded languages are the choices; none of them may stand as a combo box's name.
+    for choice in ("Deutsch", "Français", "Italiano"):
+        assert choice not in names, "combo box named after its choice: %s" % names
+    print("settings over AT-SPI:", expected, "| combo boxes:", names)
 
 
 def main():
