@@ -87,8 +87,8 @@ const char *const helpSave =
     "<li><b>Auf lokales Filesystem</b>: in ein Verzeichnis, das Sie auswählen.</li>"
     "<li><b>Mit FTP auf Server</b>: auf den FTP-Server des Mandanten (FTP Host, User, Passwort, Directory); "
     "bietet der Server TLS an, wird verschlüsselt übertragen.</li>"
-    "<li><b>Mit einer EMail</b> und <b>In Claud DB kopieren</b> folgen später.</li></ul>"
-    "<p><b>Bestehende Dateien im Direktory werden überschrieben!</b></p>"
+    "<li><b>Mit einer EMail</b> und <b>In Cloud-DB kopieren</b> folgen später.</li></ul>"
+    "<p><b>Bestehende Dateien im Verzeichnis werden überschrieben!</b></p>"
     "<p>Die Sicherung ist ein einheitlicher Stand aller Tabellen. Sie kann mit <i>Abbrechen</i> gestoppt "
     "werden; sie ist dann unvollständig.</p>";
 const char *const helpRestore =
@@ -223,7 +223,8 @@ Tsettings_Frame::Tsettings_Frame(QWidget *parent) : QFrame(parent)
     auto *bottom = new QHBoxLayout();
     setting_info_LB = new QLabel(this);
     setting_info_LB->setObjectName(QStringLiteral("setting_info_LB"));
-    setting_info_LB->setAccessibleName(QStringLiteral("Status"));
+    // Read as the other screens' status lines: a status bar whose name is what it shows.
+    setting_info_LB->setProperty("statusLine", true);
     setting_info_LB->setWordWrap(true);
     einstellungs_Hile_BT = new QPushButton(fkIcon(2), QString(), this);
     einstellungs_Hile_BT->setObjectName(QStringLiteral("einstellungs_Hile_BT"));
@@ -326,10 +327,10 @@ QWidget *Tsettings_Frame::buildChannels(bool save)
         {&saveFile_BT, "saveFile_BT", "Auf lokales Filesystem", 1, &saveFile_OK_BT, "saveFile_OK_BT", "Dateisystem"},
         {&save_FTP_BT, "save_FTP_BT", "Mit FTP auf Server", 2, &saveFTP_OK_BT, "saveFTP_OK_BT", "FTP"},
         {&save_EMail_BT, "save_EMail_BT", "Mit einer EMail", 3, &saveEMail_OK_BT, "saveEMail_OK_BT", "EMail"},
-        {&save_DB_BT, "save_DB_BT", "In Claud DB kopieren", 4, &saveDB_OK_BT, "saveDB_OK_BT", "Cloud DB"},
+        {&save_DB_BT, "save_DB_BT", "In Cloud-DB kopieren", 4, &saveDB_OK_BT, "saveDB_OK_BT", "Cloud DB"},
     };
     const Row restoreRows[] = {
-        {&restoreFile_BT, "restoreFile_BT", "Vom lokales Filesystem", 11, &restoreFile_OK_BT, "restoreFile_OK_BT",
+        {&restoreFile_BT, "restoreFile_BT", "Vom lokalen Filesystem", 11, &restoreFile_OK_BT, "restoreFile_OK_BT",
          "Dateisystem"},
         {&restore_FTP_BT, "restore_FTP_BT", "Vom FTP Server", 12, &restoreFTP_OK_BT, "restoreFTP_OK_BT", "FTP"},
         {&restore_Email_BT, "restore_Email_BT", "Aus einer EMail", 13, &restoreEMail_OK_BT, "restoreEMail_OK_BT",
@@ -350,8 +351,8 @@ QWidget *Tsettings_Frame::buildChannels(bool save)
     l->addLayout(grid);
     auto *html = new FkHtmlPanel(panel);
     html->setObjectName(save ? QStringLiteral("internetZugangSave_HTML") : QStringLiteral("internetZugangRestore_HTML"));
-    html->setAccessibleName(save ? QStringLiteral("Speicher und  Zugansdaten Info")
-                                 : QStringLiteral("Speicher und Zugansdaten Info"));
+    html->setAccessibleName(save ? QStringLiteral("Speicher- und Zugangsdaten Info")
+                                 : QStringLiteral("Speicher- und Zugangsdaten Info"));
     html->setToolTip(html->accessibleName());
     l->addWidget(html, 1);
     (save ? internetZugangSave_HTML : internetZugangRestore_HTML) = html;
@@ -572,8 +573,8 @@ void Tsettings_Frame::runSet(int tag)
     const bool save = tag < 10;
     const bool local = tag == 1 || tag == 11;
     if (local) {
-        const QString dir = chooseDirectory(save ? QStringLiteral("Save Directory")
-                                                 : QStringLiteral("Sicherungsdaten Directory"),
+        const QString dir = chooseDirectory(save ? QStringLiteral("Sicherungsverzeichnis wählen")
+                                                 : QStringLiteral("Verzeichnis der Sicherung wählen"),
                                             path);
         if (dir.isEmpty())
             return;
@@ -610,11 +611,11 @@ void Tsettings_Frame::runSet(int tag)
     if (!save)
         refreshSessionQueries();
     setting_info_LB->setText(save ? QStringLiteral("Datenbank Daten gesichert")
-                                  : QStringLiteral("Datenbank Daten wieder hergestellt"));
+                                  : QStringLiteral("Datenbank Daten wiederhergestellt"));
     const QString notes = summary.warnings.isEmpty() ? QString() : QStringLiteral("\n\n") + summary.warnings.join(QLatin1Char('\n'));
     if (save)
         ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
-                                         (local ? QStringLiteral("als Dateien auf") + place : QStringLiteral("auf Server")) +
+                                         (local ? QStringLiteral("als Dateien auf ") + place : QStringLiteral("auf Server")) +
                                          QStringLiteral(" gesichert") + notes);
     else
         ConfirmDialog::message(this, QStringLiteral("Datenbank ") +
@@ -660,7 +661,7 @@ QWidget *Tsettings_Frame::buildInit()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("init_PNL"));
     auto *l = new QVBoxLayout(panel);
-    auto *intro = new QLabel(QStringLiteral("HTTP Host Sampledaten laden.\nBei Bedarf Firmencode eingeben."), panel);
+    auto *intro = new QLabel(QStringLiteral("Beispieldaten vom HTTP-Server laden.\nBei Bedarf Firmencode eingeben."), panel);
     l->addWidget(intro);
     internetZugangHTTTP_HTML = new FkHtmlPanel(panel);
     internetZugangHTTTP_HTML->setObjectName(QStringLiteral("internetZugangHTTTP_HTML"));
@@ -919,7 +920,7 @@ void Tsettings_Frame::downloadMandant_OK(int tag)
                       fillCombo(sprachen_CB, *ls->sprachen_QY, QStringLiteral("sprache"), 0);
                       toolTyp_CB->clear();
                       checkInitDownload();
-                      setting_info_LB->setText(QStringLiteral("Sprachen Files geladen"));
+                      setting_info_LB->setText(QStringLiteral("Sprachdateien geladen"));
                   });
         return;
     case 2: {
@@ -1004,7 +1005,7 @@ void Tsettings_Frame::downloadMandant_BTClick()
     initFetch(QStringLiteral("Dateien"), [basis, files, fetched]() { *fetched = InitDaten::holeDateien(basis, files); },
               [this, fetched, entries]() {
                   const QStringList changes = InitDaten::aenderungen(*ls->any_QY, *fetched, ls->user);
-                  ls->TMSFMXTaskDialog1(QStringLiteral("Aktionsbestätigen"),
+                  ls->TMSFMXTaskDialog1(QStringLiteral("Aktion bestätigen"),
                                         QStringLiteral("Die Daten der ausgewählten Datenbanken werden geändert!\n") +
                                             changes.join(QLatin1Char('\n')),
                                         [this, fetched, entries]() { loadFiles(*fetched, entries); });

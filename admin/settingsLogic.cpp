@@ -52,7 +52,7 @@ SettingsLogic::Channels SettingsLogic::channels(const DbQuery *mandant)
     const QString row = htmlSettingsRowTemplate();
     c.html = fillTemplate(htmlBodyTemplate(),
                           fillTemplate(row, QStringLiteral("FTP"), htmlEscape(ftp)) +
-                              fillTemplate(row, QStringLiteral("Databank"), htmlEscape(db)) +
+                              fillTemplate(row, QStringLiteral("Datenbank"), htmlEscape(db)) +
                               fillTemplate(row, QStringLiteral("EMail"), htmlEscape(mail)));
     return c;
 }

@@ -16,7 +16,7 @@ public:
         bool ftp = false;
         bool db = false;
         bool email = false;
-        QString html;  // the summary: FTP, Databank, EMail
+        QString html;  // the summary: FTP, Datenbank, EMail
     };
 
     // From the current row of the company query; no row: nothing available.

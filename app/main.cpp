@@ -1,5 +1,6 @@
 #include "app/commandLine.h"
 #include "app/mainFakturo.h"
+#include "app/qtDeutsch.h"
 #include "data/dataModul.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
         return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zoVurirora"));
+    ladeQtDeutsch(app);
     Tdm dm;
     Tfakturo window(dm);
     window.show();

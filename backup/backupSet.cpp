@@ -3,6 +3,7 @@
 #include "backup/metaFormat.h"
 #include "core/appError.h"
 #include "data/dbConnection.h"
+#include "data/dbErrorText.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -336,7 +337,8 @@ FileList writeSet(DbConnection &db, const QDir &target, const QString &prefix, q
     {
         QSqlQuery q(sql);
         if (!q.exec(QStringLiteral("SELECT artefactID, artefactTyp FROM artefact WHERE artefact IS NOT NULL")))
-            throw AppError(q.lastError().text());
+            throw AppError(QStringLiteral("Die gespeicherten Dokumente können nicht gelesen werden. ") +
+                           dbErrorMessage(q.lastError()));
         while (q.next())
             docs.append({q.value(0).toString(), q.value(1).toString()});
     }
@@ -448,7 +450,7 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
         update.bindValue(1, d.id);
         if (!update.exec())
             throw AppError(QStringLiteral("Abbruch BLOB bei: ") + place.shown(d.file) + QStringLiteral(": ") +
-                           update.lastError().text());
+                           dbErrorMessage(update.lastError()));
         ++summary.documents;
         ++step.done;
     }

@@ -4,6 +4,7 @@
 #include "core/rexxUtilities.h"
 #include "core/textUtils.h"
 #include "data/dbConnection.h"
+#include "data/dbErrorText.h"
 #include "data/dbQuery.h"
 
 #include <QBuffer>
@@ -260,7 +261,11 @@ public:
         sqlite3_reset(m_stmt);
         return rc == SQLITE_DONE;
     }
-    QString errorText() const { return m_stmt ? m_error : m_query.lastError().text(); }
+    // What failed in German, the database's own words after it.
+    QString errorMessage() const
+    {
+        return m_stmt ? dbErrorMessage(QString(), m_error) : dbErrorMessage(m_query.lastError());
+    }
 
 private:
     QSqlQuery m_query;
@@ -563,7 +568,7 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
     // Decimals come as the database's exact text instead of a rounded double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
-        throw AppError(q.lastError().text());
+        throw AppError(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden. ").arg(table) + dbErrorMessage(q.lastError()));
     const QSqlRecord rec = q.record();
     QStringList names;
     int blobIndex = -1;
@@ -593,7 +598,7 @@ qint64 writeTableMeta(const QSqlDatabase &db, const QString &table, QIODevice &o
             throw AppError(QStringLiteral("Abgebrochen"));
     }
     if (q.lastError().isValid())
-        throw AppError(q.lastError().text());
+        throw AppError(QStringLiteral("Die Tabelle %1 kann nicht gelesen werden. ").arg(table) + dbErrorMessage(q.lastError()));
     buffer += "END " + QByteArray::number(rows) + "\r\n";
     writeAll(out, buffer);
     return rows;
@@ -645,9 +650,11 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
             for (int i = 0; ok && i < scope->values.size(); ++i)
                 del.bindValue(i, scope->values[i]);
             if (!ok || !del.exec())
-                throw AppError(del.lastError().text());
+                throw AppError(QStringLiteral("Die Tabelle %1 kann nicht geleert werden. ").arg(h.table) +
+                               dbErrorMessage(del.lastError()));
         } else if (!q.exec(QStringLiteral("DELETE FROM ") + h.table)) {
-            throw AppError(q.lastError().text());
+            throw AppError(QStringLiteral("Die Tabelle %1 kann nicht geleert werden. ").arg(h.table) +
+                           dbErrorMessage(q.lastError()));
         }
         if (h.mode.isEmpty())
             return h.table;
@@ -713,7 +720,7 @@ QString loadTableMeta(const QSqlDatabase &db, MetaReader &reader, const QString 
                 ins.bind(c + i, scope->values[i]);
         if (!ins.exec()) {
             throw AppError(QStringLiteral("Tabelle ") + h.table + QStringLiteral(", Zeile ") +
-                           QString::number(reader.lineNumber()) + QStringLiteral(": ") + ins.errorText());
+                           QString::number(reader.lineNumber()) + QStringLiteral(": ") + ins.errorMessage());
         }
         ++done;
         if (onRow && !onRow(done))

@@ -73,7 +73,7 @@ FROM benutzer b where b.adminOwner <> :user and b.adminGruppe <> :gruppe)fk"));
      k.adresse ||
         char(10) || '  Pendente Aufträge = ' ||
            (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName and a.rechnungErstellt = 0) ||
-        char(10) || '  Gesammt Aufträge = ' ||
+        char(10) || '  Gesamt Aufträge = ' ||
            (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName)
         as detail
 from kunden k
@@ -81,7 +81,7 @@ from kunden k
  adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user))fk"));
     auftraegeZuItems_QY_SQLite->setSql(QStringLiteral(R"fk(SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Auftrag' || char(10) ||
-       'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total) as detail,
+       'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total) as detail,
        auftragName || char(10) || '  ' || kundenName as anzeige
        from auftraege a
  WHERE (a.adminOwner = :user OR 
@@ -92,7 +92,7 @@ UNION
 
 SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Offerte' || char(10) ||
-       'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total) as detail,
+       'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total) as detail,
        auftragName || char(10) || '  ' || kundenName as anzeige
        from auftraege a
  WHERE (a.adminOwner = :user OR 
@@ -123,7 +123,7 @@ order by name)fk"));
     mymandant_QY->setSql(QStringLiteral(R"fk(select * from mandant;)fk"));
     auftraegeVerwalten_Alle_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Offen ' || char(10) ||
-           'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
+           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
             as detail,
        auftragName || char(10) || '  ' || kundenName as anzeigen
        from auftraege a
@@ -134,7 +134,7 @@ union
 
 select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Offen/Offerte ' || char(10) || 
-           'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
+           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
             as detail,
        auftragName || char(10) || '  ' || kundenName as anzeigen
        from auftraege a
@@ -178,7 +178,7 @@ order by einheit )fk"));
 ORDER BY toolTyp)fk"));
     auftraegeVerwalten_Offen_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Offen ' || char(10) || 
-           'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
+           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
             as detail,
        auftragName || char(10) || '  ' || kundenName as anzeigen
        from auftraege a
@@ -189,7 +189,7 @@ union
 
 select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Offen/Offerte ' || char(10) || 
-           'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
+           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
             as detail,
        auftragName || char(10) || '  ' || kundenName as anzeigen
        from auftraege a
@@ -227,7 +227,7 @@ order by auftragErledigt
 )fk"));
     auftraegeVerwalten_Offerten_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
        'Offen ' || char(10) ||
-           'Mege Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
+           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
             as detail,
        auftragName || char(10) || '  ' || kundenName as anzeigen
        from auftraege a
@@ -283,7 +283,7 @@ SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) 
 
 ORDER BY istOfferte)fk"));
     auftraegeVerwalten_Alle_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen \nMege Items = ',
+       CONCAT('Offen \nMenge Items = ',
          (select count(*) from auftragItems i where a.auftragID = i.auftragID),
          '\nCHF ', FORMAT(total,2))  
             as detail,
@@ -295,7 +295,7 @@ ORDER BY istOfferte)fk"));
 union
 
 select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen/Offerte\nMege Items = ',
+       CONCAT('Offen/Offerte\nMenge Items = ',
          (select count(*) from auftragItems i where a.auftragID = i.auftragID),
          '\nCHF ', FORMAT(total,2))
             as detail,
@@ -336,7 +336,7 @@ select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) 
 order by auftragErledigt
 )fk"));
     auftraegeVerwalten_Offen_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen\nMege Items = ', 
+       CONCAT('Offen\nMenge Items = ', 
          (select count(*) from auftragItems i where a.auftragID = i.auftragID),
          '\nCHF ', FORMAT(total,2))  
             as detail,
@@ -348,7 +348,7 @@ order by auftragErledigt
 union
 
 select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen/Offerte\nMege Items = ',
+       CONCAT('Offen/Offerte\nMenge Items = ',
          (select count(*) from auftragItems i where a.auftragID = i.auftragID),
          '\nCHF ', FORMAT(total,2))  
             as detail,
@@ -386,7 +386,7 @@ select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) 
 order by auftragErledigt
 )fk"));
     auftraegeVerwalten_Offerten_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen\nMege Items = ',
+       CONCAT('Offen\nMenge Items = ',
          (select count(*) from auftragItems i where a.auftragID = i.auftragID),
          '\nCHF ', FORMAT(total,2))  
             as detail,
@@ -419,7 +419,7 @@ order by auftragErledigt
      k.name as anzeige,
      CONCAT(k.adresse, char(10), '  Pendente Aufträge = ',
            (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName and a.rechnungErstellt = 0),
-           char(10), '  Gesammt Aufträge = ', 
+           char(10), '  Gesamt Aufträge = ', 
            (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName))
         as detail
 from kunden k

@@ -56,7 +56,8 @@ QString advice(DbErrorKind kind)
     case DbErrorKind::Other:
         break;
     }
-    return QStringLiteral("Die Datenbank meldet einen Fehler.");
+    return QStringLiteral("Die Datenbank meldet einen Fehler. Bitte versuchen Sie es noch einmal; bleibt der "
+                          "Fehler, geben Sie die folgende Meldung an Ihren Support weiter.");
 }
 
 } // namespace

@@ -13,7 +13,7 @@ QString MailVerifikation::neuerCode()
 void MailVerifikation::codeSenden(const MailKonto &konto, const QString &adresse, const QString &code)
 {
     const QString a = MailText::pruefeMailbox(adresse, QStringLiteral("Firmen EMail"));
-    SmtpVersand smtp(konto, QStringLiteral("Connetct zum Mail SMTP Server fehlgeschlagen"));
+    SmtpVersand smtp(konto, QStringLiteral("Verbindung zum SMTP-Mailserver fehlgeschlagen"));
     MailNachricht n;
     n.von = {QString(), a};
     n.an = {n.von};

@@ -13,7 +13,7 @@ class MailVerifikation
 public:
     static QString neuerCode();
     // Mails the code to the address over the account, the address as sender and
-    // recipient. Connect or login failures start with "Connetct zum Mail SMTP Server
+    // recipient. Connect or login failures start with "Verbindung zum SMTP-Mailserver
     // fehlgeschlagen"; no database work, so it may run on any thread.
     static void codeSenden(const MailKonto &konto, const QString &adresse, const QString &code);
 

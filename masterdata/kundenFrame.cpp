@@ -4,6 +4,7 @@
 #include "masterdata/adressVorschau.h"
 #include "masterdata/kundenToolsWidgets.h"
 #include "masterdata/mandantProfil.h"
+#include "doctexts/docTexts.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
@@ -33,7 +34,7 @@ using namespace kundenToolsWidgets;
 namespace {
 
 const QList<int> kundeFelder = {1, 2, 3, 4, 8, 9, 12};
-const QList<int> rechnungFelder = {5, 6, 7, 10, 11};
+const QList<int> rechnungFelder = {13, 5, 6, 7, 10, 11};
 
 QString kundenHelpHtml()
 {
@@ -189,6 +190,9 @@ void Tkunden_Frame::buildEditPage()
     DBN_adminOwner_Kunde = combo(nullptr, QStringLiteral("DBN_adminOwner_Kunde"));
     DBN_adminGruppe_Kunde = combo(nullptr, QStringLiteral("DBN_adminGruppe_Kunde"));
     DBN_info_Kunde = memo(nullptr, QStringLiteral("DBN_info_Kunde"), 3);
+    DBN_sprache_Kunde = combo(nullptr, QStringLiteral("DBN_sprache_Kunde"));
+    for (const QString &code : DocTexts::sprachen())
+        DBN_sprache_Kunde->addItem(DocTexts::anzeigeName(code), code);
     DBN_anredeText_Kunde = memo(nullptr, QStringLiteral("DBN_anredeText_Kunde"), 3);
     DBN_endText_Kunde = memo(nullptr, QStringLiteral("DBN_endText_Kunde"), 3);
     DBN_grussText_kunde = memo(nullptr, QStringLiteral("DBN_grussText_kunde"), 3);
@@ -232,10 +236,10 @@ void Tkunden_Frame::buildEditPage()
     QWidget *rechnungFelderArea = nullptr;
     RechnungsInfo_EDIT_PNL = buildFormPanel(
         RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_PNL"), rechnungsInfo_TI,
-        {DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde,
-         DBN_rechnungsNextNummer_Kunde},
+        {DBN_sprache_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde,
+         DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde},
         rechnungFelder,
-        {QStringLiteral("Rechnungs Anrede Text"), QStringLiteral("Rechnungs end Text"),
+        {QStringLiteral("Sprache"), QStringLiteral("Rechnungs Anrede Text"), QStringLiteral("Rechnungs end Text"),
          QStringLiteral("Rechnungs gruss Text"), QStringLiteral("Rechnungsnummer Verwenden"),
          QStringLiteral("Nächste Rechnungsnummer")},
         &rechnungFelderArea);
@@ -288,7 +292,8 @@ void Tkunden_Frame::buildEditPage()
 
     setTabOrder(edit_TC, DBN_name_Kunde);
     setTabOrder(DBN_info_Kunde, kunden_EDIT_HTML);
-    setTabOrder(kunden_EDIT_HTML, DBN_anredeText_Kunde);
+    setTabOrder(kunden_EDIT_HTML, DBN_sprache_Kunde);
+    setTabOrder(DBN_sprache_Kunde, DBN_anredeText_Kunde);
     setTabOrder(DBN_rechnungsNextNummer_Kunde, RechnungsInfo_EDIT_HTML);
     setTabOrder(RechnungsInfo_EDIT_HTML, delete_BT);
     setTabOrder(delete_BT, item_hilfe_BT);
@@ -301,13 +306,13 @@ void Tkunden_Frame::buildEditPage()
     for (QPlainTextEdit *m :
          {DBN_adresse_Kunde, DBN_info_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde})
         connect(m, &QPlainTextEdit::textChanged, this, [this]() { DBN_name_KundeChange(); });
-    for (QComboBox *c : {DBN_adminOwner_Kunde, DBN_adminGruppe_Kunde})
+    for (QComboBox *c : {DBN_adminOwner_Kunde, DBN_adminGruppe_Kunde, DBN_sprache_Kunde})
         connect(c, &QComboBox::currentIndexChanged, this, [this]() { DBN_name_KundeChange(); });
     connect(DBN_rechnungNummerieren_Kunde, &FkSwitch::toggled, this, [this]() { DBN_name_KundeChange(); });
     for (QWidget *c : std::initializer_list<QWidget *>{
              DBN_name_Kunde, DBN_adresse_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_adminOwner_Kunde,
-             DBN_adminGruppe_Kunde, DBN_info_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde,
-             DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde})
+             DBN_adminGruppe_Kunde, DBN_info_Kunde, DBN_sprache_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde,
+             DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde})
         onClick(c, [this, c]() { guarded([this, c]() { DBN_name_KundeClick(c); }); });
 
     for (FkHtmlPanel *p : {kunden_EDIT_HTML, RechnungsInfo_EDIT_HTML})
@@ -384,6 +389,9 @@ void Tkunden_Frame::select_LVItemClick(int row)
     // An owner or group outside the session's lists must survive the next save.
     keepComboValue(DBN_adminOwner_Kunde, q.asString(QStringLiteral("adminOwner")));
     keepComboValue(DBN_adminGruppe_Kunde, q.asString(QStringLiteral("adminGruppe")));
+    // No or an unknown language stored: the documents go out in German, and so says the combo.
+    DBN_sprache_Kunde->setCurrentIndex(
+        qMax(0, DBN_sprache_Kunde->findData(DocTexts::normalisiert(q.asString(QStringLiteral("sprache"))))));
     delete_BT->setVisible(menge == 0);
     update_BT->setEnabled(false);
     if (ls->nonHtmlUser)
@@ -401,6 +409,7 @@ void Tkunden_Frame::add_BTClick()
     // address and e-mail without anyone noticing.
     leereDatensatz(edit_TC);
     selectOrAddComboText(DBN_adminGruppe_Kunde, ls->gruppe);
+    DBN_sprache_Kunde->setCurrentIndex(0);
     edit_TC->setCurrentIndex(0);
     isNew = true;
     isAfterSelect = true;
@@ -448,7 +457,7 @@ void Tkunden_Frame::update_BTClick()
         updateFromValues(any, QStringLiteral("UPDATE ") + ls->KundenTabName + QStringLiteral(" set "), QString(),
                          columns, values, &q, QStringLiteral("kundenID"));
         any.close();
-        message = name + QStringLiteral(" geändern");
+        message = name + QStringLiteral(" geändert");
     }
     kundenRefresh();
     if (isNew) {

@@ -89,6 +89,8 @@ public:
     QPlainTextEdit *DBN_grussText_kunde;
     QComboBox *DBN_adminOwner_Kunde;
     QComboBox *DBN_adminGruppe_Kunde;
+    // The language of the customer's documents: shows the language's name, stores its code.
+    QComboBox *DBN_sprache_Kunde;
     FkSwitch *DBN_rechnungNummerieren_Kunde;
     QLineEdit *DBN_rechnungsNextNummer_Kunde;
     QPlainTextEdit *DBN_info_Kunde;

@@ -609,7 +609,7 @@ void Ttools_Frame::update_BTClick()
         message = name + QStringLiteral(" eingefügt");
         select_LV->clearSelection();
     } else {
-        message = name + QStringLiteral(" geändern");
+        message = name + QStringLiteral(" geändert");
     }
     toolsRefresh();
     returnPressed();

@@ -19,7 +19,7 @@ QString AuftragListen::buttonCaption(AuftragListe liste)
     case AuftragListe::Offene:
         return QStringLiteral("Offene Aufträge/Offerten");
     case AuftragListe::Erledigte:
-        return QStringLiteral("Erldigt Aufträge/Offerten");
+        return QStringLiteral("Erledigte Aufträge/Offerten");
     case AuftragListe::Offerten:
         return QStringLiteral("Nur Offerten");
     case AuftragListe::Leere:

@@ -33,7 +33,7 @@ struct ListenText
 
 const QString kCount = QStringLiteral("(select count(*) from auftragItems i where i.auftragID = a.auftragID)");
 
-QString mengeText(bool mysql, const QString &label, const QString &itemsLabel = QStringLiteral("Mege Items = "))
+QString mengeText(bool mysql, const QString &label, const QString &itemsLabel = QStringLiteral("Menge Items = "))
 {
     // SQLite: label ends with its blank; MySQL: the label includes its line break.
     if (mysql)
@@ -114,9 +114,9 @@ ListenText listenText(int kind, bool mysql)
         return {QStringLiteral("auftraege_liste_offen"), QStringLiteral("istOfferte"),
                 QStringLiteral("a.auftragErledigt = 0 and (") + o0 + QStringLiteral(" or ") + o1 + QStringLiteral(")"),
                 {{o0, mengeText(mysql, mysql ? QStringLiteral("Auftrag\\n") : QStringLiteral("Auftrag"),
-                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Mege Items = "))},
+                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Menge Items = "))},
                  {o1, mengeText(mysql, mysql ? QStringLiteral("Offerte\\n") : QStringLiteral("Offerte"),
-                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Mege Items = "))}},
+                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Menge Items = "))}},
                 QStringLiteral("anzeige")};
     }
 }

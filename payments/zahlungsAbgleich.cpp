@@ -3,6 +3,7 @@
 #include "core/appError.h"
 #include "core/money.h"
 #include "data/dbConnection.h"
+#include "data/dbErrorText.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "qrbill/qrBillData.h"
@@ -120,7 +121,7 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei *nurFuer)
         q.addBindValue(ls.user);
     }
     if (!ok || !q.exec())
-        throw AppError(QStringLiteral("Die Rechnungen können nicht gelesen werden: ") + q.lastError().text());
+        throw AppError(QStringLiteral("Die Rechnungen können nicht gelesen werden. ") + dbErrorMessage(q.lastError()));
     RechnungsIndex index;
     if (nurFuer) {
         QSet<QString> referenzen;

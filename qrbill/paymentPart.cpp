@@ -4,6 +4,7 @@
 #include "qrbill/qrSymbol.h"
 #include "core/appError.h"
 #include "core/iban.h"
+#include "doctexts/docTexts.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -166,8 +167,11 @@ void useMillimetres(QPainter &painter)
     painter.scale(device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4);
 }
 
-void paintPaymentPart(QPainter &painter, const QrBillData &given, qreal topMm)
+void paintPaymentPart(QPainter &painter, const QrBillData &given, qreal topMm, const QString &sprache)
 {
+    // The guideline's fixed headings, one set per language.
+    const DocTexts texts(sprache);
+    const auto t = [&texts](const char *source) { return texts.text("Zahlteil", source); };
     const QString payload = buildPayload(given);
     const QrSymbol symbol(payload);
     // Everything printed is read back from the payload: the paper shows exactly what the
@@ -196,45 +200,45 @@ void paintPaymentPart(QPainter &painter, const QrBillData &given, qreal topMm)
     const QString amount = formatQrAmount(bill.amountRappen);
 
     // Receipt.
-    text.draw(kMargin, kTitleTop, QStringLiteral("Empfangsschein"), kTitlePt, true);
+    text.draw(kMargin, kTitleTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Empfangsschein")), kTitlePt, true);
     {
         QList<Block> blocks;
-        blocks << Block{QStringLiteral("Konto / Zahlbar an"), QStringList{account} + bill.creditor.printLines()};
+        blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Konto / Zahlbar an")), QStringList{account} + bill.creditor.printLines()};
         if (hasReference)
-            blocks << Block{QStringLiteral("Referenz"), QStringList{reference}};
-        blocks << Block{QStringLiteral("Zahlbar durch"), bill.debtor.printLines()};
+            blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Referenz")), QStringList{reference}};
+        blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Zahlbar durch")), bill.debtor.printLines()};
         drawBlocks(text, blocks, kMargin, kReceiptInfoTop, kReceiptInfoBottom, kReceiptWidth - 2 * kMargin,
                    kReceiptHeadingPt, kReceiptValuePt, kReceiptLinePt);
     }
     const qreal receiptAmountX = kMargin + 12.0;
-    text.draw(kMargin, kAmountTop, QStringLiteral("Währung"), kReceiptHeadingPt, true);
-    text.draw(receiptAmountX, kAmountTop, QStringLiteral("Betrag"), kReceiptHeadingPt, true);
+    text.draw(kMargin, kAmountTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Währung")), kReceiptHeadingPt, true);
+    text.draw(receiptAmountX, kAmountTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Betrag")), kReceiptHeadingPt, true);
     text.draw(kMargin, kAmountTop + kReceiptLinePt * kMmPerPt, bill.currency, kReceiptValuePt, false);
     text.draw(receiptAmountX, kAmountTop + kReceiptLinePt * kMmPerPt, amount, kReceiptValuePt, false);
-    text.drawRight(kReceiptWidth - kMargin, kAcceptanceTop, QStringLiteral("Annahmestelle"), kReceiptHeadingPt,
+    text.drawRight(kReceiptWidth - kMargin, kAcceptanceTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Annahmestelle")), kReceiptHeadingPt,
                    true);
 
     // Payment part.
-    text.draw(kQrLeft, kTitleTop, QStringLiteral("Zahlteil"), kTitlePt, true);
+    text.draw(kQrLeft, kTitleTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Zahlteil")), kTitlePt, true);
     symbol.paint(painter, QRectF(kQrLeft, kQrTop, kQrSide, kQrSide));
     const qreal paymentAmountX = kQrLeft + 15.0;
-    text.draw(kQrLeft, kAmountTop, QStringLiteral("Währung"), kPaymentHeadingPt, true);
-    text.draw(paymentAmountX, kAmountTop, QStringLiteral("Betrag"), kPaymentHeadingPt, true);
+    text.draw(kQrLeft, kAmountTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Währung")), kPaymentHeadingPt, true);
+    text.draw(paymentAmountX, kAmountTop, t(QT_TRANSLATE_NOOP("Zahlteil", "Betrag")), kPaymentHeadingPt, true);
     text.draw(kQrLeft, kAmountTop + kPaymentLinePt * kMmPerPt, bill.currency, kPaymentValuePt, false);
     text.draw(paymentAmountX, kAmountTop + kPaymentLinePt * kMmPerPt, amount, kPaymentValuePt, false);
     {
         QList<Block> blocks;
-        blocks << Block{QStringLiteral("Konto / Zahlbar an"), QStringList{account} + bill.creditor.printLines()};
+        blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Konto / Zahlbar an")), QStringList{account} + bill.creditor.printLines()};
         if (hasReference)
-            blocks << Block{QStringLiteral("Referenz"), QStringList{reference}};
+            blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Referenz")), QStringList{reference}};
         QStringList additional;
         if (!bill.unstructuredMessage.trimmed().isEmpty())
             additional << joinedLines(bill.unstructuredMessage);
         if (!bill.billInformation.trimmed().isEmpty())
             additional << joinedLines(bill.billInformation);
         if (!additional.isEmpty())
-            blocks << Block{QStringLiteral("Zusätzliche Informationen"), additional};
-        blocks << Block{QStringLiteral("Zahlbar durch"), bill.debtor.printLines()};
+            blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Zusätzliche Informationen")), additional};
+        blocks << Block{t(QT_TRANSLATE_NOOP("Zahlteil", "Zahlbar durch")), bill.debtor.printLines()};
         drawBlocks(text, blocks, kPaymentInfoLeft, kTitleTop, kPaymentInfoBottom,
                    kSlipWidth - kMargin - kPaymentInfoLeft, kPaymentHeadingPt, kPaymentValuePt, kPaymentLinePt);
     }
@@ -243,21 +247,21 @@ void paintPaymentPart(QPainter &painter, const QrBillData &given, qreal topMm)
 
 namespace {
 
-void writePdf(QIODevice *device, const QrBillData &bill, const QString &name)
+void writePdf(QIODevice *device, const QrBillData &bill, const QString &name, const QString &sprache)
 {
     validateForBill(bill);
     QPdfWriter writer(device);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Millimeter));
     writer.setResolution(1200);
-    writer.setTitle(QStringLiteral("Zahlteil"));
+    writer.setTitle(DocTexts(sprache).text("Zahlteil", QT_TRANSLATE_NOOP("Zahlteil", "Zahlteil")));
     writer.setCreator(QStringLiteral("fakturo"));
     QPainter painter;
     if (!painter.begin(&writer))
         throw AppError(QStringLiteral("Die PDF-Datei %1 kann nicht geschrieben werden.").arg(name));
     useMillimetres(painter);
     try {
-        paintPaymentPart(painter, bill);
+        paintPaymentPart(painter, bill, kPaymentPartTopMm, sprache);
     } catch (...) {
         painter.end();
         throw;
@@ -268,7 +272,7 @@ void writePdf(QIODevice *device, const QrBillData &bill, const QString &name)
 
 } // namespace
 
-void writePaymentPdf(const QString &file, const QrBillData &bill)
+void writePaymentPdf(const QString &file, const QrBillData &bill, const QString &sprache)
 {
     validateForBill(bill);
     QFile out(file);
@@ -276,7 +280,7 @@ void writePaymentPdf(const QString &file, const QrBillData &bill)
         throw AppError(QStringLiteral("Die PDF-Datei %1 kann nicht geschrieben werden: %2")
                            .arg(file, out.errorString()));
     try {
-        writePdf(&out, bill, file);
+        writePdf(&out, bill, file, sprache);
     } catch (...) {
         out.remove(); // no half-written document left behind
         throw;
@@ -287,10 +291,10 @@ void writePaymentPdf(const QString &file, const QrBillData &bill)
                            .arg(file, out.errorString()));
 }
 
-QByteArray paymentPdf(const QrBillData &bill)
+QByteArray paymentPdf(const QrBillData &bill, const QString &sprache)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    writePdf(&buffer, bill, QStringLiteral("(Speicher)"));
+    writePdf(&buffer, bill, QStringLiteral("(Speicher)"), sprache);
     return buffer.data();
 }

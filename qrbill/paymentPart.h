@@ -15,13 +15,16 @@ constexpr qreal kPaymentPartTopMm = 297.0 - 105.0;
 void useMillimetres(QPainter &painter);
 
 // Paints the receipt (62 mm) and the payment part (148 mm) with the separating lines, the
-// QR code (46 x 46 mm) and the German headings, 105 mm high from topMm. Every printed field
+// QR code (46 x 46 mm) and the headings in the language sprache ("de", "fr", "it", "en";
+// German when empty or unknown), 105 mm high from topMm. The QR code is the same in every
+// language. Every printed field
 // is the field of the payload, cleaned and cut as the QR code carries it. The painter works
 // in millimetres (see useMillimetres). Throws AppError when the QR code can't be built;
 // does not validate the bill (call validateForBill() first).
-void paintPaymentPart(QPainter &painter, const QrBillData &bill, qreal topMm = kPaymentPartTopMm);
+void paintPaymentPart(QPainter &painter, const QrBillData &bill, qreal topMm = kPaymentPartTopMm,
+                      const QString &sprache = QString());
 
 // A one-page A4 PDF holding only the payment part at the bottom. Validates the bill first
 // and throws AppError with its message, or when the file can't be written.
-void writePaymentPdf(const QString &file, const QrBillData &bill);
-QByteArray paymentPdf(const QrBillData &bill);
+void writePaymentPdf(const QString &file, const QrBillData &bill, const QString &sprache = QString());
+QByteArray paymentPdf(const QrBillData &bill, const QString &sprache = QString());

@@ -397,8 +397,12 @@ QString boundValueText(const QObject *o)
     case FkControlKind::HtmlEditor:
         return static_cast<const QTextBrowser *>(o)->toHtml();
     case FkControlKind::ComboBox: {
+        // Items that carry a code store the code; their text is only what the user reads.
         auto *c = static_cast<const QComboBox *>(o);
-        return c->currentIndex() < 0 ? QString() : c->itemText(c->currentIndex());
+        if (c->currentIndex() < 0)
+            return QString();
+        const QVariant code = c->itemData(c->currentIndex());
+        return code.isValid() ? code.toString() : c->itemText(c->currentIndex());
     }
     case FkControlKind::ComboEdit:
         return static_cast<const QComboBox *>(o)->currentText();
@@ -447,7 +451,8 @@ void setBoundValueText(QObject *o, const QString &text)
         break;
     case FkControlKind::ComboBox: {
         auto *c = static_cast<QComboBox *>(o);
-        c->setCurrentIndex(c->findText(text));
+        const int byCode = text.isEmpty() ? -1 : c->findData(text.trimmed());
+        c->setCurrentIndex(byCode >= 0 ? byCode : c->findText(text));
         break;
     }
     case FkControlKind::ComboEdit:

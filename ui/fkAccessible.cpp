@@ -4,12 +4,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -508,6 +510,79 @@ public:
     }
 };
 
+// A combo box named after its caption, its choice as its value. On Linux Qt's own object
+// takes the current choice as the name, and a screen reader announced "Deutsch" where
+// the field is "Sprache".
+class ComboAccessible : public QAccessibleWidget
+{
+public:
+    explicit ComboAccessible(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox *combo() const { return static_cast<QComboBox *>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return caption();
+        case QAccessible::Value:
+            return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    // The popup list, and the text field of an editable combo box, as Qt has them.
+    int childCount() const override { return combo()->isEditable() && combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable() && combo()->lineEdit())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        if (combo()->isEditable() && child->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != QAccessibleActionInterface::showMenuAction() && name != QAccessibleActionInterface::pressAction())
+            return;
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    // The accessible name the screen gave it, else the text of the label that points to it.
+    QString caption() const
+    {
+        if (!combo()->accessibleName().isEmpty())
+            return combo()->accessibleName();
+        if (const QWidget *window = combo()->window())
+            for (const QLabel *label : window->findChildren<QLabel *>())
+                if (label->buddy() == combo())
+                    return QString(label->text()).remove(QLatin1Char('&'));
+        return combo()->currentText();
+    }
+};
+
 bool isPopupList(const QListView *view)
 {
     const QWidget *window = view->window();
@@ -523,6 +598,9 @@ QAccessibleInterface *fkAccessibleFactory(const QString &className, QObject *obj
     } else if (className == QLatin1String("FkHtmlPanel")) {
         if (auto *panel = qobject_cast<FkHtmlPanel *>(object))
             return new HtmlPanelAccessible(panel);
+    } else if (className == QLatin1String("QComboBox")) {
+        if (auto *combo = qobject_cast<QComboBox *>(object))
+            return new ComboAccessible(combo);
     } else if (className == QLatin1String("QLabel")) {
         auto *label = qobject_cast<QLabel *>(object);
         if (label && fkIsStatusLine(label))

@@ -8,7 +8,9 @@ class QListView;
 //   the default action "Press", which opens the row as Enter and a double click do;
 // - status lines (labels named "…status…_LB" or "…fehler…_LB", or with the property
 //   "statusLine") are status bars whose name and text are what they show, and a change
-//   of what they show is announced as a text change.
+//   of what they show is announced as a text change;
+// - combo boxes are named after their caption (accessible name, else their label), with
+//   the current choice as their value.
 // Installs once per process; call it before the first window is built.
 void fkInstallAccessibility();
 

@@ -171,7 +171,7 @@ const char *const kSlimAlle = R"(select a.auftragID, a.auftragErledigt, a.istOff
   coalesce(n.c, 0) as mengeItem,
   case when a.auftragErledigt = 0 then
          (case when a.istOfferte = 0 then 'Offen ' else 'Offen/Offerte ' end) || char(10) ||
-         'Mege Items = ' || coalesce(n.c, 0) || char(10) || 'CHF ' || printf("%.2f", a.total)
+         'Menge Items = ' || coalesce(n.c, 0) || char(10) || 'CHF ' || printf("%.2f", a.total)
        when a.rechnungErstellt = 0 then 'Erledigt ' || char(10) || 'CHF ' || printf("%.2f", a.total)
        when a.rechnungBezahlt = 0 then 'Rechnung erstellt ' || char(10) || 'am ' || a.rechnungErstelltAm ||
          char(10) || 'CHF ' || printf("%.2f", a.total)

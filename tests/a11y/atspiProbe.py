@@ -2,7 +2,8 @@
 window, the toolbar buttons and the main menu are exposed with their German names.
 Optional: keys to press first (xdotool), and names that must then be present; or
 --kunde NAME: create a customer only through the tree's actions and texts, as a
-screen reader user would (no keys)."""
+screen reader user would (no keys); or --einstellungen: open the settings screen, load
+the languages of the starter data through the tree and hear the status line."""
 import json
 import os
 import subprocess
@@ -118,10 +119,25 @@ def edit_field(app, caption, text):
     press(wait_for(app, "push button", "Übernehmen"))
 
 
-def create_customer(app, name):
+def listen():
+    """The text insertions announced from now on, as (role, text)."""
     heard = []
     pyatspi.Registry.registerEventListener(lambda e: heard.append((e.source.getRoleName(), e.any_data)),
                                            "object:text-changed:insert")
+    return heard
+
+
+def expect_status(app, heard, expected):
+    """A status bar shows the text, is named by it, and announced it."""
+    status = wait_for(app, "status bar", test=lambda a: expected in a.queryText().getText(0, -1))
+    assert status.name == status.queryText().getText(0, -1), "status name %r" % status.name
+    pump(1.0)
+    assert any(role == "status bar" and expected in str(text) for role, text in heard), \
+        "no announcement of %r, heard %s" % (expected, heard)
+
+
+def create_customer(app, name):
+    heard = listen()
 
     # A menu entry offers to open itself exactly when it is enabled.
     menu = wait_for(app, "list", "Hauptmenü")
@@ -155,12 +171,27 @@ def create_customer(app, name):
     press(wait_for(app, "push button", "Speichern", test=sensitive))
 
     expected = "%s eingefügt" % name
-    status = wait_for(app, "status bar", test=lambda a: expected in a.queryText().getText(0, -1))
-    assert status.name == status.queryText().getText(0, -1), "status name %r" % status.name
-    pump(1.0)
-    assert any(role == "status bar" and expected in str(text) for role, text in heard), \
-        "no announcement of %r, heard %s" % (expected, heard)
+    expect_status(app, heard, expected)
     print("created over AT-SPI:", expected, "| edit actions:", len(links))
+
+
+def settings(app):
+    heard = listen()
+    press(wait_for(app, "push button", "Einstellungen"))
+    press(wait_for(app, "page tab", "Datenbank"))
+    press(wait_for(app, "push button", "App Initialisieren"))
+    press(wait_for(app, "push button", "Sprachen laden", test=sensitive))
+
+    expected = "Sprachdateien geladen"
+    expect_status(app, heard, expected)
+
+    # Every combo box on the screen is named after its caption; the choice is its value.
+    names = [a.name for a in objects(app) if a.getRoleName() == "combo box" and showing(a)]
+    assert sorted(names) == ["Sprache", "Verfügbare ToolTypen"], "combo boxes %s" % names
+    # The loaded languages are the choices; none of them may stand as a combo box's name.
+    for choice in ("Deutsch", "Français", "Italiano"):
+        assert choice not in names, "combo box named after its choice: %s" % names
+    print("settings over AT-SPI:", expected, "| combo boxes:", names)
 
 
 def main():
@@ -171,9 +202,12 @@ def main():
     if app is None:
         print("the program does not appear on the accessibility bus")
         return 1
-    if "--kunde" in args:
+    if "--kunde" in args or "--einstellungen" in args:
         try:
-            create_customer(app, args[args.index("--kunde") + 1])
+            if "--kunde" in args:
+                create_customer(app, args[args.index("--kunde") + 1])
+            else:
+                settings(app)
         except AssertionError as fault:
             for d, role, name, shown in tree(app):
                 if d < 16 and shown:

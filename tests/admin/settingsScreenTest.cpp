@@ -207,7 +207,7 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
         return QString();
     };
     s->saveFile_BT->click();
-    EXPECT_EQ(offered, QStringLiteral("Save Directory|") + QDir::currentPath());
+    EXPECT_EQ(offered, QStringLiteral("Sicherungsverzeichnis wählen|") + QDir::currentPath());
     EXPECT_TRUE(QDir(target.path()).isEmpty());
     EXPECT_TRUE(messages.isEmpty());
     // A cancelled directory choice reports nothing.
@@ -216,7 +216,7 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
     s->chooseDirectory = [&](const QString &, const QString &) { return target.path(); };
     s->saveFile_BT->click();
     EXPECT_TRUE(QFile::exists(QDir(target.path()).filePath(QStringLiteral("satz-a.einheiten.txt"))));
-    EXPECT_EQ(messages.last(), QStringLiteral("Datenbank als Dateien auf") + target.path() + QStringLiteral(" gesichert"));
+    EXPECT_EQ(messages.last(), QStringLiteral("Datenbank als Dateien auf ") + target.path() + QStringLiteral(" gesichert"));
     EXPECT_EQ(s->setting_info_LB->text(), QStringLiteral("Datenbank Daten gesichert"));
 
     exec(QStringLiteral("DELETE FROM einheiten"));
@@ -225,10 +225,10 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
         return start;
     };
     s->restoreFile_BT->click();
-    EXPECT_EQ(offered, QStringLiteral("Sicherungsdaten Directory|") + target.path());
+    EXPECT_EQ(offered, QStringLiteral("Verzeichnis der Sicherung wählen|") + target.path());
     EXPECT_EQ(count(QStringLiteral("einheiten")), 1);
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank aus ") + target.path() + QStringLiteral(" wiederhergestellt"));
-    EXPECT_EQ(s->setting_info_LB->text(), QStringLiteral("Datenbank Daten wieder hergestellt"));
+    EXPECT_EQ(s->setting_info_LB->text(), QStringLiteral("Datenbank Daten wiederhergestellt"));
 
     // A broken set: the message, the info line, and nothing replaced.
     QFile::remove(QDir(target.path()).filePath(QStringLiteral("satz-a.kunden.txt")));

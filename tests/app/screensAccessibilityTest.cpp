@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -63,6 +65,13 @@ void expectAccessiblePage(QWidget *screen, const QString &state)
         const bool input = isInput(c);
         if (iconOnly || input || panel) {
             EXPECT_FALSE(accessibleName(c).isEmpty()) << where(c).toStdString() << " (" << state.toStdString() << ")";
+        }
+        // A combo box is named after its caption; its choice is its value, not its name.
+        if (auto *combo = qobject_cast<QComboBox *>(c)) {
+            EXPECT_FALSE(combo->accessibleName().isEmpty()) << where(c).toStdString();
+            EXPECT_EQ(accessibleName(c), combo->accessibleName()) << where(c).toStdString();
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(c);
+            EXPECT_EQ(iface->text(QAccessible::Value), combo->currentText()) << where(c).toStdString();
         }
         if (input && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
             inputs.append(c);
@@ -185,6 +194,20 @@ TEST_F(ShellTest, MenuEntriesReportTheirStateAndOpenWithTheirDefaultAction)
         QTest::qWait(20);
     EXPECT_EQ(currentTab(), QStringLiteral("kunden_TI"));
     EXPECT_EQ(header(), QStringLiteral("Kunden"));
+}
+
+// The settings screen's status line reads as the other screens' do: a status bar whose
+// name is what it shows.
+TEST_F(ShellTest, SettingsStatusLineIsAStatusBarNamedByItsText)
+{
+    w->settings_BTClick();
+    auto *status = w->findChild<QLabel *>(QStringLiteral("setting_info_LB"));
+    ASSERT_NE(status, nullptr);
+    status->setText(QStringLiteral("Sprachdateien geladen"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::StatusBar);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Sprachdateien geladen"));
 }
 
 } // namespace

@@ -177,6 +177,10 @@ const BadFile badFiles[] = {
     {"ExactWithoutEnd", QByteArray("\xEF\xBB\xBFMETA einheiten NEW 0,einheit\r\n'kg'\r\n"), "unvollständig"},
     {"ExactEndCountWrong", QByteArray("\xEF\xBB\xBFMETA einheiten NEW 0,einheit\r\n'kg'\r\nEND 2\r\n"),
      "unvollständig"},
+    // The database refuses a row: what failed and what to do in German, the database's own words after it.
+    {"DuplicateRow", QByteArray("META einheiten NEW 0,einheit\r\n'kg'\r\n'kg'\r\n"),
+     "Ein Eintrag mit diesem Schlüssel existiert bereits. Bitte wählen Sie einen anderen Namen. "
+     "(Meldung der Datenbank: UNIQUE constraint failed: einheiten.einheit)"},
     {"ExactOpenQuote", QByteArray("\xEF\xBB\xBFMETA einheiten NEW 0,einheit\r\n'kg\r\nEND 1\r\n"),
      "schliessendes Anführungszeichen"},
 };

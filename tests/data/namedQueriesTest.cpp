@@ -192,7 +192,7 @@ TEST_P(NamedQueries, ComputedColumns)
         EXPECT_EQ(kunden.asInteger(QStringLiteral("mengeAuftraege")), 4);
         const QString detail = kunden.asString(QStringLiteral("detail"));
         EXPECT_TRUE(detail.contains(QStringLiteral("Pendente Aufträge = 2"))) << detail.toStdString();
-        EXPECT_TRUE(detail.contains(QStringLiteral("Gesammt Aufträge = 4"))) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(QStringLiteral("Gesamt Aufträge = 4"))) << detail.toStdString();
     }
     EXPECT_TRUE(seen);
 

@@ -65,6 +65,30 @@ TEST_P(SchemaTest, OlderCompanyTableGetsTheNewColumns)
     EXPECT_TRUE(build().isEmpty());
 }
 
+// Customers stored before the document language existed get German, a new customer
+// without a language too; the column is added once.
+TEST_P(SchemaTest, OlderCustomerTableGetsTheLanguageGermanForEveryone)
+{
+    build();
+    db->exec(QStringLiteral("DROP TABLE kunden"));
+    QString old = createTableText(QStringLiteral("kunden"), db->isMySql());
+    old.replace(QStringLiteral(" sprache CHAR(2) DEFAULT 'de',"), QString());
+    ASSERT_FALSE(old.contains(QStringLiteral("sprache")));
+    db->exec(old);
+    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES('Alt AG', 'anna', 'maler')"));
+
+    EXPECT_TRUE(build().isEmpty());
+    EXPECT_EQ(db->scalar(QStringLiteral("select sprache from kunden where name = 'Alt AG'")).toString(),
+              QStringLiteral("de"));
+    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe, sprache) VALUES('Sàrl', 'anna', 'maler', 'fr')"));
+    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES('Neu AG', 'anna', 'maler')"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select sprache from kunden where name = 'Sàrl'")).toString(), QStringLiteral("fr"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select sprache from kunden where name = 'Neu AG'")).toString(),
+              QStringLiteral("de"));
+    EXPECT_TRUE(build().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("kunden")), 3);
+}
+
 TEST_P(SchemaTest, FirstBuildCreatesTablesAndDefaultRowsOnce)
 {
     EXPECT_EQ(build(), applicationTables());

@@ -104,7 +104,7 @@ TEST_F(InitSeite, StepsLeadFromLanguagesToTheFileList)
 
     step(1);
     EXPECT_EQ(f->sprachen_CB->count(), 2);
-    EXPECT_EQ(f->setting_info_LB->text(), QStringLiteral("Sprachen Files geladen"));
+    EXPECT_EQ(f->setting_info_LB->text(), QStringLiteral("Sprachdateien geladen"));
     EXPECT_FALSE(f->toolTypReload_BT->isHidden());
     EXPECT_TRUE(f->initdbInfo_BTv->isHidden());
 
@@ -157,7 +157,7 @@ TEST_F(InitSeite, ConfirmedLoadNamesWhatIsReplacedAndCountsTheFiles)
     loadChecked();
     ASSERT_EQ(ConfirmDialog::asked().size(), 1);
     const QString asked = ConfirmDialog::asked().first();
-    EXPECT_TRUE(asked.startsWith(QStringLiteral("Aktionsbestätigen|Die Daten der ausgewählten Datenbanken werden geändert!")));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Aktion bestätigen|Die Daten der ausgewählten Datenbanken werden geändert!")));
     EXPECT_TRUE(asked.contains(QStringLiteral("0 Kunden von gast werden ersetzt"))) << asked.toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("1 Tool von gast wird ersetzt"))) << asked.toStdString();
     EXPECT_EQ(messages, QStringList{QStringLiteral("3 Tabelle(n) geladen")});

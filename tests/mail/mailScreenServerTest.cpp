@@ -242,7 +242,7 @@ TEST_P(VerifikationServer, AFailedRequestShowsTheServerAnswerAndNoCodeConfirms)
     s->emailCheck_BT->click();
     ASSERT_TRUE(QTest::qWaitFor([this]() { return !s->emailCheckLaeuft(); }, 60000));
     ASSERT_EQ(shell->messages.size(), 1);
-    EXPECT_TRUE(shell->messages[0].startsWith(QStringLiteral("Connetct zum Mail SMTP Server fehlgeschlagen: 535 ")))
+    EXPECT_TRUE(shell->messages[0].startsWith(QStringLiteral("Verbindung zum SMTP-Mailserver fehlgeschlagen: 535 ")))
         << shell->messages[0].toStdString();
     EXPECT_TRUE(s->emailTestText_LB->isVisibleTo(s));
     EXPECT_FALSE(s->emailCode.angefordert());

@@ -49,7 +49,7 @@ protected:
     FkHtmlPanel *panelOf(int feld)
     {
         Tkunden_Frame *k = kunden();
-        return QList<int>{5, 6, 7, 10, 11}.contains(feld) ? k->RechnungsInfo_EDIT_HTML : k->kunden_EDIT_HTML;
+        return QList<int>{13, 5, 6, 7, 10, 11}.contains(feld) ? k->RechnungsInfo_EDIT_HTML : k->kunden_EDIT_HTML;
     }
     void edit(int feld, const QVariant &value) { editFeld(kunden(), panelOf(feld), feld, value); }
 };
@@ -63,7 +63,7 @@ TEST_P(KundenScreen, ListPickEditSaveAndBack)
     EXPECT_EQ(k->main_TC->currentWidget(), k->auswahl_TI);
     const int row = listRow(k->select_LV, QStringLiteral("Müller & Söhne"));
     EXPECT_EQ(listItemDetail(k->select_LV, row),
-              QStringLiteral("Bahnhofstrasse 5\n8001 Zürich\n  Pendente Aufträge = 0\n  Gesammt Aufträge = 0"));
+              QStringLiteral("Bahnhofstrasse 5\n8001 Zürich\n  Pendente Aufträge = 0\n  Gesamt Aufträge = 0"));
 
     pick(k->select_LV, QStringLiteral("Müller & Söhne"));
     EXPECT_EQ(k->main_TC->currentWidget(), k->editData_TI);
@@ -100,7 +100,7 @@ TEST_P(KundenScreen, ListPickEditSaveAndBack)
     // The other customer is untouched.
     EXPECT_EQ(kundeText(QStringLiteral("D'Amico"), QStringLiteral("telefon")), QStringLiteral("044 000 00 00"));
     EXPECT_EQ(k->main_TC->currentWidget(), k->editData_TI);
-    EXPECT_EQ(k->status_LB->text(), QStringLiteral("Müller & Söhne geändern"));
+    EXPECT_EQ(k->status_LB->text(), QStringLiteral("Müller & Söhne geändert"));
     EXPECT_EQ(k->edit_TC->currentIndex(), 0);
     EXPECT_FALSE(k->update_BT->isEnabled());
     EXPECT_EQ(k->DBN_telefon_Kunde->text(), QStringLiteral("044 123 45 67"));
@@ -176,6 +176,56 @@ TEST_P(KundenScreen, NewCustomerStartsEmptyOnTheFirstTabAndIsInserted)
     EXPECT_EQ(k->main_TC->currentWidget(), k->auswahl_TI);
     EXPECT_EQ(k->main_status_LB->text(), QStringLiteral("D'Amico & Co eingefügt"));
     EXPECT_EQ(listItemCount(k->select_LV), 2);
+}
+
+// The language of a customer's documents: chosen by its name, stored as its code,
+// German for customers stored without one and for new customers.
+TEST_P(KundenScreen, LanguageChosenByNameStoredAsCode)
+{
+    addKunde(QStringLiteral("Dubois Sàrl"), QStringLiteral("Rue du Lac 1\n1003 Lausanne"));
+    addKunde(QStringLiteral("Rossi SA"), QStringLiteral("Via Nassa 5\n6900 Lugano"));
+    exec(QStringLiteral("UPDATE kunden SET sprache = NULL WHERE name = 'Dubois Sàrl'"));
+    exec(QStringLiteral("UPDATE kunden SET sprache = 'it' WHERE name = 'Rossi SA'"));
+    Tkunden_Frame *k = openKunden();
+    QStringList shown;
+    for (int i = 0; i < k->DBN_sprache_Kunde->count(); ++i)
+        shown << k->DBN_sprache_Kunde->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Deutsch"), QStringLiteral("Français"), QStringLiteral("Italiano"),
+                                  QStringLiteral("English")}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(k->DBN_sprache_Kunde)->text(QAccessible::Name),
+              QStringLiteral("Sprache"));
+
+    pick(k->select_LV, QStringLiteral("Rossi SA"));
+    EXPECT_EQ(k->DBN_sprache_Kunde->currentText(), QStringLiteral("Italiano"));
+    w->zurueck_BT->click();
+    pick(k->select_LV, QStringLiteral("Dubois Sàrl"));
+    EXPECT_EQ(k->DBN_sprache_Kunde->currentText(), QStringLiteral("Deutsch"));
+    EXPECT_FALSE(k->update_BT->isEnabled());
+    edit(13, QStringLiteral("Français"));
+    if (!formMode()) {
+        EXPECT_TRUE(k->RechnungsInfo_EDIT_HTML->toPlainText().contains(QStringLiteral("Français")));
+    }
+    k->update_BT->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kundeText(QStringLiteral("Dubois Sàrl"), QStringLiteral("sprache")), QStringLiteral("fr"));
+    EXPECT_EQ(kundeText(QStringLiteral("Rossi SA"), QStringLiteral("sprache")), QStringLiteral("it"));
+    w->zurueck_BT->click();
+    pick(k->select_LV, QStringLiteral("Dubois Sàrl"));
+    EXPECT_EQ(k->DBN_sprache_Kunde->currentText(), QStringLiteral("Français"));
+    w->zurueck_BT->click();
+
+    // A new customer right after a French one starts in German.
+    k->add_BT->click();
+    EXPECT_EQ(k->DBN_sprache_Kunde->currentText(), QStringLiteral("Deutsch"));
+    if (formMode()) {
+        k->DBN_name_Kunde->setText(QStringLiteral("Neu AG"));
+    } else {
+        w->editPart_Frame->edit_ED->setText(QStringLiteral("Neu AG"));
+        w->editPart_Frame->ok_BTClick();
+    }
+    k->update_BT->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kundeText(QStringLiteral("Neu AG"), QStringLiteral("sprache")), QStringLiteral("de"));
 }
 
 TEST_P(KundenScreen, EmptyNameIsRefusedAndNothingWritten)
@@ -433,7 +483,7 @@ TEST_P(KundenKeyboard, EveryVisibleInputHasANameAndTabFollowsTheFields)
             if (fkTag(c) > 1000)
                 tops << c->mapTo(k, QPoint(0, 0)).y();
         EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
-        EXPECT_EQ(tops.size(), formMode() ? (tab == 0 ? 6 : 5) : 0);
+        EXPECT_EQ(tops.size(), formMode() ? 6 : 0);
     }
 }
 

@@ -107,7 +107,7 @@ TEST_P(ToolsScreen, PickEditPriceAndRateSaveExactly)
     EXPECT_EQ(toolValue(QStringLiteral("Montage D'Amico"), QStringLiteral("einheit")).toString(), QStringLiteral("Stk"));
     EXPECT_EQ(rappen(QStringLiteral("Anfahrt"), QStringLiteral("preisProEinheit")), 4000);
     EXPECT_EQ(t->main_TC->currentWidget(), t->auswahl_TI);
-    EXPECT_EQ(t->status_Auswahl_LB->text(), QStringLiteral("Montage D'Amico geändern"));
+    EXPECT_EQ(t->status_Auswahl_LB->text(), QStringLiteral("Montage D'Amico geändert"));
     EXPECT_EQ(listItemDetail(t->select_LV, listRow(t->select_LV, QStringLiteral("Montage D'Amico"))).left(10),
               QStringLiteral("Stk / 1505"));
 

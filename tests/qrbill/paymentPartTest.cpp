@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,5 +164,130 @@ TEST_F(PaymentPdf, UnwritableFileIsReported)
 {
     EXPECT_THROW(writePaymentPdf(path(QStringLiteral("fehlt/zahlteil.pdf")), qrBill()), AppError);
 }
+
+// One language of the payment part: the guideline's headings as the payer reads them.
+struct SlipLanguage
+{
+    const char *name;
+    const char *sprache;
+    QStringList headings; // receipt title, payment part title, then the labels
+};
+
+void PrintTo(const SlipLanguage &l, std::ostream *os)
+{
+    *os << l.name;
+}
+
+// A word pdftotext found, in points from the page's top-left corner.
+struct PdfWord
+{
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+QList<PdfWord> pdfWords(const QByteArray &bboxHtml)
+{
+    QList<PdfWord> words;
+    QXmlStreamReader xml(bboxHtml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        PdfWord w{QString(), a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble(),
+                  a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble()};
+        w.text = xml.readElementText();
+        words << w;
+    }
+    return words;
+}
+
+class PaymentPdfLanguage : public PaymentPdf, public ::testing::WithParamInterface<SlipLanguage>
+{
+};
+
+TEST_P(PaymentPdfLanguage, HeadingsInTheLanguageSamePayloadAndEveryLabelInsideItsBox)
+{
+    const SlipLanguage &l = GetParam();
+    QrBillData bill = qrBill();
+    // The longest name and message the fields take, so that labels meet full columns.
+    bill.unstructuredMessage = QStringLiteral("Facture 2026-0042, travaux de maçonnerie et de carrelage, "
+                                              "selon offre du 3 octobre");
+    const QString pdf = path(QStringLiteral("zahlteil_%1.pdf").arg(QLatin1String(l.sprache)));
+    writePaymentPdf(pdf, bill, QString::fromLatin1(l.sprache));
+
+    const QString t = text(pdf);
+    for (const QString &heading : l.headings)
+        EXPECT_TRUE(t.contains(heading)) << heading.toStdString() << "\n" << t.toStdString();
+    // The receipt and the payment part both carry the account, debtor, currency and amount labels.
+    for (int i = 2; i < 4; ++i)
+        EXPECT_EQ(t.count(l.headings.at(i)), 2) << l.headings.at(i).toStdString();
+    if (l.headings.first() != QStringLiteral("Empfangsschein")) {
+        for (const char *german : {"Empfangsschein", "Zahlteil", "Zahlbar durch", "Annahmestelle", "Währung"})
+            EXPECT_FALSE(t.contains(QString::fromUtf8(german))) << german;
+    }
+
+    // The code a bank reads does not depend on the language of the paper around it.
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, path(QStringLiteral("page"))});
+    const DecodedQr decoded = decodeQrFile(path(QStringLiteral("page.png")));
+    ASSERT_TRUE(decoded.found);
+    EXPECT_EQ(decoded.text, buildPayload(bill));
+
+    // Every word lies inside the slip and on one side of the receipt's edge, and no two
+    // words of a line overlap: a label too long for its place would run into the amount,
+    // the code's column or the paper's edge.
+    const double mm = 72.0 / 25.4;
+    const double receiptEdge = 62.0 * mm;
+    const double slipTop = (297.0 - 105.0) * mm;
+    const QList<PdfWord> words = pdfWords(runTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    ASSERT_FALSE(words.isEmpty());
+    for (const PdfWord &w : words) {
+        if (w.text == QStringLiteral("\u2702"))
+            continue; // the scissors sit on the cutting lines by design
+        EXPECT_GE(w.yMin, slipTop) << w.text.toStdString();
+        EXPECT_LE(w.xMax, 210.0 * mm - 4.0 * mm) << w.text.toStdString();
+        EXPECT_GE(w.xMin, 4.0 * mm) << w.text.toStdString();
+        EXPECT_TRUE(w.xMax <= receiptEdge - 4.0 * mm || w.xMin >= receiptEdge + 4.0 * mm)
+            << w.text.toStdString() << " crosses the receipt's edge: " << w.xMin / mm << ".." << w.xMax / mm;
+    }
+    for (int i = 0; i < words.size(); ++i)
+        for (int j = i + 1; j < words.size(); ++j) {
+            const PdfWord &a = words.at(i);
+            const PdfWord &b = words.at(j);
+            const bool sameLine = qMin(a.yMax, b.yMax) - qMax(a.yMin, b.yMin) > 0.5;
+            const bool overlap = qMin(a.xMax, b.xMax) - qMax(a.xMin, b.xMin) > 0.1;
+            EXPECT_FALSE(sameLine && overlap) << a.text.toStdString() << " overlaps " << b.text.toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprachen, PaymentPdfLanguage,
+    ::testing::Values(
+        SlipLanguage{"Deutsch", "de",
+                     {QStringLiteral("Empfangsschein"), QStringLiteral("Zahlteil"), QStringLiteral("Konto / Zahlbar an"),
+                      QStringLiteral("Zahlbar durch"), QStringLiteral("Referenz"),
+                      QStringLiteral("Zusätzliche Informationen"), QStringLiteral("Währung"), QStringLiteral("Betrag"),
+                      QStringLiteral("Annahmestelle")}},
+        SlipLanguage{"Francais", "fr",
+                     {QStringLiteral("Récépissé"), QStringLiteral("Section paiement"),
+                      QStringLiteral("Compte / Payable à"), QStringLiteral("Payable par"), QStringLiteral("Référence"),
+                      QStringLiteral("Informations supplémentaires"), QStringLiteral("Monnaie"),
+                      QStringLiteral("Montant"), QStringLiteral("Point de dépôt")}},
+        SlipLanguage{"Italiano", "it",
+                     {QStringLiteral("Ricevuta"), QStringLiteral("Sezione pagamento"),
+                      QStringLiteral("Conto / Pagabile a"), QStringLiteral("Pagabile da"),
+                      QStringLiteral("Riferimento"), QStringLiteral("Informazioni supplementari"),
+                      QStringLiteral("Valuta"), QStringLiteral("Importo"), QStringLiteral("Punto di accettazione")}},
+        SlipLanguage{"English", "en",
+                     {QStringLiteral("Receipt"), QStringLiteral("Payment part"), QStringLiteral("Account / Payable to"),
+                      QStringLiteral("Payable by"), QStringLiteral("Reference"),
+                      QStringLiteral("Additional information"), QStringLiteral("Currency"), QStringLiteral("Amount"),
+                      QStringLiteral("Acceptance point")}},
+        // A stored code the program does not know falls back to German, never to no text.
+        SlipLanguage{"Unbekannt", "rm",
+                     {QStringLiteral("Empfangsschein"), QStringLiteral("Zahlteil"), QStringLiteral("Konto / Zahlbar an"),
+                      QStringLiteral("Zahlbar durch")}}),
+    [](const ::testing::TestParamInfo<SlipLanguage> &info) { return std::string(info.param.name); });
 
 } // namespace
