@@ -1,5 +1,6 @@
 #include "app/commandLine.h"
 #include "app/mainFakturo.h"
+#include "app/version.h"
 #include "data/dataModul.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@ int main(int argc, char *argv[])
         return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zoVurirora"));
+    QApplication::setApplicationVersion(fakturoVersion());
+    // Lets the desktop match the window to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("ch.fakturo.Fakturo"));
     Tdm dm;
     Tfakturo window(dm);
     window.show();
