@@ -1,10 +1,13 @@
 #include "data/dataModul.h"
 
+#include "data/auftragListenText.h"
 #include "data/sqlDialectText.h"
 
 #include <QAtomicInt>
 
 namespace {
+
+using namespace AuftragListenText;
 
 QAtomicInt instanceCounter;
 
@@ -15,8 +18,6 @@ using Text = QString (*)(const SqlDialectText &);
 // database it is bound to.
 enum class Variant { Shared, SQLite, MySQL, PerConnection };
 
-const QString kItemCount =
-    QStringLiteral("(select count(*) from auftragItems i where i.auftragID = a.auftragID)");
 const QString kVisibleOrder = QStringLiteral("(a.adminOwner = :user or a.adminGruppe in (select gruppe from "
                                              "benutzer2Gruppen bg where bg.user = :user))");
 
@@ -83,35 +84,13 @@ struct Zweig
     QString detail;
 };
 
-// The lists' state labels end with a blank before the line break in the SQLite texts.
-QString zustand(const SqlDialectText &d, const QString &label)
-{
-    return d.literal(label + QLatin1Char(' '), label);
-}
-
-QString mitMenge(const SqlDialectText &d, const QString &label,
-                 const QString &mengeLabel = QStringLiteral("'Mege Items = '"))
-{
-    return d.concat({label, d.lineBreak(), mengeLabel, kItemCount, d.lineBreak(),
-                     d.literal(QStringLiteral("CHF ")), d.amount(QStringLiteral("a.total"))});
-}
-
-QString mitBetrag(const SqlDialectText &d, const QString &label, const QString &datum = QString())
-{
-    QStringList parts{label, d.lineBreak()};
-    if (!datum.isEmpty()) parts << d.literal(QStringLiteral("am ")) << datum << d.lineBreak();
-    return d.concat(parts << d.literal(QStringLiteral("CHF ")) << d.amount(QStringLiteral("a.total")));
-}
-
 QString auftragListe(const SqlDialectText &d, const QVector<Zweig> &zweige, const QString &orderBy,
                      const QString &anzeigeAlias = QStringLiteral("anzeigen"))
 {
-    const QString anzeige =
-        d.concat({QStringLiteral("a.auftragName"), d.lineBreak(), d.literal(QStringLiteral("  "), QString()),
-                  QStringLiteral("a.kundenName")});
+    const QString anzeige = AuftragListenText::anzeige(d);
     QStringList selects;
     for (const Zweig &z : zweige)
-        selects << QStringLiteral("select *, ") + kItemCount + QStringLiteral(" as mengeItem,\n  ") +
+        selects << QStringLiteral("select *, ") + itemCount() + QStringLiteral(" as mengeItem,\n  ") +
                        z.detail + QStringLiteral(" as detail,\n  ") + anzeige + QStringLiteral(" as ") +
                        anzeigeAlias + QStringLiteral("\nfrom auftraege a\nwhere ") + kVisibleOrder +
                        QStringLiteral(" and ") + z.bedingung;
@@ -165,7 +144,7 @@ QString auftraegeOfferten(const SqlDialectText &d)
 
 QString auftraegeLeere(const SqlDialectText &d)
 {
-    const QString leer = QStringLiteral(" and ") + kItemCount + QStringLiteral(" = 0");
+    const QString leer = QStringLiteral(" and ") + itemCount() + QStringLiteral(" = 0");
     return auftragListe(d,
                         {{kOffen + leer, mitBetrag(d, zustand(d, QStringLiteral("Offen")))},
                          {kOffenOfferte + leer, mitBetrag(d, zustand(d, QStringLiteral("Offerte")))}},
