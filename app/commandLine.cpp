@@ -1,6 +1,7 @@
 #include "app/commandLine.h"
 
 #include "app/cliSession.h"
+#include "app/version.h"
 #include "backup/backupSet.h"
 #include "payments/zahlungenBefehl.h"
 #include "core/appError.h"
@@ -98,7 +99,8 @@ QString usage()
     for (const Verb &v : verbs)
         text += QStringLiteral("  fakturo %1 %2\n      %3\n")
                     .arg(QLatin1String(v.name), QLatin1String(v.args), QString::fromUtf8(v.help));
-    text += QStringLiteral("  fakturo --help\n      zeigt diese Hilfe\n\n"
+    text += QStringLiteral("  fakturo --help\n      zeigt diese Hilfe\n"
+                           "  fakturo --version\n      zeigt die Version des Programms\n\n"
                            "Exit-Status 0 bei Erfolg, sonst ungleich 0 mit der Meldung auf stderr.");
     return text;
 }
@@ -111,7 +113,7 @@ bool isCommandLine(int argc, char *argv[])
         return false;
     // Options such as -platform belong to Qt and the window.
     const QByteArray first(argv[1]);
-    return !first.startsWith('-') || first == "--help" || first == "-h";
+    return !first.startsWith('-') || first == "--help" || first == "-h" || first == "--version";
 }
 
 int runCommandLine(int argc, char *argv[])
@@ -122,6 +124,10 @@ int runCommandLine(int argc, char *argv[])
     const QString verb = args.takeFirst();
     if (verb == QLatin1String("--help") || verb == QLatin1String("-h")) {
         printOut(usage());
+        return 0;
+    }
+    if (verb == QLatin1String("--version")) {
+        printOut(QStringLiteral("fakturo ") + fakturoVersion());
         return 0;
     }
     for (const Verb &v : verbs) {

@@ -6,6 +6,7 @@
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
 #include "app/screenFactory.h"
+#include "app/version.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -124,6 +126,7 @@ void Tfakturo::buildWindow()
     zurueck_BT = toolButton(QStringLiteral("zurueck_BT"), 9, QStringLiteral("Zurück"));
     database_LokalCloud_BT = toolButton(QStringLiteral("database_LokalCloud_BT"), 14, QStringLiteral("Lokal/Cloud wechseln"));
     settings_BT = toolButton(QStringLiteral("settings_BT"), 15, QStringLiteral("Einstellungen"));
+    ueber_BT = toolButton(QStringLiteral("ueber_BT"), 2, QStringLiteral("Über fakturo"));
     status_LB = new QLabel(QStringLiteral("fakturo"), bar);
     status_LB->setObjectName(QStringLiteral("status_LB"));
     // The window's header names the screen; it is no status line.
@@ -134,7 +137,7 @@ void Tfakturo::buildWindow()
     headerFont.setBold(true);
     status_LB->setFont(headerFont);
     status_LB->setStyleSheet(QStringLiteral("color: #24364a;"));
-    for (QPushButton *b : {zurueck_BT, database_LokalCloud_BT, settings_BT})
+    for (QPushButton *b : {zurueck_BT, database_LokalCloud_BT, settings_BT, ueber_BT})
         b->setParent(bar);
 
     auto *barLayout = new QHBoxLayout(bar);
@@ -143,9 +146,9 @@ void Tfakturo::buildWindow()
     barLayout->addWidget(zurueck_BT);
     barLayout->addWidget(database_LokalCloud_BT);
     barLayout->addWidget(status_LB, 1);
-    // Keeps the header centred in the window: as wide as the two buttons on the left.
-    barLayout->addSpacing(48 + 4);
+    // Two buttons on either side keep the header centred in the window.
     barLayout->addWidget(settings_BT);
+    barLayout->addWidget(ueber_BT);
 
     main_TC = new QStackedWidget(central);
     main_TC->setObjectName(QStringLiteral("main_TC"));
@@ -201,6 +204,7 @@ void Tfakturo::buildWindow()
     connect(database_LokalCloud_BT, &QPushButton::clicked, this,
             [this]() { guarded([this]() { database_LokalCloud_BTClick(); }); });
     connect(settings_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { settings_BTClick(); }); });
+    connect(ueber_BT, &QPushButton::clicked, this, &Tfakturo::showAbout);
     connect(mainMenu, &TmainMenu::entryPressed, this,
             [this](QObject *b) { guarded([this, b]() { Kunden_BTClick(b); }); });
     connect(loggin_TI->login_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { login_BTClick(); }); });
@@ -212,7 +216,8 @@ void Tfakturo::buildWindow()
 
     setTabOrder(zurueck_BT, database_LokalCloud_BT);
     setTabOrder(database_LokalCloud_BT, settings_BT);
-    setTabOrder(settings_BT, mainMenu->auswahl_LBX);
+    setTabOrder(settings_BT, ueber_BT);
+    setTabOrder(ueber_BT, mainMenu->auswahl_LBX);
 }
 
 void Tfakturo::guarded(const std::function<void()> &fn)
@@ -559,6 +564,18 @@ void Tfakturo::Kunden_BTClick(QObject *button)
         }
     }
     finish();
+}
+
+void Tfakturo::showAbout()
+{
+    // Not modal for the whole program, so that a running mail or backup carries on.
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Über fakturo"),
+                                QStringLiteral("fakturo %1").arg(fakturoVersion()), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("ueber_DLG"));
+    box->setInformativeText(QStringLiteral("Aufträge, Rechnungen mit QR-Zahlteil und Zahlungen für kleine Schweizer "
+                                           "Betriebe.\nBefehle für Skripte: fakturo --help"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void Tfakturo::settings_BTClick()

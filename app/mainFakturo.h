@@ -49,6 +49,8 @@ public:
     void Kunden_BTClick(QObject *button);
     void showMenuEntry(int tag);
     void settings_BTClick();
+    // Name, version and purpose of the program.
+    void showAbout();
     void zurueck_BTClick();
     bool returnPressed();
     void fakturoHaeder(const QString &text);
@@ -82,6 +84,7 @@ public:
     QPushButton *database_LokalCloud_BT;
     QLabel *status_LB;
     QPushButton *settings_BT;
+    QPushButton *ueber_BT;
     QStackedWidget *main_TC;
 
     TmainMenu *mainMenu;

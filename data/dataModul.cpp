@@ -1,435 +1,259 @@
 #include "data/dataModul.h"
 
+#include "data/auftragListenText.h"
+#include "data/sqlDialectText.h"
+
 #include <QAtomicInt>
 
 namespace {
+
+using namespace AuftragListenText;
+
 QAtomicInt instanceCounter;
+
+using Text = QString (*)(const SqlDialectText &);
+
+// Shared: one text for both databases. SQLite / MySQL: the object of that dialect of a
+// pair, both made from one text. PerConnection: one object that takes the text of the
+// database it is bound to.
+enum class Variant { Shared, SQLite, MySQL, PerConnection };
+
+const QString kVisibleOrder = QStringLiteral("(a.adminOwner = :user or a.adminGruppe in (select gruppe from "
+                                             "benutzer2Gruppen bg where bg.user = :user))");
+
+// The access letter that applies to the session user: owner, member of the owning
+// group, anybody else.
+QString user(const SqlDialectText &)
+{
+    const struct
+    {
+        const char *acc, *where;
+    } parts[] = {{"accOwner", "b.adminOwner = :user"},
+                 {"accGruppe", "b.adminOwner <> :user and b.adminGruppe = :gruppe"},
+                 {"accOthers", "b.adminOwner <> :user and b.adminGruppe <> :gruppe"}};
+    QStringList selects;
+    for (const auto &p : parts)
+        selects << QStringLiteral(
+                       "select *, (select count(*) from benutzer2Gruppen b2g where b2g.user = b.user) "
+                       "as mengeUsedBenutzer, %1 as acc\nfrom benutzer b where %2")
+                       .arg(QLatin1String(p.acc), QLatin1String(p.where));
+    return selects.join(QStringLiteral("\nunion\n"));
+}
+
+QString kunden(const SqlDialectText &d)
+{
+    const QString orders = QStringLiteral("(select count(*) from auftraege a where a.kundenName = k.name");
+    const QString detail = d.concat(
+        {QStringLiteral("k.adresse"), d.lineBreak(), d.literal(QStringLiteral("  Pendente Aufträge = ")),
+         orders + QStringLiteral(" and a.rechnungErstellt = 0)"), d.lineBreak(),
+         d.literal(QStringLiteral("  Gesamt Aufträge = ")), orders + QLatin1Char(')')});
+    return QStringLiteral("select *, ") + orders +
+           QStringLiteral(") as mengeAuftraege,\n  k.name as anzeige,\n  ") + detail +
+           QStringLiteral(" as detail\nfrom kunden k\nwhere k.adminOwner = :user or "
+                          "k.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)");
+}
+
+QString tools(const SqlDialectText &d)
+{
+    const QString slash = d.literal(QStringLiteral(" / "));
+    return QStringLiteral("select *, ") +
+           d.concat({QStringLiteral("einheit"), slash, QStringLiteral("preisProEinheit")}) +
+           QStringLiteral(" as anzeige2,\n  ") +
+           d.concat({QStringLiteral("name"), slash, QStringLiteral("einheit"), slash,
+                     QStringLiteral("preisProEinheit")}) +
+           QStringLiteral(
+               " as auswahl\nfrom tools t\nwhere t.user = :user or "
+               "t.gruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)\norder by name");
+}
+
+QString auftragItem(const SqlDialectText &d)
+{
+    return QStringLiteral("select *, ") +
+           d.concat({d.literal(QStringLiteral("CHF ")), d.amount(QStringLiteral("a.total")), d.lineBreak(),
+                     QStringLiteral("a.menge"), d.literal(QStringLiteral(" ")),
+                     QStringLiteral("a.einheit")}) +
+           QStringLiteral(" as detail\nfrom auftragItems a\nwhere a.auftragID = :auftragID\n"
+                          "order by istMitarbeiter, ausgefuertAm");
+}
+
+// The order lists: one select per state, joined by UNION. A state's display text
+// names the state, then the item count or the date, then the amount.
+struct Zweig
+{
+    QString bedingung;
+    QString detail;
+};
+
+QString auftragListe(const SqlDialectText &d, const QVector<Zweig> &zweige, const QString &orderBy,
+                     const QString &anzeigeAlias = QStringLiteral("anzeigen"))
+{
+    const QString anzeige = AuftragListenText::anzeige(d);
+    QStringList selects;
+    for (const Zweig &z : zweige)
+        selects << QStringLiteral("select *, ") + itemCount() + QStringLiteral(" as mengeItem,\n  ") +
+                       z.detail + QStringLiteral(" as detail,\n  ") + anzeige + QStringLiteral(" as ") +
+                       anzeigeAlias + QStringLiteral("\nfrom auftraege a\nwhere ") + kVisibleOrder +
+                       QStringLiteral(" and ") + z.bedingung;
+    QString sql = selects.join(QStringLiteral("\nunion\n"));
+    if (!orderBy.isEmpty()) sql += QStringLiteral("\norder by ") + orderBy;
+    return sql;
+}
+
+const QString kOffen = QStringLiteral("a.auftragErledigt = 0 and a.istOfferte = 0");
+const QString kOffenOfferte = QStringLiteral("a.auftragErledigt = 0 and a.istOfferte = 1");
+
+QVector<Zweig> erledigtZweige(const SqlDialectText &d)
+{
+    return {{QStringLiteral("a.auftragErledigt = 1 and a.rechnungErstellt = 0"),
+             mitBetrag(d, zustand(d, QStringLiteral("Erledigt")))},
+            {QStringLiteral("a.auftragErledigt = 1 and a.rechnungErstellt = 1 and a.rechnungBezahlt = 0"),
+             mitBetrag(d, zustand(d, QStringLiteral("Rechnung erstellt")),
+                       QStringLiteral("a.rechnungErstelltAm"))},
+            {QStringLiteral("a.auftragErledigt = 1 and a.rechnungErstellt = 1 and a.rechnungBezahlt = 1"),
+             mitBetrag(d, zustand(d, QStringLiteral("Rechnung Bezahlt")),
+                       QStringLiteral("a.rechnungBezahltAm"))}};
+}
+
+QString auftraegeAlle(const SqlDialectText &d)
+{
+    // Both dialects show "Offen " with its blank in this one list.
+    QVector<Zweig> z{{kOffen, mitMenge(d, d.literal(QStringLiteral("Offen ")))},
+                     {kOffenOfferte, mitMenge(d, zustand(d, QStringLiteral("Offen/Offerte")))}};
+    return auftragListe(d, z + erledigtZweige(d), QStringLiteral("auftragErledigt"));
+}
+
+QString auftraegeOffen(const SqlDialectText &d)
+{
+    return auftragListe(d,
+                        {{kOffen, mitMenge(d, zustand(d, QStringLiteral("Offen")))},
+                         {kOffenOfferte, mitMenge(d, zustand(d, QStringLiteral("Offen/Offerte")))}},
+                        QString());
+}
+
+QString auftraegeErledigt(const SqlDialectText &d)
+{
+    return auftragListe(d, erledigtZweige(d), QStringLiteral("auftragErledigt"));
+}
+
+QString auftraegeOfferten(const SqlDialectText &d)
+{
+    return auftragListe(
+        d, {{QStringLiteral("a.istOfferte = 1"), mitMenge(d, zustand(d, QStringLiteral("Offen")))}},
+        QString());
+}
+
+QString auftraegeLeere(const SqlDialectText &d)
+{
+    const QString leer = QStringLiteral(" and ") + itemCount() + QStringLiteral(" = 0");
+    return auftragListe(d,
+                        {{kOffen + leer, mitBetrag(d, zustand(d, QStringLiteral("Offen")))},
+                         {kOffenOfferte + leer, mitBetrag(d, zustand(d, QStringLiteral("Offerte")))}},
+                        QStringLiteral("auftragErledigt"));
+}
+
+// The order items screen's list: open orders, then open offers.
+QString auftraegeZuItems(const SqlDialectText &d)
+{
+    const QString menge = d.literal(QStringLiteral("Menge Items = "), QStringLiteral("Items = "));
+    return auftragListe(d,
+                        {{kOffen, mitMenge(d, d.literal(QStringLiteral("Auftrag")), menge)},
+                         {kOffenOfferte, mitMenge(d, d.literal(QStringLiteral("Offerte")), menge)}},
+                        QStringLiteral("istOfferte"), QStringLiteral("anzeige"));
+}
+
+struct NamedQuery
+{
+    DbQuery *Tdm::*member;
+    const char *name;
+    const char *sql; // a text the same on both databases
+    Text build;      // or a text made for the dialect; neither: users set the text before each use
+    Variant variant = Variant::Shared;
+    int tag = 0;
+};
+
+// Every named query, in the order of the module. Tag 1 keeps a query on the local file
+// when the database choice moves the others.
+const NamedQuery namedQueries[] = {
+    {&Tdm::gruppen_QY, "gruppen_QY",
+     "select *, (select count(*) from benutzer2Gruppen b2g where b2g.gruppe = g.gruppe) "
+     "as mengeUsedGruppen\nfrom gruppen g",
+     nullptr},
+    {&Tdm::any_QY, "any_QY", nullptr, nullptr},
+    {&Tdm::user_QY, "user_QY", nullptr, user},
+    {&Tdm::kunden_QY_SQLite, "kunden_QY_SQLite", nullptr, kunden, Variant::SQLite},
+    {&Tdm::auftraegeZuItems_QY_SQLite, "auftraegeZuItems_QY_SQLite", nullptr, auftraegeZuItems,
+     Variant::SQLite},
+    {&Tdm::user2gruppen_QY, "user2gruppen_QY", "select * from benutzer2Gruppen b2g where b2g.user = :user",
+     nullptr},
+    {&Tdm::benutzer_QY, "benutzer_QY", "select * from benutzer b where b.user = :user", nullptr},
+    {&Tdm::tools_QY, "tools_QY", nullptr, tools, Variant::PerConnection},
+    {&Tdm::auftragItem_QY_SQLite, "auftragItem_QY_SQLite", nullptr, auftragItem, Variant::SQLite},
+    {&Tdm::mymandant_QY, "mymandant_QY", "select * from mandant;", nullptr},
+    {&Tdm::auftraegeVerwalten_Alle_QY_SQLite, "auftraegeVerwalten_Alle_QY_SQLite", nullptr, auftraegeAlle,
+     Variant::SQLite},
+    {&Tdm::einheiten_QY, "einheiten_QY", "select * from einheiten order by einheit", nullptr},
+    {&Tdm::toolsTypen_QY, "toolsTypen_QY", "select * from toolsTypen order by toolTyp", nullptr},
+    {&Tdm::auftraegeVerwalten_Offen_QY_SQLite, "auftraegeVerwalten_Offen_QY_SQLite", nullptr, auftraegeOffen,
+     Variant::SQLite},
+    {&Tdm::auftraegeVerwalten_Erledigt_QY_SQLite, "auftraegeVerwalten_Erledigt_QY_SQLite", nullptr,
+     auftraegeErledigt, Variant::SQLite},
+    {&Tdm::auftraegeVerwalten_Offerten_QY_SQLite, "auftraegeVerwalten_Offerten_QY_SQLite", nullptr,
+     auftraegeOfferten, Variant::SQLite},
+    {&Tdm::auftraegeVerwalten_Leere_QY_SQLite, "auftraegeVerwalten_Leere_QY_SQLite", nullptr, auftraegeLeere,
+     Variant::SQLite},
+    {&Tdm::sprachen_QY, "sprachen_QY", "select * from sprachen order by sprache", nullptr},
+    {&Tdm::controlDB_QY, "controlDB_QY", nullptr, nullptr, Variant::Shared, 1},
+    {&Tdm::auftragItem_QY_MYSQL, "auftragItem_QY_MYSQL", nullptr, auftragItem, Variant::MySQL},
+    {&Tdm::auftraegeZuItems_QY_MYSQL, "auftraegeZuItems_QY_MYSQL", nullptr, auftraegeZuItems, Variant::MySQL},
+    {&Tdm::auftraegeVerwalten_Alle_QY_MYSQL, "auftraegeVerwalten_Alle_QY_MYSQL", nullptr, auftraegeAlle,
+     Variant::MySQL},
+    {&Tdm::auftraegeVerwalten_Offen_QY_MYSQL, "auftraegeVerwalten_Offen_QY_MYSQL", nullptr, auftraegeOffen,
+     Variant::MySQL},
+    {&Tdm::auftraegeVerwalten_Erledigt_QY_MYSQL, "auftraegeVerwalten_Erledigt_QY_MYSQL", nullptr,
+     auftraegeErledigt, Variant::MySQL},
+    {&Tdm::auftraegeVerwalten_Offerten_QY_MYSQL, "auftraegeVerwalten_Offerten_QY_MYSQL", nullptr,
+     auftraegeOfferten, Variant::MySQL},
+    {&Tdm::auftraegeVerwalten_Leere_QY_MYSQL, "auftraegeVerwalten_Leere_QY_MYSQL", nullptr, auftraegeLeere,
+     Variant::MySQL},
+    {&Tdm::any_QYUpdate, "any_QYUpdate", nullptr, nullptr},
+    {&Tdm::kunden_QY_MYSQL, "kunden_QY_MYSQL", nullptr, kunden, Variant::MySQL},
+    {&Tdm::artefact_QY, "artefact_QY",
+     "select * from artefact where artefactTabOwnerID = :ID order by artefactTyp", nullptr},
+    {&Tdm::artefactInsert_QY, "artefactInsert_QY",
+     "insert into artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
+     "values(:TYP, :OWNER, :OWNERID, :DATA)",
+     nullptr},
+    {&Tdm::artefactDelete_QY, "artefactDelete_QY", "delete from artefact where artefactTabOwnerID = :ID",
+     nullptr},
+    {&Tdm::artefactTyp_QY, "artefactTyp_QY",
+     "select * from artefact where artefactTabOwnerID = :ID and artefactTyp = :TYP", nullptr},
+};
+
 } // namespace
 
 Tdm::Tdm(const QString &sqliteFile)
 {
     const QString suffix = QString::number(instanceCounter.fetchAndAddRelaxed(1));
-    m_sqlite = std::make_unique<DbConnection>(DbConnection::Kind::SQLite, QStringLiteral("SQLite_UniConnection_") + suffix);
-    m_mysql = std::make_unique<DbConnection>(DbConnection::Kind::MySQL, QStringLiteral("MYSQL_UniConnection_") + suffix);
+    m_sqlite = std::make_unique<DbConnection>(DbConnection::Kind::SQLite,
+                                              QStringLiteral("SQLite_UniConnection_") + suffix);
+    m_mysql = std::make_unique<DbConnection>(DbConnection::Kind::MySQL,
+                                             QStringLiteral("MYSQL_UniConnection_") + suffix);
     m_sqlite->setDatabaseName(sqliteFile);
     SQLite_UniConnection = m_sqlite.get();
     MYSQL_UniConnection = m_mysql.get();
 
-    gruppen_QY = add(QStringLiteral("gruppen_QY"));
-    any_QY = add(QStringLiteral("any_QY"));
-    user_QY = add(QStringLiteral("user_QY"));
-    kunden_QY_SQLite = add(QStringLiteral("kunden_QY_SQLite"));
-    auftraegeZuItems_QY_SQLite = add(QStringLiteral("auftraegeZuItems_QY_SQLite"));
-    user2gruppen_QY = add(QStringLiteral("user2gruppen_QY"));
-    benutzer_QY = add(QStringLiteral("benutzer_QY"));
-    tools_QY = add(QStringLiteral("tools_QY"));
-    auftragItem_QY_SQLite = add(QStringLiteral("auftragItem_QY_SQLite"));
-    mymandant_QY = add(QStringLiteral("mymandant_QY"));
-    auftraegeVerwalten_Alle_QY_SQLite = add(QStringLiteral("auftraegeVerwalten_Alle_QY_SQLite"));
-    einheiten_QY = add(QStringLiteral("einheiten_QY"));
-    toolsTypen_QY = add(QStringLiteral("toolsTypen_QY"));
-    auftraegeVerwalten_Offen_QY_SQLite = add(QStringLiteral("auftraegeVerwalten_Offen_QY_SQLite"));
-    auftraegeVerwalten_Erledigt_QY_SQLite = add(QStringLiteral("auftraegeVerwalten_Erledigt_QY_SQLite"));
-    auftraegeVerwalten_Offerten_QY_SQLite = add(QStringLiteral("auftraegeVerwalten_Offerten_QY_SQLite"));
-    auftraegeVerwalten_Leere_QY_SQLite = add(QStringLiteral("auftraegeVerwalten_Leere_QY_SQLite"));
-    sprachen_QY = add(QStringLiteral("sprachen_QY"));
-    controlDB_QY = add(QStringLiteral("controlDB_QY"), 1);
-    auftragItem_QY_MYSQL = add(QStringLiteral("auftragItem_QY_MYSQL"));
-    auftraegeZuItems_QY_MYSQL = add(QStringLiteral("auftraegeZuItems_QY_MYSQL"));
-    auftraegeVerwalten_Alle_QY_MYSQL = add(QStringLiteral("auftraegeVerwalten_Alle_QY_MYSQL"));
-    auftraegeVerwalten_Offen_QY_MYSQL = add(QStringLiteral("auftraegeVerwalten_Offen_QY_MYSQL"));
-    auftraegeVerwalten_Erledigt_QY_MYSQL = add(QStringLiteral("auftraegeVerwalten_Erledigt_QY_MYSQL"));
-    auftraegeVerwalten_Offerten_QY_MYSQL = add(QStringLiteral("auftraegeVerwalten_Offerten_QY_MYSQL"));
-    auftraegeVerwalten_Leere_QY_MYSQL = add(QStringLiteral("auftraegeVerwalten_Leere_QY_MYSQL"));
-    any_QYUpdate = add(QStringLiteral("any_QYUpdate"));
-    kunden_QY_MYSQL = add(QStringLiteral("kunden_QY_MYSQL"));
-    artefact_QY = add(QStringLiteral("artefact_QY"));
-    artefactInsert_QY = add(QStringLiteral("artefactInsert_QY"));
-    artefactDelete_QY = add(QStringLiteral("artefactDelete_QY"));
-    artefactTyp_QY = add(QStringLiteral("artefactTyp_QY"));
-
-    gruppen_QY->setSql(QStringLiteral(R"fk(select *,  
-(SELECT count(*) from benutzer2Gruppen b2g where b2g.gruppe = g.gruppe
-) as mengeUsedGruppen
-FROM gruppen g)fk"));
-    user_QY->setSql(QStringLiteral(R"fk(SELECT *, (
-SELECT count(*) from benutzer2Gruppen b2g where b2g.user = b.user
-) as mengeUsedBenutzer, accOwner as acc
-FROM benutzer b where b.adminOwner = :user
-
-UNION
-SELECT *, (
-SELECT count(*) from benutzer2Gruppen b2g where b2g.user = b.user
-) as mengeUsedBenutzer, accGruppe as acc
-FROM benutzer b where b.adminOwner <> :user and b.adminGruppe = :gruppe
-
-UNION
-SELECT *, (
-SELECT count(*) from benutzer2Gruppen b2g where b2g.user = b.user
-) as mengeUsedBenutzer, accOthers as acc
-FROM benutzer b where b.adminOwner <> :user and b.adminGruppe <> :gruppe)fk"));
-    kunden_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName ) as mengeAuftraege,
-     k.name as anzeige,
-     k.adresse ||
-        char(10) || '  Pendente Aufträge = ' ||
-           (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName and a.rechnungErstellt = 0) ||
-        char(10) || '  Gesamt Aufträge = ' ||
-           (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName)
-        as detail
-from kunden k
- where adminOwner = :user or 
- adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user))fk"));
-    auftraegeZuItems_QY_SQLite->setSql(QStringLiteral(R"fk(SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Auftrag' || char(10) ||
-       'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeige
-       from auftraege a
- WHERE (a.adminOwner = :user OR 
- a.adminGruppe IN (select gruppe from benutzer2Gruppen bg WHERE bg.user = :user))
- AND auftragErledigt = 0 AND istOfferte = 0
-
-UNION
-
-SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offerte' || char(10) ||
-       'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeige
-       from auftraege a
- WHERE (a.adminOwner = :user OR 
- a.adminGruppe IN (select gruppe from benutzer2Gruppen bg WHERE bg.user = :user))
- AND auftragErledigt = 0 AND istOfferte = 1
-
-ORDER BY istOfferte)fk"));
-    user2gruppen_QY->setSql(QStringLiteral(R"fk(select * from benutzer2Gruppen b2g where b2g.user = :user)fk"));
-    benutzer_QY->setSql(QStringLiteral(R"fk(select * from benutzer b where b.user = :user)fk"));
-    // MySQL reads "||" as a logical OR; the cloud text joins with CONCAT.
-    tools_QY->setDialectSql(QStringLiteral(R"fk(select *, einheit || ' / ' || preisProEinheit as anzeige2,
-         name || ' / ' || einheit || ' / ' || preisProEinheit as auswahl
- from tools t
- where t.user = :user or 
- t.gruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)
-order by name)fk"),
-                           QStringLiteral(R"fk(select *, CONCAT(einheit, ' / ', preisProEinheit) as anzeige2,
-         CONCAT(name, ' / ', einheit, ' / ', preisProEinheit) as auswahl
- from tools t
- where t.user = :user or 
- t.gruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)
-order by name)fk"));
-    auftragItem_QY_SQLite->setSql(QStringLiteral(R"fk(select *,
-  'CHF ' || printf("%.2f", a.total) || CHAR(10) || menge || ' ' || einheit as detail
-  from auftragItems a
- where a.auftragID = :auftragID
- order by istMitarbeiter, ausgefuertAm)fk"));
-    mymandant_QY->setSql(QStringLiteral(R"fk(select * from mandant;)fk"));
-    auftraegeVerwalten_Alle_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offen ' || char(10) ||
-           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
-            as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offen/Offerte ' || char(10) || 
-           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
-            as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 1
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Erledigt ' || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1 AND rechnungErstellt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Rechnung erstellt ' || char(10) || 'am ' || rechnungErstelltAm || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Rechnung Bezahlt ' || char(10) || 'am ' || rechnungBezahltAm|| char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 1
-
-order by auftragErledigt
-)fk"));
-    einheiten_QY->setSql(QStringLiteral(R"fk(select * from einheiten
-order by einheit )fk"));
-    toolsTypen_QY->setSql(QStringLiteral(R"fk(SELECT * from toolsTypen
-ORDER BY toolTyp)fk"));
-    auftraegeVerwalten_Offen_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offen ' || char(10) || 
-           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
-            as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offen/Offerte ' || char(10) || 
-           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
-            as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 1
-)fk"));
-    auftraegeVerwalten_Erledigt_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Erledigt ' || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1 AND rechnungErstellt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Rechnung erstellt ' || char(10) || 'am ' || rechnungErstelltAm || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Rechnung Bezahlt ' || char(10) || 'am ' || rechnungBezahltAm|| char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 1
-
-order by auftragErledigt
-)fk"));
-    auftraegeVerwalten_Offerten_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offen ' || char(10) ||
-           'Menge Items = ' || (select count(*) from auftragItems i where a.auftragID = i.auftragID) || char(10) || 'CHF ' || printf("%.2f", total)  
-            as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND istOfferte = 1
-)fk"));
-    auftraegeVerwalten_Leere_QY_SQLite->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offen ' || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 0 AND mengeItem = 0
-
-UNION
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       'Offerte ' || char(10) || 'CHF ' || printf("%.2f", total) as detail,
-       auftragName || char(10) || '  ' || kundenName as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 1 AND mengeItem = 0
-
-order by auftragErledigt
-)fk"));
-    sprachen_QY->setSql(QStringLiteral(R"fk(SELECT * from sprachen
-ORDER BY sprache)fk"));
-    auftragItem_QY_MYSQL->setSql(QStringLiteral(R"fk(select *,
-  CONCAT('CHF ', format(a.total,2), '\n', menge, ' ', einheit) as detail
-  from auftragItems a
- where a.auftragID = :auftragID
- order by istMitarbeiter, ausgefuertAm)fk"));
-    auftraegeZuItems_QY_MYSQL->setSql(QStringLiteral(R"fk(SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Auftrag\nItems = ',
-         (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-         '\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeige
-       from auftraege a
- WHERE (a.adminOwner = :user OR 
- a.adminGruppe IN (select gruppe from benutzer2Gruppen bg WHERE bg.user = :user))
- AND auftragErledigt = 0 AND istOfferte = 0
-
-UNION
-
-SELECT *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-         CONCAT('Offerte\nItems = ',
-           (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-           '\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeige
-       from auftraege a
- WHERE (a.adminOwner = :user OR 
- a.adminGruppe IN (select gruppe from benutzer2Gruppen bg WHERE bg.user = :user))
- AND auftragErledigt = 0 AND istOfferte = 1
-
-ORDER BY istOfferte)fk"));
-    auftraegeVerwalten_Alle_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen \nMenge Items = ',
-         (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-         '\nCHF ', FORMAT(total,2))  
-            as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen/Offerte\nMenge Items = ',
-         (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-         '\nCHF ', FORMAT(total,2))
-            as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 1
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Erledigt\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1 AND rechnungErstellt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Rechnung erstellt\nam ', rechnungErstelltAm, '\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n',  kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Rechnung Bezahlt\nam ', rechnungBezahltAm, '\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 1
-
-order by auftragErledigt
-)fk"));
-    auftraegeVerwalten_Offen_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen\nMenge Items = ', 
-         (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-         '\nCHF ', FORMAT(total,2))  
-            as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen/Offerte\nMenge Items = ',
-         (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-         '\nCHF ', FORMAT(total,2))  
-            as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 1)fk"));
-    auftraegeVerwalten_Erledigt_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Erledigt\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1 AND rechnungErstellt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Rechnung erstellt\nam ', rechnungErstelltAm, '\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 0
-
-union
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Rechnung Bezahlt\nam ', rechnungBezahltAm, '\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 1
-                       AND rechnungErstellt = 1 AND rechnungBezahlt = 1
-
-order by auftragErledigt
-)fk"));
-    auftraegeVerwalten_Offerten_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen\nMenge Items = ',
-         (select count(*) from auftragItems i where a.auftragID = i.auftragID),
-         '\nCHF ', FORMAT(total,2))  
-            as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND istOfferte = 1
-)fk"));
-    auftraegeVerwalten_Leere_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offen\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 0 AND 
-(select count(*) from auftragItems i where a.auftragID = i.auftragID) = 0
-
-UNION
-
-select *, (select count(*) from auftragItems i where a.auftragID = i.auftragID) as mengeItem,
-       CONCAT('Offerte\nCHF ', FORMAT(total,2)) as detail,
-       CONCAT(auftragName, '\n', kundenName) as anzeigen
-       from auftraege a
- where (a.adminOwner = :user or 
- a.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)) AND auftragErledigt = 0 AND istOfferte = 1 AND 
-(select count(*) from auftragItems i where a.auftragID = i.auftragID) = 0
-
-order by auftragErledigt
-)fk"));
-    kunden_QY_MYSQL->setSql(QStringLiteral(R"fk(select *, (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName ) as mengeAuftraege,
-     k.name as anzeige,
-     CONCAT(k.adresse, char(10), '  Pendente Aufträge = ',
-           (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName and a.rechnungErstellt = 0),
-           char(10), '  Gesamt Aufträge = ', 
-           (SELECT COUNT(*) FROM auftraege a where k.name = a.kundenName))
-        as detail
-from kunden k
- where adminOwner = :user or 
- adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user))fk"));
-    artefact_QY->setSql(QStringLiteral(R"fk(SELECT * from artefact WHERE artefactTabOwnerID = :ID
-ORDER BY artefactTyp)fk"));
-    artefactInsert_QY->setSql(QStringLiteral(R"fk(INSERT into artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) VALUES(:TYP, :OWNER, :OWNERID, :DATA))fk"));
-    artefactDelete_QY->setSql(QStringLiteral(R"fk(DELETE FROM artefact WHERE artefactTabOwnerID = :ID)fk"));
-    artefactTyp_QY->setSql(QStringLiteral(R"fk(SELECT * from artefact WHERE artefactTabOwnerID = :ID AND artefactTyp = :TYP)fk"));
+    const SqlDialectText sqlite(SqlDialect::SQLite);
+    const SqlDialectText mysql(SqlDialect::MySQL);
+    for (const NamedQuery &n : namedQueries) {
+        DbQuery *q = add(QString::fromLatin1(n.name), n.tag);
+        this->*n.member = q;
+        if (n.sql)
+            q->setSql(QString::fromUtf8(n.sql));
+        else if (n.build && n.variant == Variant::PerConnection)
+            q->setDialectSql(n.build(sqlite), n.build(mysql));
+        else if (n.build)
+            q->setSql(n.build(n.variant == Variant::MySQL ? mysql : sqlite));
+    }
 }
 
 Tdm::~Tdm()
@@ -449,7 +273,6 @@ DbQuery *Tdm::add(const QString &name, int tag)
 DbQuery *Tdm::query(const QString &name) const
 {
     for (DbQuery *q : m_queries)
-        if (q->name() == name)
-            return q;
+        if (q->name() == name) return q;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "orders/auftragListenStream.h"
 
+#include "data/auftragListenText.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
@@ -31,34 +32,12 @@ struct ListenText
     QString textAlias;
 };
 
-const QString kCount = QStringLiteral("(select count(*) from auftragItems i where i.auftragID = a.auftragID)");
-
-QString mengeText(bool mysql, const QString &label, const QString &itemsLabel = QStringLiteral("Menge Items = "))
-{
-    // SQLite: label ends with its blank; MySQL: the label includes its line break.
-    if (mysql)
-        return QStringLiteral("CONCAT('") + label + itemsLabel + QStringLiteral("', ") + kCount +
-               QStringLiteral(", '\\nCHF ', FORMAT(a.total,2))");
-    return QStringLiteral("'") + label + QStringLiteral("' || char(10) || '") + itemsLabel + QStringLiteral("' || ") +
-           kCount + QStringLiteral(" || char(10) || 'CHF ' || printf('%.2f', a.total)");
-}
-
-QString chfText(bool mysql, const QString &label, const QString &datum = QString())
-{
-    if (mysql) {
-        QString t = QStringLiteral("CONCAT('") + label;
-        if (!datum.isEmpty())
-            t += QStringLiteral("\\nam ', a.") + datum + QStringLiteral(", '");
-        return t + QStringLiteral("\\nCHF ', FORMAT(a.total,2))");
-    }
-    QString t = QStringLiteral("'") + label + QStringLiteral(" ' || char(10) || ");
-    if (!datum.isEmpty())
-        t += QStringLiteral("'am ' || a.") + datum + QStringLiteral(" || char(10) || ");
-    return t + QStringLiteral("'CHF ' || printf('%.2f', a.total)");
-}
+const QString kCount = AuftragListenText::itemCount();
 
 ListenText listenText(int kind, bool mysql)
 {
+    using namespace AuftragListenText;
+    const SqlDialectText d(mysql ? SqlDialect::MySQL : SqlDialect::SQLite);
     // Conditions on auftragErledigt inside OR-ed branches are kept off the SQLite index
     // ("+"), which must deliver the rows in list order instead of being merged and sorted.
     const QString e = mysql ? QStringLiteral("a.auftragErledigt") : QStringLiteral("+a.auftragErledigt");
@@ -71,17 +50,19 @@ ListenText listenText(int kind, bool mysql)
     const QString byErledigt = QStringLiteral("auftraege_liste_erledigt");
     const QString erledigtZweige = QStringLiteral("(") + r0 + QStringLiteral(") or (") + r1b0 + QStringLiteral(") or (") +
                                    r1b1 + QStringLiteral(")");
-    const Zweig erl{r0, chfText(mysql, QStringLiteral("Erledigt"))};
-    const Zweig re{r1b0, chfText(mysql, QStringLiteral("Rechnung erstellt"), QStringLiteral("rechnungErstelltAm"))};
-    const Zweig rb{r1b1, chfText(mysql, QStringLiteral("Rechnung Bezahlt"), QStringLiteral("rechnungBezahltAm"))};
+    const Zweig erl{r0, mitBetrag(d, zustand(d, QStringLiteral("Erledigt")))};
+    const Zweig re{r1b0, mitBetrag(d, zustand(d, QStringLiteral("Rechnung erstellt")),
+                                   QStringLiteral("a.rechnungErstelltAm"))};
+    const Zweig rb{r1b1, mitBetrag(d, zustand(d, QStringLiteral("Rechnung Bezahlt")),
+                                   QStringLiteral("a.rechnungBezahltAm"))};
     const QString anzeigen = QStringLiteral("anzeigen");
 
     switch (kind) {
     case int(AuftragListe::Alle): {
         const QString e0 = e + QStringLiteral(" = 0 and ");
         const QString e1 = e + QStringLiteral(" = 1 and ");
-        QVector<Zweig> z{{e0 + o0, mengeText(mysql, mysql ? QStringLiteral("Offen \\n") : QStringLiteral("Offen "))},
-                         {e0 + o1, mengeText(mysql, mysql ? QStringLiteral("Offen/Offerte\\n") : QStringLiteral("Offen/Offerte "))},
+        QVector<Zweig> z{{e0 + o0, mitMenge(d, d.literal(QStringLiteral("Offen ")))},
+                         {e0 + o1, mitMenge(d, zustand(d, QStringLiteral("Offen/Offerte")))},
                          {e1 + erl.bedingung, erl.detail},
                          {e1 + re.bedingung, re.detail},
                          {e1 + rb.bedingung, rb.detail}};
@@ -93,31 +74,32 @@ ListenText listenText(int kind, bool mysql)
     case int(AuftragListe::Offene):
         return {byErledigt, erledigt,
                 QStringLiteral("a.auftragErledigt = 0 and (") + o0 + QStringLiteral(" or ") + o1 + QStringLiteral(")"),
-                {{o0, mengeText(mysql, mysql ? QStringLiteral("Offen\\n") : QStringLiteral("Offen "))},
-                 {o1, mengeText(mysql, mysql ? QStringLiteral("Offen/Offerte\\n") : QStringLiteral("Offen/Offerte "))}},
+                {{o0, mitMenge(d, zustand(d, QStringLiteral("Offen")))},
+                 {o1, mitMenge(d, zustand(d, QStringLiteral("Offen/Offerte")))}},
                 anzeigen};
     case int(AuftragListe::Erledigte):
         return {byErledigt, erledigt, QStringLiteral("a.auftragErledigt = 1 and (") + erledigtZweige + QStringLiteral(")"),
                 {erl, re, rb}, anzeigen};
     case int(AuftragListe::Offerten):
         return {QString(), QString(), o1,
-                {{o1, mengeText(mysql, mysql ? QStringLiteral("Offen\\n") : QStringLiteral("Offen "))}}, anzeigen};
+                {{o1, mitMenge(d, zustand(d, QStringLiteral("Offen")))}}, anzeigen};
     case int(AuftragListe::Leere): {
         const QString leer = QStringLiteral(" and ") + kCount + QStringLiteral(" = 0");
         return {byErledigt, erledigt,
                 QStringLiteral("a.auftragErledigt = 0 and ((") + o0 + leer + QStringLiteral(") or (") + o1 + leer +
                     QStringLiteral("))"),
-                {{o0, chfText(mysql, QStringLiteral("Offen"))}, {o1, chfText(mysql, QStringLiteral("Offerte"))}},
+                {{o0, mitBetrag(d, zustand(d, QStringLiteral("Offen")))},
+                 {o1, mitBetrag(d, zustand(d, QStringLiteral("Offerte")))}},
                 anzeigen};
     }
-    default: // the items screen: open orders, then open offers
+    default: { // the items screen: open orders, then open offers
+        const QString itemsLabel = d.literal(QStringLiteral("Menge Items = "), QStringLiteral("Items = "));
         return {QStringLiteral("auftraege_liste_offen"), QStringLiteral("istOfferte"),
                 QStringLiteral("a.auftragErledigt = 0 and (") + o0 + QStringLiteral(" or ") + o1 + QStringLiteral(")"),
-                {{o0, mengeText(mysql, mysql ? QStringLiteral("Auftrag\\n") : QStringLiteral("Auftrag"),
-                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Menge Items = "))},
-                 {o1, mengeText(mysql, mysql ? QStringLiteral("Offerte\\n") : QStringLiteral("Offerte"),
-                                mysql ? QStringLiteral("Items = ") : QStringLiteral("Menge Items = "))}},
+                {{o0, mitMenge(d, d.literal(QStringLiteral("Auftrag")), itemsLabel)},
+                 {o1, mitMenge(d, d.literal(QStringLiteral("Offerte")), itemsLabel)}},
                 QStringLiteral("anzeige")};
+    }
     }
 }
 
@@ -133,8 +115,8 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
             detail += QStringLiteral(" when ") + z.bedingung + QStringLiteral(" then ") + z.detail;
         detail += QStringLiteral(" end");
     }
-    const QString anzeige = mysql ? QStringLiteral("CONCAT(a.auftragName, '\\n', a.kundenName)")
-                                  : QStringLiteral("a.auftragName || char(10) || '  ' || a.kundenName");
+    const QString anzeige =
+        AuftragListenText::anzeige(SqlDialectText(mysql ? SqlDialect::MySQL : SqlDialect::SQLite));
     QString from = QStringLiteral("auftraege a");
     // One order is found by its key; the list's index would be scanned from its start.
     if (!mysql)

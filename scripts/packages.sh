@@ -9,8 +9,8 @@ FK_PACKAGES=(
     libqrencode-dev libcurl4-openssl-dev libsqlite3-dev
     libgtest-dev googletest libbenchmark-dev
     libicu-dev qt6-charts-dev qt6-l10n-tools qt6-translations-l10n
-    # checking the Debian package's desktop entry and AppStream metadata
-    desktop-file-utils appstream dpkg-dev
+    # checking the Debian package's desktop entry, AppStream metadata and manual page
+    desktop-file-utils appstream dpkg-dev man-db
     # real servers and decoders for the tests
     mariadb-server mariadb-client zbar-tools libzxing-dev poppler-utils
     python3 python3-aiosmtpd python3-pyftpdlib python3-openssl openssl

@@ -93,6 +93,8 @@ TEST_P(CommandLine, ExitStatusAndMessage)
 
 const CliCase cliCases[] = {
     {"Help", {QStringLiteral("--help")}, {}, 0, "fakturo backup VERZEICHNIS", ""},
+    {"HelpNamesVersion", {QStringLiteral("--help")}, {}, 0, "fakturo --version", ""},
+    {"Version", {QStringLiteral("--version")}, {}, 0, "fakturo " FK_VERSION "\n", ""},
     {"UnknownVerb", {QStringLiteral("sichern")}, {}, 2, "", "Unbekannter Befehl \"sichern\""},
     {"MissingArgument", {QStringLiteral("backup")}, {}, 2, "", "fakturo backup: erwartet VERZEICHNIS"},
     {"BackupIntoMissingDirectory", {QStringLiteral("backup"), QStringLiteral("fehlt")}, {}, 1, "",

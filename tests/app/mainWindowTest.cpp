@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -260,6 +261,19 @@ TEST_F(ShellTest, SettingsAndLoginTabsGoBackToTheMenu)
     w->main_TC->setCurrentWidget(w->loggin_TI);
     w->zurueck_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
+}
+
+// The version a user reports with a fault is one click away, and the window stays usable.
+TEST_F(ShellTest, AboutBoxShowsTheVersion)
+{
+    EXPECT_EQ(accessibleName(w->ueber_BT), QStringLiteral("Über fakturo"));
+    w->ueber_BT->click();
+    auto *box = w->findChild<QMessageBox *>(QStringLiteral("ueber_DLG"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("fakturo " FK_VERSION));
+    EXPECT_NE(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
+    box->accept();
 }
 
 TEST_F(ShellTest, ScreenThatHandlesBackKeepsItsTab)

@@ -226,6 +226,49 @@ TEST_P(NamedQueries, DeleteRemovesAllDocumentsOfTheOwner)
     EXPECT_EQ(run(*db, QStringLiteral("artefact_QY")).recordCount(), 0);
 }
 
+// What each list shows of an order, in the wording and number format of each database.
+TEST_P(NamedQueries, DisplayTextsOfTheOrderLists)
+{
+    const struct
+    {
+        const char *handle, *auftrag, *sqlite, *mysql;
+    } cases[] = {
+        {"auftraegeZuItems_QY", "Bad", "Auftrag\nMenge Items = 2\nCHF 1234.50", "Auftrag\nItems = 2\nCHF 1,234.50"},
+        {"auftraegeZuItems_QY", "Offerte Küche", "Offerte\nMenge Items = 0\nCHF 0.00", "Offerte\nItems = 0\nCHF 0.00"},
+        {"auftraegeVerwaltenAlle_QY", "Bad", "Offen \nMenge Items = 2\nCHF 1234.50", "Offen \nMenge Items = 2\nCHF 1,234.50"},
+        {"auftraegeVerwaltenAlle_QY", "Offerte Küche", "Offen/Offerte \nMenge Items = 0\nCHF 0.00",
+         "Offen/Offerte\nMenge Items = 0\nCHF 0.00"},
+        {"auftraegeVerwaltenAlle_QY", "Dach", "Erledigt \nCHF 10.00", "Erledigt\nCHF 10.00"},
+        {"auftraegeVerwaltenAlle_QY", "Heizung", "Rechnung erstellt \nam 2026-11-30\nCHF 2000.00",
+         "Rechnung erstellt\nam 2026-11-30\nCHF 2,000.00"},
+        {"auftraegeVerwaltenErledigte_QY", "Leitung", "Rechnung Bezahlt \nam 2026-12-05\nCHF 55.05",
+         "Rechnung Bezahlt\nam 2026-12-05\nCHF 55.05"},
+        {"auftraegeVerwaltenOffene_QY", "Leer", "Offen \nMenge Items = 0\nCHF 0.00", "Offen\nMenge Items = 0\nCHF 0.00"},
+        {"auftraegeVerwaltenOfferten_QY", "Offerte Küche", "Offen \nMenge Items = 0\nCHF 0.00",
+         "Offen\nMenge Items = 0\nCHF 0.00"},
+        {"auftraegeVerwaltenLeere_QY", "Leer", "Offen \nCHF 0.00", "Offen\nCHF 0.00"},
+        {"auftraegeVerwaltenLeere_QY", "Offerte Küche", "Offerte \nCHF 0.00", "Offerte\nCHF 0.00"},
+    };
+    for (const auto &c : cases) {
+        DbQuery &q = run(*db, QString::fromUtf8(c.handle));
+        const QString auftrag = QString::fromUtf8(c.auftrag);
+        QString detail, anzeige;
+        for (; !q.eof(); q.next()) {
+            if (q.asString(QStringLiteral("auftragName")) != auftrag)
+                continue;
+            detail = q.asString(QStringLiteral("detail"));
+            anzeige = q.asString(q.findField(QStringLiteral("anzeige")) ? QStringLiteral("anzeige") : QStringLiteral("anzeigen"));
+        }
+        EXPECT_EQ(detail.toStdString(), db->isMySql() ? c.mysql : c.sqlite) << c.handle << ' ' << c.auftrag;
+        const QString kunde = auftrag == QStringLiteral("Dach") ? QStringLiteral("Müller & Söhne")
+                              : auftrag == QStringLiteral("Leer") ? QStringLiteral("Niemand")
+                                                                  : QStringLiteral("O'Brien");
+        EXPECT_EQ(anzeige, auftrag + (db->isMySql() ? QStringLiteral("\n") : QStringLiteral("\n  ")) + kunde)
+            << c.handle << ' ' << c.auftrag;
+        q.close();
+    }
+}
+
 // The cloud database answers every list with the same rows as the local file.
 TEST(NamedQueriesMysql, SameRowsAsSqlite)
 {

@@ -1,0 +1,6 @@
+#include "app/version.h"
+
+QString fakturoVersion()
+{
+    return QStringLiteral(FK_VERSION);
+}

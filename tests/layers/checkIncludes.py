@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a higher layer.
+
+Usage: checkIncludes.py LAYERS ROOT
+LAYERS holds one line per source file: "<level> <layer> <library> <path>", the path
+relative to ROOT. Project includes are written relative to ROOT ("data/dbQuery.h").
+A file under a folder of the map that no library builds is reported as well, so that
+a new file cannot slip past the check."""
+
+import re
+import sys
+from pathlib import Path
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def main(layers_file, root):
+    root = Path(root)
+    where = {}
+    for line in Path(layers_file).read_text(encoding="utf-8").splitlines():
+        if line.strip():
+            level, layer, library, path = line.split(maxsplit=3)
+            where[path] = (int(level), layer, library)
+
+    problems = []
+    for path, (level, layer, library) in sorted(where.items()):
+        text = (root / path).read_text(encoding="utf-8", errors="replace")
+        for number, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m or m.group(1) not in where:
+                continue
+            to_level, to_layer, to_library = where[m.group(1)]
+            if to_level > level:
+                problems.append(f"{path}:{number} includes {m.group(1)} "
+                                f"({to_layer}, {to_library}) from the lower layer {layer} ({library})")
+
+    folders = {p.split("/")[0] for p in where}
+    for folder in sorted(folders):
+        for f in sorted((root / folder).rglob("*")):
+            rel = f.relative_to(root).as_posix()
+            if f.suffix in (".h", ".cpp") and rel not in where:
+                problems.append(f"{rel} is built by no library; add it to its folder's CMakeLists.txt")
+
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} finding(s); the layers, from the bottom: core, data, logic, screens, app")
+        return 1
+    print(f"{len(where)} files: every include points downwards")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:3]))
