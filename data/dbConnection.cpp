@@ -49,8 +49,7 @@ void DbConnection::setDatabaseName(const QString &name)
 {
     if (m_kind == Kind::MySQL)
         m_databaseName = name;
-    else
-        qt().setDatabaseName(name);
+    qt().setDatabaseName(name);
 }
 
 QString DbConnection::databaseName() const
@@ -133,7 +132,12 @@ void DbConnection::connect(Einrichtung einrichtung)
     m_lastError.clear();
     if (m_kind == Kind::MySQL)
         db.setDatabaseName(databaseInVorspann() ? QString() : m_databaseName);
-    if (!db.open()) {
+    const bool opened = db.open();
+    // Whoever reads the Qt connection (or clones it) finds the database's name; it takes
+    // effect only at the driver's next open, which connect() prepares again.
+    if (m_kind == Kind::MySQL)
+        db.setDatabaseName(m_databaseName);
+    if (!opened) {
         const QSqlError error = db.lastError();
         m_lastError = dbDriverText(error);
         fail(error);
