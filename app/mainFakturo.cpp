@@ -281,7 +281,7 @@ void Tfakturo::startOnLocalFile(const LocalFileCheck &file)
     // An error of the schema build ends the start-up here; the window stays usable.
     guarded([this]() {
         set_DBClout_Lokal();
-        login_BTClick();
+        login(mandantHasRow());
     });
 }
 
@@ -356,23 +356,22 @@ bool Tfakturo::mandantHasRow() const
     }
 }
 
-void Tfakturo::buildDatabase(DbConnection *connection)
+void Tfakturo::buildDatabase(DbConnection *connection, DbQuery &query)
 {
     QString where = QStringLiteral("lokal");
-    if (connection->isMySql()) {
-        const QSqlDatabase db = connection->database();
-        where = db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') + db.databaseName();
-    }
+    if (connection->isMySql())
+        where = connection->server() + QLatin1Char(':') + QString::number(connection->port()) + QLatin1Char('/') +
+                connection->databaseName();
     const QString key = QStringLiteral("aufgebaut:") + where;
     const bool built = m_control->get(key, false);
-    DB_Build(*m_ls->any_QY, m_ls->user, m_ls->gruppe, !built);
+    DB_Build(query, m_ls->user, m_ls->gruppe, !built);
     if (!built)
         m_control->put(key, true);
 }
 
 void Tfakturo::set_DBClout_Lokal()
 {
-    buildDatabase(m_dm.SQLite_UniConnection);
+    buildDatabase(m_dm.SQLite_UniConnection, *m_ls->any_QY);
 
     try {
         selectMandant();
@@ -406,9 +405,16 @@ void Tfakturo::set_DBClout_Lokal()
                 mysql->setDatabaseName(q->asString(QStringLiteral("DBName")));
                 mysql->setUserName(q->asString(QStringLiteral("DBUser")));
                 mysql->setPassword(q->asString(QStringLiteral("DBPasswort")));
-                mysql->connect();
+                // The session's set-up (the database's name, its rights) goes with the
+                // build's first statement, a distant server answers both in one round
+                // trip: only a database that also takes that statement is chosen. A new
+                // cloud database gets its tables at once.
+                mysql->connect(DbConnection::Einrichtung::MitErsterAnweisung);
+                DbQuery aufbau(QStringLiteral("cloudAufbau"), mysql);
+                buildDatabase(mysql, aufbau);
             } catch (const AppError &e) {
                 cloudError = e.message();
+                mysql->disconnect();
             }
             cloud = mysql->isConnected();
         }
@@ -440,10 +446,6 @@ void Tfakturo::set_DBClout_Lokal()
     database_LokalCloud_BT->setStyleSheet(m_cloudUnreachable ? QStringLiteral("background: #f6d7a7;") : QString());
     m_ls->weAreInCloud = cloud;
 
-    // A new cloud database gets its tables at once, not only after a later switch back.
-    if (cloud)
-        buildDatabase(mysql);
-
     try {
         selectMandant();
     } catch (const AppError &) {
@@ -472,8 +474,14 @@ void Tfakturo::database_LokalCloud_BTClick()
 
 void Tfakturo::login_BTClick()
 {
+    login(false);
+}
+
+void Tfakturo::login(bool mandantGelesen)
+{
     try {
-        selectMandant();
+        if (!mandantGelesen)
+            selectMandant();
         m_ls->mandant_QY->first();
         showTab(funktions_TI);
         for (FkScreenId id : loginOrder) {

@@ -124,7 +124,10 @@ private:
     void readControlSettings();
     // Builds what is missing in the database in use; marks it in the control store once
     // it was built completely, so a start row the user removes later stays removed.
-    void buildDatabase(DbConnection *connection);
+    void buildDatabase(DbConnection *connection, DbQuery &query);
+    // The login; mandantGelesen: the company row was read by the database choice just
+    // before (the start), so it is not read once more.
+    void login(bool mandantGelesen);
     void startOnLocalFile(const LocalFileCheck &file);
 
     Tdm &m_dm;

@@ -3,6 +3,7 @@
 #include "data/dbErrorText.h"
 #include "core/appError.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -11,7 +12,7 @@ DbConnection::DbConnection(Kind kind, const QString &connectionName) : m_kind(ki
     // The MySQL driver and its client library are loaded on the first use of the
     // connection: a local session never needs them, and loading them slows every start.
     if (kind != Kind::MySQL)
-        database();
+        qt();
 }
 
 DbConnection::~DbConnection()
@@ -28,7 +29,7 @@ DbConnection::~DbConnection()
 
 void DbConnection::applyOptions()
 {
-    QSqlDatabase db = database();
+    QSqlDatabase db = qt();
     if (m_kind == Kind::MySQL) {
         // A server that accepts but never answers must not freeze the window: every
         // wait of the driver ends after the time-out with an error.
@@ -46,32 +47,52 @@ void DbConnection::applyOptions()
 
 void DbConnection::setDatabaseName(const QString &name)
 {
-    database().setDatabaseName(name);
+    if (m_kind == Kind::MySQL)
+        m_databaseName = name;
+    qt().setDatabaseName(name);
 }
 
 QString DbConnection::databaseName() const
 {
-    return database().databaseName();
+    return m_kind == Kind::MySQL ? m_databaseName : qt().databaseName();
+}
+
+bool DbConnection::databaseInVorspann() const
+{
+    // Only a name that needs no quoting becomes part of a statement; a name from the
+    // company row with any other character goes to the driver as it stands.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
+    return plain.match(m_databaseName).hasMatch();
 }
 
 void DbConnection::setServer(const QString &host)
 {
-    database().setHostName(host);
+    qt().setHostName(host);
+}
+
+QString DbConnection::server() const
+{
+    return qt().hostName();
 }
 
 void DbConnection::setPort(int port)
 {
-    database().setPort(port);
+    qt().setPort(port);
+}
+
+int DbConnection::port() const
+{
+    return qt().port();
 }
 
 void DbConnection::setUserName(const QString &user)
 {
-    database().setUserName(user);
+    qt().setUserName(user);
 }
 
 void DbConnection::setPassword(const QString &password)
 {
-    database().setPassword(password);
+    qt().setPassword(password);
 }
 
 void DbConnection::setBusyTimeoutMs(int ms)
@@ -97,23 +118,34 @@ void DbConnection::fail(const QSqlError &error)
     throw AppError(dbErrorMessage(error));
 }
 
-void DbConnection::connect()
+void DbConnection::connect(Einrichtung einrichtung)
 {
-    QSqlDatabase db = database();
+    QSqlDatabase db = qt();
     if (db.isOpen() && !m_broken)
         return;
     if (db.isOpen())
         db.close();
     m_broken = false;
     m_inTransaction = false;
+    m_sessionPending = false;
+    m_beginPending = false;
     m_lastError.clear();
-    if (!db.open()) {
+    if (m_kind == Kind::MySQL)
+        db.setDatabaseName(databaseInVorspann() ? QString() : m_databaseName);
+    const bool opened = db.open();
+    // Whoever reads the Qt connection (or clones it) finds the database's name; it takes
+    // effect only at the driver's next open, which connect() prepares again.
+    if (m_kind == Kind::MySQL)
+        db.setDatabaseName(m_databaseName);
+    if (!opened) {
         const QSqlError error = db.lastError();
         m_lastError = dbDriverText(error);
         fail(error);
     }
     try {
         setUpSession();
+        if (einrichtung == Einrichtung::Sofort)
+            sendVorspann();
     } catch (const AppError &e) {
         m_lastError = e.message();
         db.close();
@@ -123,25 +155,20 @@ void DbConnection::connect()
 
 void DbConnection::setUpSession()
 {
-    QSqlDatabase db = database();
-    QSqlQuery setup(db);
+    QSqlDatabase db = qt();
     if (m_kind == Kind::MySQL) {
-        // What the driver sent while opening: the login, its character set request, the
-        // choice of the database, and its probe for prepared statements (prepared, then
-        // closed without an answer).
-        m_roundTrips += 5;
-        // Umlauts and the Swiss cross of texts must survive the round trip; a text longer
-        // than its column is refused, never cut, whatever the server's default. Backslash
-        // escapes stay on: values written into statements rely on them. One statement,
-        // as every statement waits for a distant server.
-        ++m_roundTrips;
-        if (!setup.exec(QStringLiteral("SET NAMES utf8mb4, SESSION sql_mode = 'STRICT_ALL_TABLES,"
-                                       "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'")))
-            fail(setup.lastError());
+        // What the driver sent while opening: the login, its character set request
+        // (utf8mb4: umlauts and the Swiss cross survive), the choice of the database when
+        // it has a name the set-up cannot carry, and its probe for prepared statements
+        // (prepared, then closed without an answer).
+        m_roundTrips += databaseInVorspann() || m_databaseName.isEmpty() ? 4 : 5;
+        // The rest of the set-up: now or with the first statement (connect).
+        m_sessionPending = true;
         return;
     }
     if (m_readOnly)
         return;
+    QSqlQuery setup(db);
     // WAL lets a second window or a backup read while this one writes. The answer is
     // the mode in force; a file system without shared memory keeps the old journal.
     // Another program reading an old-journal file longer than the busy wait keeps the file
@@ -152,18 +179,73 @@ void DbConnection::setUpSession()
     setup.finish();
 }
 
+DbConnection::Vorspann DbConnection::takeVorspann()
+{
+    Vorspann v;
+    if (m_kind != Kind::MySQL)
+        return v;
+    if (m_sessionPending) {
+        if (databaseInVorspann())
+            v.statements << QStringLiteral("USE `") + m_databaseName + QLatin1Char('`');
+        // A text longer than its column is refused, never cut, whatever the server's
+        // default. Backslash escapes stay on: values written into statements rely on them.
+        v.statements << QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                       "NO_ENGINE_SUBSTITUTION'");
+        m_sessionPending = false;
+    }
+    if (m_beginPending) {
+        v.statements << QStringLiteral("START TRANSACTION");
+        v.beginsTransaction = true;
+        m_beginPending = false;
+    }
+    return v;
+}
+
+void DbConnection::vorspannFailed(const Vorspann &vorspann)
+{
+    if (vorspann.statements.isEmpty())
+        return;
+    // Whether the set-up ran is unknown: the session is opened anew next time.
+    m_broken = true;
+}
+
+void DbConnection::restartTransaction()
+{
+    if (m_kind == Kind::MySQL && !m_inTransaction) {
+        m_inTransaction = true;
+        m_beginPending = true;
+    }
+}
+
+void DbConnection::sendVorspann() const
+{
+    if (m_kind != Kind::MySQL || (!m_sessionPending && !m_beginPending) || m_broken || !qt().isOpen())
+        return;
+    auto *self = const_cast<DbConnection *>(this);
+    const Vorspann v = self->takeVorspann();
+    QSqlQuery q(qt());
+    ++self->m_roundTrips;
+    bool ok = q.exec(v.statements.join(QStringLiteral(";\n")));
+    for (int i = 1; ok && i < v.statements.size(); ++i)
+        ok = q.nextResult() || q.lastError().type() == QSqlError::NoError;
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        self->vorspannFailed(v);
+        self->fail(error);
+    }
+}
+
 void DbConnection::disconnect()
 {
-    if (!m_added) {
-        m_inTransaction = false;
-        m_broken = false;
-        return;
-    }
-    QSqlDatabase db = database();
-    if (db.isOpen())
-        db.close();
     m_inTransaction = false;
     m_broken = false;
+    m_sessionPending = false;
+    m_beginPending = false;
+    if (!m_added)
+        return;
+    QSqlDatabase db = qt();
+    if (db.isOpen())
+        db.close();
 }
 
 void DbConnection::reconnect()
@@ -174,10 +256,16 @@ void DbConnection::reconnect()
 
 bool DbConnection::isConnected() const
 {
-    return m_added && database().isOpen();
+    return m_added && qt().isOpen();
 }
 
 QSqlDatabase DbConnection::database() const
+{
+    sendVorspann();
+    return qt();
+}
+
+QSqlDatabase DbConnection::qt() const
 {
     if (!m_added) {
         m_added = true;
@@ -191,11 +279,16 @@ QSqlDatabase DbConnection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-void DbConnection::beginTransaction()
+void DbConnection::beginTransaction(bool mitErsterAnweisung)
 {
     connect();
     if (m_inTransaction)
         throw AppError(QStringLiteral("Transaktion läuft bereits"));
+    if (isMySql() && mitErsterAnweisung) {
+        m_beginPending = true;
+        m_inTransaction = true;
+        return;
+    }
     QSqlDatabase db = database();
     ++m_roundTrips;
     if (!isMySql()) {
@@ -212,6 +305,7 @@ void DbConnection::beginTransaction()
             fail(db.lastError());
         // Nothing was written yet: one new session, then the error.
         reconnect();
+        db = database();
         if (!db.transaction())
             fail(db.lastError());
     }
@@ -220,7 +314,13 @@ void DbConnection::beginTransaction()
 
 void DbConnection::commit()
 {
-    QSqlDatabase db = database();
+    if (m_beginPending) {
+        // Nothing was sent in the transaction: nothing to commit.
+        m_beginPending = false;
+        m_inTransaction = false;
+        return;
+    }
+    QSqlDatabase db = qt();
     ++m_roundTrips;
     if (db.commit()) {
         m_inTransaction = false;
@@ -236,8 +336,12 @@ void DbConnection::commit()
 
 void DbConnection::rollback()
 {
-    QSqlDatabase db = database();
     m_inTransaction = false;
+    if (m_beginPending) {
+        m_beginPending = false;
+        return;
+    }
+    QSqlDatabase db = qt();
     if (!db.isOpen())
         return;
     ++m_roundTrips;
@@ -245,9 +349,9 @@ void DbConnection::rollback()
         markBroken();
 }
 
-DbTransaction::DbTransaction(DbConnection &connection) : m_connection(connection)
+DbTransaction::DbTransaction(DbConnection &connection, bool mitErsterAnweisung) : m_connection(connection)
 {
-    m_connection.beginTransaction();
+    m_connection.beginTransaction(mitErsterAnweisung);
 }
 
 DbTransaction::~DbTransaction()

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class QSqlError;
 
@@ -53,7 +54,12 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    void connect();
+    // When a server session's set-up is sent. Sofort: at connect, in one request. With the
+    // first statement: in the same request as the next DbQuery statement, which a distant
+    // server answers in one round trip; only for a caller whose next statement goes
+    // through a DbQuery (a statement on a QSqlDatabase taken earlier would miss it).
+    enum class Einrichtung { Sofort, MitErsterAnweisung };
+    void connect(Einrichtung einrichtung = Einrichtung::Sofort);
     void disconnect();
     bool isConnected() const;
     // Closes and opens the connection again; for a server session that went away.
@@ -63,9 +69,16 @@ public:
     // The driver's text of the last failed connect, empty when none.
     QString lastConnectError() const { return m_lastError; }
 
+    // The Qt connection for statements run directly on it. On a server session the
+    // statements this class holds back (session set-up, a transaction's start) are sent
+    // first, so that such a statement runs in the session and transaction it expects.
     QSqlDatabase database() const;
+    QString server() const;
+    int port() const;
 
-    void beginTransaction();
+    // mitErsterAnweisung: on a server session the start is sent with the transaction's
+    // first DbQuery statement (see Einrichtung for who may ask for that).
+    void beginTransaction(bool mitErsterAnweisung = false);
     // A failed COMMIT rolls back, so the connection is usable and outside any
     // transaction afterwards; the error says nothing was saved.
     void commit();
@@ -78,9 +91,33 @@ public:
     qint64 roundTrips() const { return m_roundTrips; }
     void countRoundTrips(int n) { m_roundTrips += n; }
 
+    // The statements held back (session set-up, a transaction's start), emptied; the
+    // caller sends them ahead of its own in the same request.
+    struct Vorspann
+    {
+        QStringList statements;
+        bool beginsTransaction = false;
+    };
+    Vorspann takeVorspann();
+    // The held-back statements went out with a request that failed: a failing session
+    // set-up leaves the session unusable, a lost one is opened anew by the next connect().
+    void vorspannFailed(const Vorspann &vorspann);
+    // After a new session replaced one lost in the middle of a transaction's first
+    // request: that transaction starts again with the next statement.
+    void restartTransaction();
+
 private:
+    // Sends its statements on the Qt connection with what is held back in front.
+    friend class DbQuery;
+
     void applyOptions();
     void setUpSession();
+    // The Qt connection without sending anything held back.
+    QSqlDatabase qt() const;
+    void sendVorspann() const;
+    // The database is chosen by the session set-up (no request of its own) when its name is
+    // a plain identifier; any other name is handed to the driver, which chooses it itself.
+    bool databaseInVorspann() const;
     [[noreturn]] void fail(const QSqlError &error);
 
     Kind m_kind;
@@ -94,13 +131,16 @@ private:
     bool m_readOnly = false;
     int m_busyTimeoutMs = defaultBusyTimeoutMs;
     int m_timeoutSeconds = 10;
+    QString m_databaseName; // server sessions
+    mutable bool m_sessionPending = false;
+    mutable bool m_beginPending = false;
 };
 
 // Runs a group of statements as one unit: rolled back unless commit() is reached.
 class DbTransaction
 {
 public:
-    explicit DbTransaction(DbConnection &connection);
+    explicit DbTransaction(DbConnection &connection, bool mitErsterAnweisung = false);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;

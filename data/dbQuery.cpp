@@ -172,17 +172,22 @@ void DbQuery::execute()
     const auto statements = splitSqlStatements(sql(), m_connection->dialect());
     if (statements.isEmpty())
         throw AppError(QStringLiteral("Abfrage ") + m_name + QStringLiteral(" hat keinen SQL-Text"));
+    const bool warInTransaktion = m_connection->inTransaction();
     QSqlError error;
     int failedAt = runStatements(statements, &error);
     if (failedAt >= 0 && m_connection->isMySql() && classifyDbError(error) == DbErrorKind::ConnectionLost) {
         // The server went away since the last action (a restart, an idle time-out).
         // The action runs once more on a new session when nothing of it can have been
-        // applied: it failed at its first statement outside a transaction.
-        const bool safe = failedAt == 0 && !m_connection->inTransaction();
+        // applied: it failed at its first statement outside a transaction, or its
+        // transaction started with this request (the server drops what it did not commit).
+        const bool begonnen = m_beganTransaction;
+        const bool safe = begonnen || (failedAt == 0 && !warInTransaktion);
         m_connection->markBroken();
         if (!safe)
             throw AppError(dbErrorMessage(error));
         m_connection->reconnect();
+        if (begonnen)
+            m_connection->restartTransaction();
         failedAt = runStatements(statements, &error);
         if (failedAt >= 0 && classifyDbError(error) == DbErrorKind::ConnectionLost)
             m_connection->markBroken();
@@ -204,9 +209,79 @@ int DbQuery::runStatements(const QVector<SqlStatement> &statements, QSqlError *e
 {
     close();
     m_rowsAffected = 0;
+    m_lastInsertId = 0;
+    m_beganTransaction = false;
+    if (m_connection->isMySql()) {
+        // Every statement up to the last SELECT in one request (a distant server answers
+        // it in one round trip); those after it in a second one, as moving on from a
+        // result drops its rows.
+        int split = int(statements.size());
+        for (int i = int(statements.size()) - 1; i >= 0; --i) {
+            if (isSelectText(statements[i].text)) {
+                split = i + 1;
+                break;
+            }
+        }
+        int failed = runRequest(statements, 0, split, error);
+        if (failed < 0 && split < statements.size()) {
+            std::unique_ptr<QSqlQuery> rows = std::move(m_result);
+            failed = runRequest(statements, split, int(statements.size()), error);
+            m_result = std::move(rows);
+        }
+        return failed;
+    }
     for (int i = 0; i < statements.size(); ++i)
         if (!runStatement(statements[i], error))
             return i;
+    return -1;
+}
+
+void DbQuery::noteResult(QSqlQuery &query, const QString &text)
+{
+    if (query.isSelect())
+        return;
+    m_rowsAffected += qMax(0, query.numRowsAffected());
+    // Only an INSERT's own key: SQLite reports the connection's last one after any statement.
+    if (text.left(16).trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)) {
+        const qint64 id = query.lastInsertId().toLongLong();
+        if (id > 0)
+            m_lastInsertId = id;
+    }
+}
+
+int DbQuery::runRequest(const QVector<SqlStatement> &statements, int from, int to, QSqlError *error)
+{
+    const DbConnection::Vorspann vorspann = m_connection->takeVorspann();
+    m_beganTransaction = m_beganTransaction || vorspann.beginsTransaction;
+    QStringList texts = vorspann.statements;
+    const int vor = int(texts.size());
+    for (int i = from; i < to; ++i) {
+        const SqlStatement &st = statements[i];
+        texts << (st.paramNames.isEmpty() ? st.text : bindOnClient(st, m_params));
+    }
+    auto query = std::make_unique<QSqlQuery>(m_connection->qt());
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    m_connection->countRoundTrips(1);
+    bool ok = query->exec(texts.join(QStringLiteral(";\n")));
+    for (int k = 0; k < texts.size(); ++k) {
+        if (k > 0 && !query->nextResult()) {
+            if (query->lastError().type() == QSqlError::NoError)
+                break; // no further answer
+            ok = false;
+        }
+        if (!ok) {
+            *error = query->lastError();
+            if (k < vor)
+                m_connection->vorspannFailed(vorspann);
+            return from + qMax(0, k - vor);
+        }
+        if (k >= vor)
+            noteResult(*query, statements[from + k - vor].text);
+    }
+    if (query->isSelect()) {
+        m_result = std::move(query);
+        readFields();
+    }
     return -1;
 }
 
@@ -219,9 +294,6 @@ bool DbQuery::runStatement(const SqlStatement &statement, QSqlError *error)
     bool ok;
     if (params.isEmpty()) {
         ok = query->exec(text);
-        m_connection->countRoundTrips(1);
-    } else if (m_connection->isMySql()) {
-        ok = query->exec(bindOnClient(statement, m_params));
         m_connection->countRoundTrips(1);
     } else {
         ok = query->prepare(text);
@@ -242,7 +314,7 @@ bool DbQuery::runStatement(const SqlStatement &statement, QSqlError *error)
         m_result = std::move(query);
         readFields();
     } else {
-        m_rowsAffected += qMax(0, query->numRowsAffected());
+        noteResult(*query, text);
     }
     return true;
 }

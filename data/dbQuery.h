@@ -63,6 +63,9 @@ public:
     void refresh() { execute(); }
     bool isActive() const { return m_active; }
     int rowsAffected() const { return m_rowsAffected; }
+    // The key the last INSERT of the text gave its row (0 when none did), as the driver
+    // reports it with the INSERT's answer: no statement of its own.
+    qint64 lastInsertId() const { return m_lastInsertId; }
 
     bool first();
     bool next();
@@ -98,6 +101,10 @@ private:
     // all ran.
     int runStatements(const QVector<SqlStatement> &statements, QSqlError *error);
     bool runStatement(const SqlStatement &statement, QSqlError *error);
+    // Server: the statements from..to-1 in one request, after what the connection held
+    // back; answers the index of the one that failed, -1 when all ran.
+    int runRequest(const QVector<SqlStatement> &statements, int from, int to, QSqlError *error);
+    void noteResult(QSqlQuery &query, const QString &text);
     void readFields();
     int checkedIndex(const QString &name) const;
 
@@ -114,5 +121,8 @@ private:
     bool m_active = false;
     int m_rowsAffected = 0;
     int m_rowCount = -1;
+    qint64 m_lastInsertId = 0;
+    // Whether the last run sent the start of the connection's transaction.
+    bool m_beganTransaction = false;
 };
 

@@ -1015,11 +1015,12 @@ void TauftragItem_Frame::delete_1_BTClick()
     if (m_isNew || m_itemID <= 0)
         return;
     const qint64 id = m_itemID;
+    const qint64 auftragID = m_auftragID;
     const QString name = DBN_name_Item->currentText();
     ConfirmDialog::ask(this, QStringLiteral("Löschen bestätigen"),
-                       QStringLiteral("Soll Item ") + name + QStringLiteral(" gelöscht werden?"), [this, id]() {
-                           guarded([this, id]() {
-                               m_logic->loeschen(id);
+                       QStringLiteral("Soll Item ") + name + QStringLiteral(" gelöscht werden?"), [this, id, auftragID]() {
+                           guarded([this, id, auftragID]() {
+                               m_logic->loeschen(id, auftragID);
                                m_itemID = 0;
                                itemsNachAenderung();
                                auftragZeileAktualisieren();

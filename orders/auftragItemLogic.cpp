@@ -169,14 +169,17 @@ void AuftragItemLogic::speichern(AuftragItem &item)
         sets << QLatin1String(c) + QStringLiteral(" = :") + QLatin1String(c);
     }
 
-    DbTransaction tx(*query.connection());
+    // The write and the reading of the order's items go in one request (a distant server
+    // answers it in one round trip, the transaction's start with it); the new key comes
+    // with the INSERT's answer.
+    DbTransaction tx(*query.connection(), true);
     if (neu) {
         query.setSql(QStringLiteral("INSERT INTO ") + m_ls.auftragItemTabName + QStringLiteral("(") +
                      names.join(QLatin1Char(',')) + QStringLiteral(") values(") + params.join(QLatin1Char(',')) +
-                     QStringLiteral(")") + query.connection()->lastInsertIdTail());
+                     QStringLiteral(");\n") + itemsSql());
     } else {
         query.setSql(QStringLiteral("UPDATE ") + m_ls.auftragItemTabName + QStringLiteral(" set ") +
-                     sets.join(QStringLiteral(", ")) + QStringLiteral(" where auftragItemID = :K1"));
+                     sets.join(QStringLiteral(", ")) + QStringLiteral(" where auftragItemID = :K1;\n") + itemsSql());
     }
     query.clearParams();
     query.setParam(QStringLiteral("name"), item.name);
@@ -198,12 +201,14 @@ void AuftragItemLogic::speichern(AuftragItem &item)
     query.execute();
     qint64 id = item.auftragItemID;
     if (neu) {
-        id = query.eof() ? 0 : query.asInteger(QStringLiteral("id"));
+        id = query.lastInsertId();
         if (id <= 0)
             throw AppError(QStringLiteral("Der neue Schlüssel fehlt"));
+    } else if (query.rowsAffected() == 0 && !gelesenEnthaelt(query, id)) {
+        // Deleted meanwhile (another window): nothing was saved.
+        throw AppError(QStringLiteral("Item ") + QString::number(id) + QStringLiteral(" nicht gefunden"));
     }
-    query.close();
-    recalcIntern(item.auftragID);
+    summenSchreiben(item.auftragID);
     tx.commit();
     item.auftragItemID = id;
 }
@@ -227,35 +232,60 @@ AuftragItem AuftragItemLogic::lesen(qint64 auftragItemID) const
 
 void AuftragItemLogic::loeschen(qint64 auftragItemID)
 {
-    const qint64 auftragID = lesen(auftragItemID).auftragID;
+    loeschen(auftragItemID, lesen(auftragItemID).auftragID);
+}
+
+void AuftragItemLogic::loeschen(qint64 auftragItemID, qint64 auftragID)
+{
     DbQuery &query = q();
-    DbTransaction tx(*query.connection());
+    DbTransaction tx(*query.connection(), true);
     query.setSql(QStringLiteral("DELETE FROM ") + m_ls.auftragItemTabName +
-                 QStringLiteral(" where auftragItemID = :K1;"));
+                 QStringLiteral(" where auftragItemID = :K1 and auftragID = :auftragID;\n") + itemsSql());
     query.clearParams();
     query.setParam(QStringLiteral("K1"), auftragItemID);
+    query.setParam(QStringLiteral("auftragID"), auftragID);
     query.execute();
-    recalcIntern(auftragID);
+    summenSchreiben(auftragID);
     tx.commit();
 }
 
 void AuftragItemLogic::recalcAuftraege(qint64 auftragID)
 {
-    DbTransaction tx(*q().connection());
+    DbTransaction tx(*q().connection(), true);
     recalcIntern(auftragID);
     tx.commit();
 }
 
+QString AuftragItemLogic::itemsSql() const
+{
+    return m_ls.auftragItem_QY->sql();
+}
+
+bool AuftragItemLogic::gelesenEnthaelt(DbQuery &query, qint64 auftragItemID)
+{
+    // MariaDB counts an UPDATE that changes nothing as no row: the row may still be there.
+    for (bool ok = query.first(); ok && !query.eof(); ok = query.next())
+        if (query.asInteger(QStringLiteral("auftragItemID")) == auftragItemID)
+            return true;
+    return false;
+}
+
 void AuftragItemLogic::recalcIntern(qint64 auftragID)
+{
+    DbQuery &query = q();
+    query.setSql(itemsSql());
+    query.clearParams();
+    query.setParam(QStringLiteral("auftragID"), auftragID);
+    query.execute();
+    summenSchreiben(auftragID);
+}
+
+void AuftragItemLogic::summenSchreiben(qint64 auftragID)
 {
     // Summed here in whole Rappen: the same result on both dialects, whatever the
     // database does with the sum of its number columns. The rows are those of the items
     // list, so the screen need not read them once more.
     DbQuery &query = q();
-    query.setSql(m_ls.auftragItem_QY->sql());
-    query.clearParams();
-    query.setParam(QStringLiteral("auftragID"), auftragID);
-    query.execute();
     Money total;
     QList<QPair<qint64, Money>> bruttoProSatz;
     m_gelesen.clear();

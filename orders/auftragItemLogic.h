@@ -81,6 +81,9 @@ public:
     // its order's sums, in one transaction. No name: "Kein Tool ausgewählt".
     void speichern(AuftragItem &item);
     void loeschen(qint64 auftragItemID);
+    // The same for an item of a known order (no reading of the item first); an item of
+    // another order is left alone.
+    void loeschen(qint64 auftragItemID, qint64 auftragID);
     AuftragItem lesen(qint64 auftragItemID) const;
 
     // Order total and net total = sums of the stored item totals, to the Rappen; 0.00
@@ -107,7 +110,12 @@ public:
 
 private:
     DbQuery &q() const;
+    // The items list's query text (its named query), read with each change.
+    QString itemsSql() const;
+    static bool gelesenEnthaelt(DbQuery &query, qint64 auftragItemID);
     void recalcIntern(qint64 auftragID);
+    // Takes the order's items from the rows the query holds, then writes its sums.
+    void summenSchreiben(qint64 auftragID);
 
     Tlokal_settings &m_ls;
     QVector<GelesenesItem> m_gelesen;

@@ -215,9 +215,10 @@ void FkListModel::append(const QVector<FkListZeile> &rows)
 {
     if (rows.isEmpty())
         return;
+    // No reserve of the exact new size here: that would copy both arrays on every page,
+    // so a deep page would cost the more the further the list was scrolled. Appending
+    // grows the capacity geometrically.
     qint64 position = m_first + m_key.size();
-    m_key.reserve(m_key.size() + rows.size());
-    m_sortKey.reserve(m_sortKey.size() + rows.size());
     for (const FkListZeile &z : rows) {
         m_key.append(z.key);
         m_sortKey.append(z.sortKey);
@@ -230,21 +231,18 @@ void FkListModel::prepend(const QVector<FkListZeile> &rows)
 {
     if (rows.isEmpty())
         return;
-    QVector<qint64> keys;
-    QVector<qint64> sortKeys;
-    keys.reserve(rows.size() + m_key.size());
-    sortKeys.reserve(rows.size() + m_key.size());
-    m_first -= rows.size();
-    qint64 position = m_first;
-    for (const FkListZeile &z : rows) {
-        keys.append(z.key);
-        sortKeys.append(z.sortKey);
-        setText(position++, z.main, z.detail);
+    // Inserted at the front in place: the arrays keep free room before their first row
+    // and grow it geometrically, so a page scrolled in at the top does not copy the list.
+    const qsizetype n = rows.size();
+    m_key.insert(0, n, 0);
+    m_sortKey.insert(0, n, 0);
+    m_first -= n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const FkListZeile &z = rows[i];
+        m_key[i] = z.key;
+        m_sortKey[i] = z.sortKey;
+        setText(m_first + i, z.main, z.detail);
     }
-    keys.append(m_key);
-    sortKeys.append(m_sortKey);
-    m_key = std::move(keys);
-    m_sortKey = std::move(sortKeys);
     dropOldPages(pageOf(m_first));
 }
 

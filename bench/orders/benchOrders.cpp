@@ -20,8 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -326,6 +328,54 @@ void BM_RecalcAuftraege(benchmark::State &state)
         logic.recalcAuftraege(b.sampleOrder);
 }
 
+// The list model alone, scrolled page by page through n rows that a source in memory
+// delivers at no cost of its own: what keeping the rows costs, by tenths of the list (a
+// page near the end must cost what one at the start does).
+class SpeicherQuelle : public FkListQuelle
+{
+public:
+    explicit SpeicherQuelle(qint64 n) : m_n(n) {}
+    QVector<FkListZeile> nach(const FkListPos *pos, int maxRows) override
+    {
+        QVector<FkListZeile> rows;
+        for (qint64 k = pos ? pos->key + 1 : 1; k <= m_n && (maxRows < 0 || rows.size() < maxRows); ++k)
+            rows.append({QStringLiteral("Auftrag %1").arg(k), QStringLiteral("Offen"), k, 0});
+        return rows;
+    }
+    QVector<FkListZeile> vor(const FkListPos &, int) override { return {}; }
+
+private:
+    qint64 m_n;
+};
+
+void BM_ModelScrollTenths(benchmark::State &state)
+{
+    const qint64 n = state.range(0);
+    for (auto _ : state) {
+        FkListModel model;
+        model.loadPaged(std::make_shared<SpeicherQuelle>(n), 200);
+        std::vector<double> ms;
+        QElapsedTimer t;
+        while (model.canFetchMore(QModelIndex())) {
+            t.start();
+            model.fetchMore(QModelIndex());
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const auto zehntel = [&](int z) {
+            const size_t von = ms.size() * z / 10;
+            const size_t bis = std::max(von + 1, ms.size() * (z + 1) / 10);
+            double sum = 0;
+            for (size_t i = von; i < bis && i < ms.size(); ++i)
+                sum += ms[i];
+            return sum / double(bis - von);
+        };
+        state.counters["first_tenth_ms"] = zehntel(0);
+        state.counters["last_tenth_ms"] = zehntel(9);
+        state.counters["last_vs_first"] = zehntel(0) > 0 ? zehntel(9) / zehntel(0) : 0;
+        state.counters["rows"] = model.rowCount();
+    }
+}
+
 void BM_SaveItem(benchmark::State &state)
 {
     BenchDb &b = db();
@@ -364,6 +414,7 @@ BENCHMARK(BM_ItemsScreenOrders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsOfOneOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcAuftraege)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelScrollTenths)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

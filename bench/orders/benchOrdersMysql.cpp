@@ -120,6 +120,8 @@ int main(int argc, char **argv)
             int k = 0;
             m.push_back(messen("save an item (items screen, refresh included)", c, proxy.get(), runs, nullptr,
                                [&] { s.itemSpeichern(1 + (k++ % 5)); }));
+            m.push_back(messen("save a new item (items screen, refresh included)", c, proxy.get(), runs, nullptr,
+                               [&] { s.neuesItemSpeichern(1 + (k++ % 5)); }));
             m.push_back(messen("create an invoice, orders screen shown again", c, proxy.get(), runs,
                                [&] { s.waehleAuftrag(s.naechster(true)); },
                                [&] { s.auftraege->abschliessen_BT->click(); }));

@@ -32,6 +32,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,14 @@ void BenchScreens::itemSpeichern(int menge)
     items->update_1_BTClick();
 }
 
+void BenchScreens::neuesItemSpeichern(int menge)
+{
+    items->add_BTClick();
+    items->DBN_name_Item->setEditText(QStringLiteral("Material neu"));
+    items->DBN_menge_Items->setText(QString::number(menge));
+    items->update_1_BTClick();
+}
+
 qint64 BenchScreens::naechster(bool rechnung)
 {
     qint64 &next = rechnung ? naechsteRechnung : naechsteErledigung;
@@ -199,7 +209,8 @@ void itemsListeErsteSeite(benchmark::State &state, int orders)
 }
 
 // Scrolls the list of all orders to its end through the screen's own model, a page at a
-// time: the time per page, the last page's, and the program's memory afterwards.
+// time: the time per page, by tenths of the list (a deep page must cost what a shallow
+// one does), the last page's, and the program's memory afterwards.
 void listeDurchblaettern(benchmark::State &state, int orders)
 {
     Welt &w = welt(orders);
@@ -207,24 +218,34 @@ void listeDurchblaettern(benchmark::State &state, int orders)
     for (auto _ : state) {
         w.zeigeListe(AuftragListe::Alle);
         QElapsedTimer t;
-        double summe = 0, max = 0, letzte = 0;
-        int seiten = 0;
+        std::vector<double> seitenMs;
         while (model->canFetchMore(QModelIndex())) {
             t.start();
             model->fetchMore(QModelIndex());
-            letzte = t.nsecsElapsed() / 1e6;
-            summe += letzte;
-            max = qMax(max, letzte);
-            ++seiten;
+            seitenMs.push_back(t.nsecsElapsed() / 1e6);
         }
         // The texts of the last rows and of the first ones (dropped by now) as drawn.
         t.start();
         benchmark::DoNotOptimize(model->mainText(0));
         const double zurueck = t.nsecsElapsed() / 1e6;
-        state.counters["pages"] = seiten;
-        state.counters["page_ms"] = seiten ? summe / seiten : 0;
+        const size_t seiten = seitenMs.size();
+        double summe = 0, max = 0;
+        for (double ms : seitenMs) {
+            summe += ms;
+            max = qMax(max, ms);
+        }
+        for (int z = 0; z < 10; ++z) {
+            const size_t von = seiten * z / 10;
+            const size_t bis = qMax(von + 1, seiten * (z + 1) / 10);
+            double s = 0;
+            for (size_t i = von; i < bis && i < seiten; ++i)
+                s += seitenMs[i];
+            state.counters["tenth" + std::to_string(z + 1) + "_ms"] = seiten ? s / double(bis - von) : 0;
+        }
+        state.counters["pages"] = double(seiten);
+        state.counters["page_ms"] = seiten ? summe / double(seiten) : 0;
         state.counters["max_ms"] = max;
-        state.counters["last_ms"] = letzte;
+        state.counters["last_ms"] = seiten ? seitenMs.back() : 0;
         state.counters["reread_ms"] = zurueck;
         state.counters["rows"] = model->rowCount();
     }
@@ -288,12 +309,19 @@ public:
             const QString aktion = it->first;
             const int groesse = it->second;
             QString wert = QString::number(r.GetAdjustedRealTime(), 'f', 2) + QStringLiteral(" ms");
-            if (r.counters.count("page_ms"))
-                wert = QStringLiteral("%1 ms (last %2 ms, max %3 ms), %4 MB resident")
+            if (r.counters.count("page_ms")) {
+                const double erstes = r.counters.at("tenth1_ms").value;
+                const double letztes = r.counters.at("tenth10_ms").value;
+                wert = QStringLiteral("%1 ms (first tenth %2 ms, last tenth %3 ms: %4×; last page %5 ms, "
+                                      "max %6 ms), %7 MB resident")
                            .arg(r.counters.at("page_ms").value, 0, 'f', 2)
+                           .arg(erstes, 0, 'f', 2)
+                           .arg(letztes, 0, 'f', 2)
+                           .arg(erstes > 0 ? letztes / erstes : 0, 0, 'f', 2)
                            .arg(r.counters.at("last_ms").value, 0, 'f', 2)
                            .arg(r.counters.at("max_ms").value, 0, 'f', 1)
                            .arg(r.counters.at("rss_MB").value, 0, 'f', 0);
+            }
             if (!m_zeilen.contains(aktion))
                 m_reihenfolge << aktion;
             m_zeilen[aktion][groesse] = wert;

@@ -26,6 +26,8 @@ struct BenchScreens
     // The items screen on the first order's second item; then its quantity saved.
     void itemWaehlen();
     void itemSpeichern(int menge);
+    // A new item on the same order, saved as the items screen saves it.
+    void neuesItemSpeichern(int menge);
     // The next order to invoice (done) or to finish (open), from the end of the list.
     qint64 naechster(bool rechnung);
 

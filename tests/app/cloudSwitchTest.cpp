@@ -165,8 +165,8 @@ TEST_F(CloudSwitch, MysqlStoredSwitchStartsInTheCloud)
 }
 
 // A distant server answers every statement after a network delay: a start on a built
-// cloud database (connect, catalogue, company row, the screens' first lists) stays within
-// ten round trips.
+// cloud database (connect, catalogue, company row) takes six requests: the driver's four
+// when connecting, the catalogue with the session's set-up, the company row once.
 TEST_F(CloudSwitch, MysqlSecondStartNeedsFewRoundTrips)
 {
     TestMysqlDatabase cloudDb;
@@ -185,7 +185,7 @@ TEST_F(CloudSwitch, MysqlSecondStartNeedsFewRoundTrips)
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     const qint64 used = dm->MYSQL_UniConnection->roundTrips();
     std::printf("round trips of the second start: %lld\n", static_cast<long long>(used));
-    EXPECT_LE(used, 10);
+    EXPECT_LE(used, 6);
     EXPECT_EQ(wire->requests() - vorher, used) << "requests on the wire";
 }
 

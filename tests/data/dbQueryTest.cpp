@@ -36,6 +36,8 @@ protected:
         q.setString(QStringLiteral("F3"), QStringLiteral("sys1"));
         q.execute();
         EXPECT_FALSE(q.eof());
+        // The key the driver reported with the INSERT is the one the SELECT reads.
+        EXPECT_EQ(q.lastInsertId(), q.asInteger(QStringLiteral("id")));
         return q.asInteger(QStringLiteral("id"));
     }
     std::unique_ptr<TestDb> db;
@@ -159,21 +161,74 @@ TEST_P(DbQueryTest, BlobsKeepEveryByte)
     EXPECT_EQ(sel.asBytes(QStringLiteral("artefact")), bytes);
 }
 
+// Whether the start is sent at once or with the first statement (one request less on a
+// server), a transaction left without commit leaves nothing, and one committed keeps all.
 TEST_P(DbQueryTest, TransactionRollsBackEverything)
 {
     DbConnection *c = db->ls->any_QY->connection();
-    {
-        DbTransaction t(*c);
-        insertKunde(QStringLiteral("A"));
-        insertKunde(QStringLiteral("B"));
+    for (const bool mitErsterAnweisung : {false, true}) {
+        SCOPED_TRACE(mitErsterAnweisung ? "start with the first statement" : "start at once");
+        db->exec(QStringLiteral("delete from kunden"));
+        {
+            DbTransaction t(*c, mitErsterAnweisung);
+            insertKunde(QStringLiteral("A"));
+            insertKunde(QStringLiteral("B"));
+        }
+        EXPECT_FALSE(c->inTransaction());
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
+        {
+            DbTransaction t(*c, mitErsterAnweisung);
+            insertKunde(QStringLiteral("A"));
+            t.commit();
+        }
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 1);
+        // A transaction in which nothing was sent costs nothing and leaves nothing open.
+        const qint64 vorher = c->roundTrips();
+        {
+            DbTransaction t(*c, mitErsterAnweisung);
+            t.commit();
+        }
+        EXPECT_EQ(c->roundTrips() - vorher, mitErsterAnweisung && c->isMySql() ? 0 : 2);
+        EXPECT_FALSE(c->inTransaction());
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
-    {
-        DbTransaction t(*c);
-        insertKunde(QStringLiteral("A"));
+}
+
+// A text whose second statement fails: the first one's change goes with the rolled back
+// transaction, the error names the failing statement's cause, the session works on.
+TEST_P(DbQueryTest, FailingStatementInATextLeavesNothingInItsTransaction)
+{
+    DbConnection *c = db->ls->any_QY->connection();
+    DbQuery &q = *db->ls->any_QY;
+    try {
+        DbTransaction t(*c, true);
+        q.setSql(QStringLiteral("INSERT INTO kunden(name,adminOwner,adminGruppe) values('A','gast','sys1');\n"
+                                "INSERT INTO gibtsnicht(name) values('B');\n"
+                                "SELECT count(*) AS n FROM kunden"));
+        q.execute();
         t.commit();
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("gibtsnicht"))) << e.message().toStdString();
     }
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
+    insertKunde(QStringLiteral("C"));
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 1);
+}
+
+// The rows of the last SELECT stay the query's rows when statements follow it.
+TEST_P(DbQueryTest, RowsOfTheLastSelectStayWhenChangesFollow)
+{
+    insertKunde(QStringLiteral("A"));
+    DbQuery &q = *db->ls->any_QY;
+    q.setSql(QStringLiteral("SELECT name FROM kunden; UPDATE kunden SET name = 'B' WHERE name = :n"));
+    q.clearParams();
+    q.setString(QStringLiteral("n"), QStringLiteral("A"));
+    q.execute();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.asString(QStringLiteral("name")), QStringLiteral("A"));
+    EXPECT_EQ(q.rowsAffected(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select name from kunden")).toString(), QStringLiteral("B"));
 }
 
 // Every kind of value comes back as it went in, NULL stays NULL and an empty text stays
@@ -236,8 +291,9 @@ TEST_P(DbQueryTest, EveryKindOfValueRoundTrips)
     }
 }
 
-// A statement with values costs one round trip to the server, not three.
-TEST_P(DbQueryTest, OneRoundTripPerStatement)
+// A statement with values costs one round trip to the server, not three; on the server
+// all statements of one text travel in one request.
+TEST_P(DbQueryTest, OneRoundTripPerText)
 {
     DbConnection *c = db->ls->any_QY->connection();
     std::unique_ptr<MysqlWire> wire;
@@ -248,9 +304,9 @@ TEST_P(DbQueryTest, OneRoundTripPerStatement)
     const qint64 vorher = c->roundTrips();
     const qint64 vorherDraht = wire ? wire->requests() : 0;
     insertKunde(QStringLiteral("A")); // INSERT; SELECT id
-    EXPECT_EQ(c->roundTrips() - vorher, 2);
+    EXPECT_EQ(c->roundTrips() - vorher, c->isMySql() ? 1 : 2);
     if (wire) {
-        EXPECT_EQ(wire->requests() - vorherDraht, 2) << "requests on the wire";
+        EXPECT_EQ(wire->requests() - vorherDraht, 1) << "requests on the wire";
     }
 }
 

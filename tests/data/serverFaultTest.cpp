@@ -110,6 +110,34 @@ TEST_F(MysqlServerFaults, SavesAgainAfterServerRestart)
               (QStringList{QStringLiteral("A vorher"), QStringLiteral("B nach Neustart"), QStringLiteral("C in Transaktion")}));
 }
 
+// A transaction whose start travels with its first statement: a server restart before
+// that request is survived (nothing of it can have been applied), one after it refuses
+// the transaction and leaves none of its rows.
+TEST_F(MysqlServerFaults, TransactionStartedWithItsFirstStatementAfterRestart)
+{
+    DbConnection *c = dm->MYSQL_UniConnection;
+    saveCustomer(QStringLiteral("A vorher"));
+    server->restart();
+    {
+        DbTransaction t(*c, true);
+        saveCustomer(QStringLiteral("B erste"));
+        saveCustomer(QStringLiteral("C zweite"));
+        t.commit();
+    }
+    const QString refused = refusal([&]() {
+        DbTransaction t(*c, true);
+        saveCustomer(QStringLiteral("D vor Neustart"));
+        server->restart();
+        saveCustomer(QStringLiteral("E nach Neustart"));
+        t.commit();
+    });
+    EXPECT_FALSE(refused.isEmpty()) << "a transaction cut in two must not report success";
+    EXPECT_FALSE(c->inTransaction());
+    saveCustomer(QStringLiteral("F danach"));
+    EXPECT_EQ(customersOnServer(), (QStringList{QStringLiteral("A vorher"), QStringLiteral("B erste"),
+                                                QStringLiteral("C zweite"), QStringLiteral("F danach")}));
+}
+
 TEST_F(MysqlServerFaults, FrozenServerEndsInAMessageThenWorksAgain)
 {
     saveCustomer(QStringLiteral("A vorher"));

@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <ostream>
+#include <functional>
 
 // Readable values in failure messages.
 void PrintTo(const QString &s, std::ostream *os)
@@ -392,29 +393,61 @@ TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
               Money(100125));
 }
 
-// Saving a changed item, as the screen does it with its refresh, takes a few statements:
-// each is a round trip to a cloud database, which a distant server makes the user wait for.
-TEST_P(ItemBooking, SavingAnItemTakesFewStatements)
+// Every change of an item, as the screen does it with its refresh, takes at most four
+// requests: each is a round trip to a cloud database, which a distant server makes the
+// user wait for. On the server they are counted on the wire as well: the count must miss none.
+TEST_P(ItemBooking, ChangingAnItemTakesFewRoundTrips)
 {
     DbConnection *c = ls().auftraegeZuItems_QY->connection();
-    // On the server the requests are counted on the wire as well: the count must miss none.
     std::unique_ptr<MysqlWire> wire;
     if (c->isMySql()) {
         wire = MysqlWire::forTestServer();
         wire->attach(*c);
     }
-    kabelGespeichert();
+    const auto zaehlen = [&](const char *was, const std::function<void()> &tun) {
+        const qint64 vorher = c->roundTrips();
+        const qint64 vorherDraht = wire ? wire->requests() : 0;
+        tun();
+        const qint64 n = c->roundTrips() - vorher;
+        std::printf("round trips, %s: %lld\n", was, static_cast<long long>(n));
+        // The local file runs each statement by itself (no round trip, a few statements).
+        EXPECT_LE(n, c->isMySql() ? 4 : 6) << was;
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorherDraht, n) << was << ": requests on the wire";
+        }
+    };
+    auftrag(QStringLiteral("Service"));
+    oeffnen();
+    auftragWaehlen(QStringLiteral("Service"));
+    neuesItem(QStringLiteral("Kabel"));
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("3"));
+    zaehlen("new item saved", [&] { speichern(); });
+    itemWaehlen(QStringLiteral("Kabel"));
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
-    const qint64 vorher = c->roundTrips();
-    const qint64 vorherDraht = wire ? wire->requests() : 0;
-    speichern();
-    const qint64 n = c->roundTrips() - vorher;
-    std::printf("round trips, item saved: %lld\n", static_cast<long long>(n));
-    EXPECT_LE(n, 6);
-    if (wire) {
-        EXPECT_EQ(wire->requests() - vorherDraht, n) << "requests on the wire";
-    }
+    zaehlen("item saved", [&] { speichern(); });
     EXPECT_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
+    EXPECT_EQ(f->itemCount(), 1);
+
+    itemWaehlen(QStringLiteral("Kabel"));
+    ConfirmDialog::setAutoAnswer(true);
+    zaehlen("item deleted", [&] { f->delete_BT->click(); });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
+    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege")), Money(0));
+    EXPECT_EQ(f->itemCount(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// An item another window deleted meanwhile is not reported as saved: nothing is written
+// and the screen says so.
+TEST_P(ItemBooking, SavingAnItemDeletedMeanwhileFails)
+{
+    kabelGespeichert();
+    tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("7"));
+    exec(QStringLiteral("DELETE FROM auftragItems"));
+    speichern();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
+    const QString shown = messages.join(QLatin1Char('\n')) + f->fehler_LB->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("nicht gefunden"))) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
