@@ -3,9 +3,11 @@
 #include "backup/metaFormat.h"
 #include "core/appError.h"
 #include "data/dbConnection.h"
+#include "data/zahlungsReferenz.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
@@ -42,6 +44,21 @@ void openForReading(QFile &file)
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Datei ") + QDir::toNativeSeparators(file.fileName()) +
                        QStringLiteral(" kann nicht gelesen werden: ") + file.errorString());
+}
+
+// A set written before the payments table existed has no file for it; such a set is
+// recognised by its orders file, which then lacks the reference column too. A set that
+// should have the file and lacks it is refused as before.
+bool fehltInAelteremSatz(const QDir &source, const QString &table)
+{
+    if (table != QLatin1String("zahlungen") || QFileInfo::exists(source.filePath(tableFile(table))))
+        return false;
+    QFile file(source.filePath(tableFile(QStringLiteral("auftraege"))));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    MetaReader reader(file, tableFile(QStringLiteral("auftraege")));
+    return !reader.readHeader(backupTableList()).columns.contains(QStringLiteral("zahlungsReferenz"),
+                                                                  Qt::CaseInsensitive);
 }
 
 void commitFile(QSaveFile &file)
@@ -168,6 +185,8 @@ BackupSummary BackupSet::restoreFromDirectory(DbConnection &db, const QString &d
     // Check every file before anything changes.
     QVector<Document> docs;
     for (const QString &table : tables) {
+        if (fehltInAelteremSatz(source, table))
+            continue;
         QFile file(source.filePath(tableFile(table)));
         openForReading(file);
         MetaReader reader(file, tableFile(table));
@@ -197,6 +216,14 @@ BackupSummary BackupSet::restoreFromDirectory(DbConnection &db, const QString &d
     DbTransaction transaction(db);
     for (const QString &table : tables) {
         step.tick(QStringLiteral("Tabelle ") + table);
+        if (fehltInAelteremSatz(source, table)) {
+            // The restored orders have no payments of the replaced database.
+            QSqlQuery leeren(sql);
+            if (!leeren.exec(QStringLiteral("DELETE FROM ") + table))
+                throw AppError(QStringLiteral("Tabelle ") + table + QStringLiteral(": ") + leeren.lastError().text());
+            ++step.done;
+            continue;
+        }
         QFile file(source.filePath(tableFile(table)));
         openForReading(file);
         MetaReader reader(file, tableFile(table));
@@ -223,6 +250,8 @@ BackupSummary BackupSet::restoreFromDirectory(DbConnection &db, const QString &d
         ++summary.documents;
         ++step.done;
     }
+    // Orders of an older set carry no payment reference column.
+    zahlungsReferenzenNachtragen(db);
     step.tick(QStringLiteral("Speichern"));
     transaction.commit();
     return summary;
@@ -271,6 +300,13 @@ BackupSummary BackupSet::restoreFromFtp(DbConnection &db, const FtpAccount &acco
             try {
                 ftp.get(tableFile(table), QDir(temp.path()).filePath(tableFile(table)));
             } catch (const AppError &e) {
+                // An older set has no payments file; restoreFromDirectory tells it from a
+                // broken transfer by the orders file.
+                if (table == QLatin1String("zahlungen")) {
+                    QFile::remove(QDir(temp.path()).filePath(tableFile(table)));
+                    ++step.done;
+                    continue;
+                }
                 throw AppError(QStringLiteral("Abbruch BLOB bei: ") + tableFile(table) + QStringLiteral(" (") +
                                e.message() + QLatin1Char(')'));
             }

@@ -8,6 +8,7 @@
 #include "orders/auftragFrameRechnung.h"
 #include "orders/rechnung.h"
 #include "mail/rechnungMail.h"
+#include "payments/zahlungsAbgleich.h"
 #include "core/appError.h"
 #include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
@@ -357,6 +358,13 @@ void TAuftrag_Frame::buildEditPage()
     bezahlt_Data_TI = paarZeile(s, status, QStringLiteral("bezahlt_Data_TI"), 27, QStringLiteral("Bezahlt am"), d,
                                 QStringLiteral("DBN_rechnungBezahltAm_AUFTRAG"), QStringLiteral("von"), e,
                                 QStringLiteral("DBN_rechnungBezahltVon_AUFTRAG"));
+    // What the payments table holds for the invoice: paid so far and the open rest.
+    zahlungsStandTitel_LB = new QLabel(QStringLiteral("Zahlungen"), s);
+    zahlungsStand_LB = new QLabel(s);
+    zahlungsStand_LB->setObjectName(QStringLiteral("zahlungsStand_LB"));
+    zahlungsStand_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    zahlungsStandTitel_LB->setBuddy(zahlungsStand_LB);
+    status->addRow(zahlungsStandTitel_LB, zahlungsStand_LB);
     erledigt_Data_LI = paarZeile(s, status, QStringLiteral("erledigt_Data_LI"), 29, QStringLiteral("Erledigt am"), d,
                                  QStringLiteral("DBN_auftragErledigtAm_Auftrag"), QStringLiteral("von"), e,
                                  QStringLiteral("DBN_auftragErledigtVon_Auftrag"));
@@ -741,6 +749,7 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
         else
             rechnungs_TC->leeren();
         q.close(); // everything is read; no statement left pending on the connection
+        zeigeZahlungsStand(ansicht.rechnungRowVisible ? id : 0);
     }
     generateHTML();
     update_BT->setEnabled(false);
@@ -760,6 +769,22 @@ void TAuftrag_Frame::selectKunde(const QString &name, qint64 kundenID)
     }
     DBN_kundenName_Auftrag->setCurrentIndex(index);
     m_kundenID = index >= 0 ? kundenID : 0;
+}
+
+void TAuftrag_Frame::zeigeZahlungsStand(qint64 auftragID)
+{
+    QString text;
+    if (auftragID > 0) {
+        try {
+            text = zahlungsStandText(zahlungsStand(*ls, auftragID));
+        } catch (const AppError &e) {
+            text = e.message();
+        }
+    }
+    zahlungsStand_LB->setText(text);
+    zahlungsStand_LB->setAccessibleName(QStringLiteral("Zahlungen: ") + text);
+    zahlungsStandTitel_LB->setVisible(!text.isEmpty());
+    zahlungsStand_LB->setVisible(!text.isEmpty());
 }
 
 void TAuftrag_Frame::zeigeAnsicht(const AuftragAnsicht &a)
