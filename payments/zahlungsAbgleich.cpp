@@ -137,10 +137,11 @@ QString platzhalter(int n)
     throw AppError(was + q.lastError().text());
 }
 
-// Runs the statement once per slice of the values, the slice bound in place of "%1".
+// Runs the statement once per slice of the values, the slice bound in place of "%1" and
+// the values of danach after it.
 template<typename Wert, typename Zeile>
-void jeTeil(const QSqlDatabase &sql, const QString &text, const QList<Wert> &werte, const QString &fehlerText,
-            Zeile &&zeile)
+void jeTeil(const QSqlDatabase &sql, const QString &text, const QList<Wert> &werte, const QVariantList &danach,
+            const QString &fehlerText, Zeile &&zeile)
 {
     for (qsizetype von = 0; von < werte.size(); von += kProAbfrage) {
         const qsizetype n = qMin<qsizetype>(kProAbfrage, werte.size() - von);
@@ -150,6 +151,8 @@ void jeTeil(const QSqlDatabase &sql, const QString &text, const QList<Wert> &wer
             dbFehler(fehlerText, q);
         for (qsizetype i = von; i < von + n; ++i)
             q.addBindValue(werte[i]);
+        for (const QVariant &v : danach)
+            q.addBindValue(v);
         if (!q.exec())
             dbFehler(fehlerText, q);
         while (q.next())
@@ -195,7 +198,7 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
                + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0 "
                                 "AND (a.adminOwner = ? OR a.adminGruppe IN (SELECT gruppe FROM benutzer2Gruppen bg "
                                 "WHERE bg.user = ?))"),
-           referenzen, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
+           referenzen, {ls.user, ls.user}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
                index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                          q.value(3).toInt() != 0);
            });
@@ -209,7 +212,7 @@ BisherigeZahlungen bisherigeZahlungen(Tlokal_settings &ls, const RechnungsIndex 
     jeTeil(db.database(),
            QStringLiteral("SELECT zahlungID, auftragID, betragRappen, waehrung, buchungsDatum, referenz, bankReferenz, "
                           "stornoVon, storniertAm FROM zahlungen WHERE auftragID IN (%1) ORDER BY zahlungID"),
-           index.auftragIDs(), QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
+           index.auftragIDs(), {}, QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
            [&](QSqlQuery &q) {
                GebuchteZahlung g;
                g.zahlungID = q.value(0).toLongLong();
@@ -237,7 +240,8 @@ QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const Rechnungs
     struct Stand
     {
         qint64 bezahlt = 0;
-        bool markiert = false;
+        bool markiert = false;    // paid, as far as the file has come
+        bool gespeichert = false; // marked paid in the database
     };
     QHash<qint64, Stand> stand;
     QList<GebuchteZahlung> frueher = bisher.zahlungen;
@@ -297,6 +301,7 @@ QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const Rechnungs
         if (!begonnen.contains(r.auftragID)) {
             // First line of this invoice: its mark as stored.
             s.markiert = r.bezahlt;
+            s.gespeichert = r.bezahlt;
             begonnen.insert(r.auftragID);
         }
         const qint64 ziel = r.betragRappen;
@@ -340,9 +345,11 @@ QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const Rechnungs
             }
             s.bezahlt -= z.betragRappen;
             zeile.rechnungWarBezahlt = s.markiert;
-            if (s.markiert && !erreicht(s.bezahlt)) {
+            if (!erreicht(s.bezahlt)) {
                 s.markiert = false;
-                zeile.wiederOffen = true;
+                // Only a mark the database holds goes back; a credit of this file was never marked.
+                zeile.wiederOffen = s.gespeichert;
+                s.gespeichert = false;
             }
             zeile.differenzRappen = ziel >= 0 ? qMax<qint64>(0, ziel - s.bezahlt) : 0;
             schluessel.insert(zeile.bankSchluessel);
@@ -405,7 +412,7 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
         if (z.wirdGespeichert())
             schluessel.append(z.bankSchluessel);
     QSet<QString> vorhanden;
-    jeTeil(sql, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel,
+    jeTeil(sql, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel, {},
            QStringLiteral("Die Zahlungen können nicht gelesen werden: "),
            [&](QSqlQuery &q) { vorhanden.insert(q.value(0).toString()); });
 
@@ -598,7 +605,7 @@ QStringList zahlungsTexte(const ZahlungsZeile &zeile)
 
 QString zahlungsZusammenfassung(const QList<ZahlungsZeile> &zeilen)
 {
-    int zahlungen = 0, bezahlt = 0, teil = 0, doppelt = 0, eingelesen = 0, offen = 0;
+    int zahlungen = 0, bezahlt = 0, teil = 0, doppelt = 0, eingelesen = 0, offen = 0, storniert = 0;
     int storni = 0, wiederOffen = 0, belastungen = 0;
     for (const ZahlungsZeile &z : zeilen) {
         if (z.zahlung.art == CamtArt::Belastung) {
@@ -611,7 +618,9 @@ QString zahlungsZusammenfassung(const QList<ZahlungsZeile> &zeilen)
             continue;
         }
         ++zahlungen;
-        if (z.wirdMarkiert())
+        if (z.storniertInZeile >= 0)
+            ++storniert;
+        else if (z.wirdMarkiert())
             ++bezahlt;
         else if (z.ergebnis == ZahlungsErgebnis::BereitsBezahlt)
             ++doppelt;
@@ -628,6 +637,8 @@ QString zahlungsZusammenfassung(const QList<ZahlungsZeile> &zeilen)
                        .arg(teil)
                        .arg(doppelt)
                        .arg(offen);
+    if (storniert)
+        text += QStringLiteral(", %1 storniert").arg(storniert);
     if (eingelesen)
         text += QStringLiteral(", %1 bereits eingelesen").arg(eingelesen);
     if (storni)

@@ -25,8 +25,8 @@ TEST(SchemaText, PlaceholdersFollowTheDialect)
     EXPECT_TRUE(auftraege.contains(QStringLiteral("rechnungVerschicktVon\tCHAR(64)")));
     EXPECT_TRUE(auftraege.contains(QStringLiteral("total  DECIMAL(12, 2) DEFAULT 0")));
     EXPECT_FALSE(auftraege.contains(QStringLiteral("DECIMAL(5, 2)")));
-    EXPECT_EQ(applicationTables().size(), 12);
-    EXPECT_EQ(resetTableOrder().size(), 12);
+    EXPECT_EQ(applicationTables().size(), 13);
+    EXPECT_EQ(resetTableOrder().size(), 13);
 }
 
 class SchemaTest : public ::testing::TestWithParam<TestDb::Dialect>
