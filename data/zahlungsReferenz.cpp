@@ -58,11 +58,13 @@ qint64 zahlungsReferenzenNachtragen(DbConnection &db)
     qint64 gefuellt = 0;
     qint64 nach = 0;
     for (;;) {
-        // Keyset pages over the primary key: each page costs the same at any size.
+        // Keyset pages over the primary key: each page costs the same at any size. The
+        // reference is tested through a function so that no database walks its index of
+        // empty references (every order without an invoice) instead.
         QSqlQuery lesen(sql);
         lesen.setForwardOnly(true);
         if (!lesen.prepare(QStringLiteral("SELECT auftragID, rechnungQRCodeText FROM auftraege WHERE auftragID > ? "
-                                          "AND rechnungErstellt = 1 AND zahlungsReferenz IS NULL "
+                                          "AND rechnungErstellt = 1 AND COALESCE(zahlungsReferenz, '') = '' "
                                           "ORDER BY auftragID LIMIT ")
                            + QString::number(kSeite)))
             fehler(lesen);

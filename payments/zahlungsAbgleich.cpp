@@ -191,14 +191,26 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
                 gesehen.insert(z.referenz);
                 referenzen.append(z.referenz);
             }
+    // The user's groups first: with the owner in the same statement, SQLite would walk the
+    // owner's index (every order of the user) instead of the reference's.
+    // MariaDB compares names without case and trailing blanks; so does this filter there.
+    const bool mysql = db.isMySql();
+    const auto name = [mysql](const QString &n) { return mysql ? n.trimmed().toLower() : n; };
+    const QString user = name(ls.user);
+    QSet<QString> gruppen;
+    jeTeil(db.database(), QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user IN (%1)"),
+           QList<QString>{ls.user}, {}, QStringLiteral("Die Gruppen können nicht gelesen werden: "),
+           [&](QSqlQuery &q) { gruppen.insert(name(q.value(0).toString())); });
     RechnungsIndex index;
     jeTeil(db.database(),
-           QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt FROM ")
+           QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt, a.adminOwner, "
+                          "a.adminGruppe FROM ")
                + ls.auftragTabName
-               + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0 "
-                                "AND (a.adminOwner = ? OR a.adminGruppe IN (SELECT gruppe FROM benutzer2Gruppen bg "
-                                "WHERE bg.user = ?))"),
-           referenzen, {ls.user, ls.user}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
+               + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0"),
+           referenzen, {}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
+               // Own orders and those of the user's groups.
+               if (name(q.value(4).toString()) != user && !gruppen.contains(name(q.value(5).toString())))
+                   return;
                index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                          q.value(3).toInt() != 0);
            });
@@ -211,7 +223,7 @@ BisherigeZahlungen bisherigeZahlungen(Tlokal_settings &ls, const RechnungsIndex 
     BisherigeZahlungen bisher;
     jeTeil(db.database(),
            QStringLiteral("SELECT zahlungID, auftragID, betragRappen, waehrung, buchungsDatum, referenz, bankReferenz, "
-                          "stornoVon, storniertAm FROM zahlungen WHERE auftragID IN (%1) ORDER BY zahlungID"),
+                          "stornoVon, storniertAm FROM zahlungen WHERE auftragID IN (%1)"),
            index.auftragIDs(), {}, QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
            [&](QSqlQuery &q) {
                GebuchteZahlung g;
@@ -226,6 +238,10 @@ BisherigeZahlungen bisherigeZahlungen(Tlokal_settings &ls, const RechnungsIndex 
                g.storniert = !q.value(8).isNull();
                bisher.zahlungen.append(g);
            });
+    // In booking order, sorted here: an ORDER BY could lead the database to walk the whole
+    // table by its key instead of the order index.
+    std::sort(bisher.zahlungen.begin(), bisher.zahlungen.end(),
+              [](const GebuchteZahlung &a, const GebuchteZahlung &b) { return a.zahlungID < b.zahlungID; });
     return bisher;
 }
 

@@ -72,11 +72,18 @@ void build(BenchDb &b)
             "?, ?, 'gast', 'sys1')"));
         if (!bereit)
             throw AppError(q.lastError().text());
+        // The program's payload once, then only amount, reference and message change: a
+        // million payloads built one by one would cost more than the whole benchmark.
+        bill.amountRappen = 12345;
+        bill.reference = QStringLiteral("@REF@");
+        bill.unstructuredMessage = QStringLiteral("@NACHRICHT@");
+        const QString vorlage = buildPayload(bill);
         for (int id = 1; id <= b.rechnungen; ++id) {
             bill.amountRappen = 10000 + id % 1000;
-            bill.reference = qrReference(QString::number(id));
-            bill.unstructuredMessage = QStringLiteral("Rechnung ") + QString::number(id);
-            const QString payload = buildPayload(bill);
+            QString payload = vorlage;
+            payload.replace(QStringLiteral("123.45"), formatQrAmount(bill.amountRappen).remove(QLatin1Char(' ')));
+            payload.replace(QStringLiteral("@REF@"), qrReference(QString::number(id)));
+            payload.replace(QStringLiteral("@NACHRICHT@"), QStringLiteral("Rechnung ") + QString::number(id));
             q.addBindValue(id);
             q.addBindValue(QStringLiteral("Auftrag ") + QString::number(id));
             q.addBindValue(payload);
