@@ -636,7 +636,7 @@ TEST_P(Referenzen, DifferForEveryOrderPassTheirCheckDigitsAndStayStable)
             seen.insert(reference, id);
         }
     }
-    EXPECT_EQ(seen.size(), c.qrIban ? 9 : 6);
+    EXPECT_EQ(seen.size(), 9) << "every order gets a reference of its own, numbered or not";
 
     // Created again, an invoice keeps its reference.
     const qint64 again = orders.first();
