@@ -24,13 +24,12 @@ constexpr int kSeite = 500;
 
 } // namespace
 
-QString zahlungsReferenzAusPayload(QStringView payload)
+int qrPayloadFelder(QStringView payload, QStringView *felder, int anzahl)
 {
-    // Only two of the thirty lines are needed: walk to them without splitting the rest.
-    QStringView felder[kFeldReferenz + 1];
+    // Walks to the lines needed without splitting the rest.
     int feld = 0;
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= payload.size() && feld <= kFeldReferenz; ++i) {
+    for (qsizetype i = 0; i <= payload.size() && feld < anzahl; ++i) {
         if (i == payload.size() || payload[i] == QLatin1Char('\n')) {
             QStringView f = payload.mid(start, i - start);
             if (f.endsWith(QLatin1Char('\r')))
@@ -39,7 +38,13 @@ QString zahlungsReferenzAusPayload(QStringView payload)
             start = i + 1;
         }
     }
-    if (feld <= kFeldReferenz)
+    return feld;
+}
+
+QString zahlungsReferenzAusPayload(QStringView payload)
+{
+    QStringView felder[kFeldReferenz + 1];
+    if (qrPayloadFelder(payload, felder, kFeldReferenz + 1) <= kFeldReferenz)
         return QString();
     const QStringView typ = felder[kFeldReferenzTyp].trimmed();
     if (typ != QLatin1String("QRR") && typ != QLatin1String("SCOR"))

@@ -5,6 +5,10 @@
 
 class DbConnection;
 
+// The first lines of a stored QR payload (lines end with CR LF or LF), as views into it, up
+// to anzahl; answers how many were found.
+int qrPayloadFelder(QStringView payload, QStringView *felder, int anzahl);
+
 // The payment reference an invoice's stored QR payload carries (its 29th line), without
 // blanks and in upper case; empty for a bill without reference ("NON") or a text that is
 // no bill. This is what auftraege.zahlungsReferenz holds, so that a payment finds its

@@ -5,6 +5,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/zahlungsReferenz.h"
 #include "qrbill/qrBillData.h"
 
 #include <QCryptographicHash>
@@ -45,21 +46,8 @@ QString anzahl(int n, const char *eins, const char *mehrere)
 
 bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt)
 {
-    // Split without copying every field: only five of the thirty are needed.
-    const QStringView text(payload);
     QStringView felder[kFeldReferenz + 1];
-    int feld = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size() && feld <= kFeldReferenz; ++i) {
-        if (i == text.size() || text[i] == QLatin1Char('\n')) {
-            QStringView f = text.mid(start, i - start);
-            if (f.endsWith(QLatin1Char('\r')))
-                f.chop(1);
-            felder[feld++] = f;
-            start = i + 1;
-        }
-    }
-    if (feld <= kFeldReferenz)
+    if (qrPayloadFelder(payload, felder, kFeldReferenz + 1) <= kFeldReferenz)
         return false;
     const QStringView typ = felder[kFeldReferenzTyp].trimmed();
     if (typ != QLatin1String("QRR") && typ != QLatin1String("SCOR"))
