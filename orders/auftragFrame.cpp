@@ -621,7 +621,8 @@ DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
         q.setConnection(connection);
     q.close();
     q.setSql(QStringLiteral("SELECT a.*, (SELECT count(*) FROM ") + ls->auftragItemTabName +
-             QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem FROM ") + ls->auftragTabName +
+             QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem") + zahlungsStandSpalten(QStringLiteral("a")) +
+             QStringLiteral(" FROM ") + ls->auftragTabName +
              QStringLiteral(" a WHERE a.auftragID = :auftragID"));
     q.clearParams();
     q.setParam(QStringLiteral("auftragID"), auftragID);
@@ -748,8 +749,8 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
             rechnungs_TC->laden(*ls, id, q.asString(QStringLiteral("rechnungQRCodeText")));
         else
             rechnungs_TC->leeren();
+        zeigeZahlungsStand(ansicht.rechnungRowVisible ? QString(zahlungsStandText(zahlungsStandAus(q))) : QString());
         q.close(); // everything is read; no statement left pending on the connection
-        zeigeZahlungsStand(ansicht.rechnungRowVisible ? id : 0);
     }
     generateHTML();
     update_BT->setEnabled(false);
@@ -771,16 +772,8 @@ void TAuftrag_Frame::selectKunde(const QString &name, qint64 kundenID)
     m_kundenID = index >= 0 ? kundenID : 0;
 }
 
-void TAuftrag_Frame::zeigeZahlungsStand(qint64 auftragID)
+void TAuftrag_Frame::zeigeZahlungsStand(const QString &text)
 {
-    QString text;
-    if (auftragID > 0) {
-        try {
-            text = zahlungsStandText(zahlungsStand(*ls, auftragID));
-        } catch (const AppError &e) {
-            text = e.message();
-        }
-    }
     zahlungsStand_LB->setText(text);
     zahlungsStand_LB->setAccessibleName(QStringLiteral("Zahlungen: ") + text);
     zahlungsStandTitel_LB->setVisible(!text.isEmpty());

@@ -157,7 +157,7 @@ private:
     void buildStartPage();
     void buildListPage();
     void buildEditPage();
-    void zeigeZahlungsStand(qint64 auftragID);
+    void zeigeZahlungsStand(const QString &text);
     QWidget *feldZeile(QWidget *box, QFormLayout *form, int feld, const QString &caption, QWidget *control,
                        const QString &name);
     QWidget *paarZeile(QWidget *box, QFormLayout *form, const QString &name, int feld, const QString &captionA,

@@ -511,25 +511,34 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
     return b.markiert;
 }
 
+QString zahlungsStandSpalten(const QString &alias)
+{
+    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + alias
+                            + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
+    return QStringLiteral(", (SELECT COUNT(*)") + gueltig + QStringLiteral(" AS zahlungenAnzahl, (SELECT COALESCE(SUM(")
+           + QStringLiteral("z.betragRappen), 0)") + gueltig + QStringLiteral(" AS zahlungenBezahlt");
+}
+
+ZahlungsStand zahlungsStandAus(const DbQuery &q)
+{
+    ZahlungsStand stand;
+    stand.anzahl = int(q.asInteger(QStringLiteral("zahlungenAnzahl")));
+    stand.bezahltRappen = q.asInteger(QStringLiteral("zahlungenBezahlt"));
+    const qint64 total = Money::fromVariant(q.value(QStringLiteral("total"))).rappen();
+    stand.offenRappen = qMax<qint64>(0, total - stand.bezahltRappen);
+    return stand;
+}
+
 ZahlungsStand zahlungsStand(Tlokal_settings &ls, qint64 auftragID)
 {
-    DbConnection &db = verbindung(ls);
-    db.connect();
-    QSqlQuery q(db.database());
-    // The total as the invoice printed it; the sum of the payments not reversed.
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(betragRappen), 0) FROM zahlungen WHERE auftragID = ? "
-                                  "AND stornoVon IS NULL AND storniertAm IS NULL"))
-        || (q.addBindValue(auftragID), !q.exec()) || !q.next())
-        dbFehler(QStringLiteral("Die Zahlungen des Auftrags können nicht gelesen werden: "), q);
-    ZahlungsStand stand;
-    stand.anzahl = q.value(0).toInt();
-    stand.bezahltRappen = q.value(1).toLongLong();
-    QSqlQuery t(db.database());
-    if (!t.prepare(QStringLiteral("SELECT total FROM ") + ls.auftragTabName + QStringLiteral(" WHERE auftragID = ?"))
-        || (t.addBindValue(auftragID), !t.exec()))
-        dbFehler(QStringLiteral("Die Zahlungen des Auftrags können nicht gelesen werden: "), t);
-    const qint64 total = t.next() ? Money::fromVariant(t.value(0)).rappen() : 0;
-    stand.offenRappen = qMax<qint64>(0, total - stand.bezahltRappen);
+    // One statement: a distant server answers each after a network delay.
+    DbQuery q(QStringLiteral("zahlungsStand"), &verbindung(ls));
+    q.setSql(QStringLiteral("SELECT a.total") + zahlungsStandSpalten(QStringLiteral("a")) + QStringLiteral(" FROM ")
+             + ls.auftragTabName + QStringLiteral(" a WHERE a.auftragID = :ID"));
+    q.setInteger(QStringLiteral("ID"), auftragID);
+    q.execute();
+    const ZahlungsStand stand = q.eof() ? ZahlungsStand() : zahlungsStandAus(q);
+    q.close();
     return stand;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+class DbQuery;
 class Tlokal_settings;
 
 // An invoice a payment can belong to, as its stored QR payload describes it.
@@ -150,6 +151,11 @@ struct ZahlungsStand
     qint64 offenRappen = 0;
 };
 ZahlungsStand zahlungsStand(Tlokal_settings &ls, qint64 auftragID);
+// The same as two columns (zahlungenAnzahl, zahlungenBezahlt) for a SELECT over the orders
+// under the alias, so that a screen reading the order gets them in the same statement; and
+// the state from such a row (with its "total").
+QString zahlungsStandSpalten(const QString &alias);
+ZahlungsStand zahlungsStandAus(const DbQuery &q);
 // "CHF 500.00 bezahlt (1 Zahlung), offen CHF 500.00"; "noch keine Zahlung" without one.
 QString zahlungsStandText(const ZahlungsStand &stand);
 
