@@ -4,6 +4,7 @@
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbErrorText.h"
+#include "data/zahlungsReferenz.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -389,6 +390,20 @@ FileList writeSet(DbConnection &db, const QDir &target, const QString &prefix, q
     return list;
 }
 
+// A set written before the payments table has no payments file, and its orders have no
+// reference column; a newer set without the file is broken and refused as such.
+bool fehltInAelteremSatz(const SetPlace &place, const QString &table)
+{
+    if (table != QLatin1String("zahlungen") || QFileInfo::exists(place.path(tableFile(table))))
+        return false;
+    QFile file(place.path(tableFile(QStringLiteral("auftraege"))));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    MetaReader reader(file, place.shown(tableFile(QStringLiteral("auftraege"))));
+    return !reader.readHeader(backupTableList()).columns.contains(QStringLiteral("zahlungsReferenz"),
+                                                                  Qt::CaseInsensitive);
+}
+
 BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupProgress &progress)
 {
     const QStringList tables = backupTables();
@@ -399,6 +414,8 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     // Check what can be checked before anything changes; the checksums are compared
     // while the files load, inside the transaction.
     for (const QString &table : tables) {
+        if (fehltInAelteremSatz(place, table))
+            continue;
         place.checkSize(tableFile(table));
         QFile file(place.path(tableFile(table)));
         openForReading(file);
@@ -423,6 +440,14 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     DbTransaction transaction(db);
     for (const QString &table : tables) {
         step.tick(QStringLiteral("Tabelle ") + table);
+        if (fehltInAelteremSatz(place, table)) {
+            // The restored orders have no payments of the replaced database.
+            QSqlQuery leeren(sql);
+            if (!leeren.exec(QStringLiteral("DELETE FROM ") + table))
+                throw AppError(QStringLiteral("Tabelle ") + table + QStringLiteral(": ") + dbErrorMessage(leeren.lastError()));
+            ++step.done;
+            continue;
+        }
         QFile file(place.path(tableFile(table)));
         openForReading(file);
         HashingDevice in(file, QIODevice::ReadOnly);
@@ -454,6 +479,8 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
         ++summary.documents;
         ++step.done;
     }
+    // Orders of an older set carry no payment reference column.
+    zahlungsReferenzenNachtragen(db);
     step.tick(QStringLiteral("Speichern"));
     transaction.commit();
     return summary;
@@ -610,7 +637,13 @@ BackupSummary BackupSet::restoreFromFtp(DbConnection &db, const FtpAccount &acco
             Step step{progress, int(tables.size())};
             for (const QString &table : tables) {
                 step.tick(QStringLiteral("Holen ") + tableFile(table));
-                get(tableFile(table), tableFile(table));
+                // An older set has no payments file; the restore tells it from a broken
+                // transfer by the orders file.
+                if (table == QLatin1String("zahlungen")) {
+                    if (!ftp.tryGet(tableFile(table), local.filePath(tableFile(table))))
+                        QFile::remove(local.filePath(tableFile(table)));
+                } else
+                    get(tableFile(table), tableFile(table));
                 ++step.done;
             }
             const QStringList docs = documentFiles(local.path());

@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/zahlungsReferenz.h"
 #include "core/appError.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ const QVector<QPair<QString, QString>> &tableTexts()
         {QStringLiteral("gruppen"), QStringLiteral("CREATE TABLE gruppen (gruppe CHAR(32) NOT NULL, info CHAR(128), adminOwner CHAR(32), adminGruppe CHAR(32), PRIMARY KEY(gruppe) )")},
         {QStringLiteral("benutzer2Gruppen"), QStringLiteral("CREATE TABLE benutzer2Gruppen ( user CHAR(32) NOT NULL, gruppe CHAR(32) NOT NULL, PRIMARY KEY(user,gruppe) )")},
         {QStringLiteral("kunden"), QStringLiteral("CREATE TABLE kunden ( kundenID  INTEGER :MYSQL:, kundeErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64) NOT NULL, adresse  CHAR(128), telefon  CHAR(16), anredeText  CHAR(128), endText  CHAR(128), grussText  CHAR(128), email  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, info  CHAR(128), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, sprache CHAR(2) DEFAULT 'de',  PRIMARY KEY(kundenID :SQLITE:) );")},
-        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64),  PRIMARY KEY(auftragID :SQLITE:) );")},
+        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64), zahlungsReferenz CHAR(32),  PRIMARY KEY(auftragID :SQLITE:) );")},
         {QStringLiteral("auftragItems"), QStringLiteral("CREATE TABLE auftragItems ( auftragItemID  INTEGER :MYSQL:, auftragItemErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, auftragID  INTEGER NOT NULL, ausgefuertAm  DATE DEFAULT current_date, name  CHAR(64), einheit  CHAR(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, PreisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, istMitarbeiter  INTEGER DEFAULT 0, menge  NUMERIC DEFAULT 0, timeStart  TIME DEFAULT '00:00:00', timeEnd  TIME DEFAULT '00:00:00', info  CHAR(128), total DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2) DEFAULT 0,  PRIMARY KEY(auftragItemID :SQLITE:) );")},
         {QStringLiteral("tools"), QStringLiteral("CREATE TABLE tools ( toolID  INTEGER :MYSQL:, toolErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64), einheit  char(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, preisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, istMitarbeiter INTEGER DEFAULT 0, user  CHAR(64) NOT NULL, gruppe CHAR(64) NOT NULL, info  CHAR(128),  PRIMARY KEY(toolID :SQLITE:) );")},
         {QStringLiteral("einheiten"), QStringLiteral("CREATE TABLE einheiten ( einheit   char(16), PRIMARY KEY(einheit) );")},
@@ -32,6 +33,10 @@ const QVector<QPair<QString, QString>> &tableTexts()
         {QStringLiteral("artefact"), QStringLiteral("CREATE TABLE artefact (  artefactID INTEGER :MYSQL:,  artefactTyp CHAR(8) NOT NULL,  artefactTabOwnerID INTEGER NOT NULL,  artefactTabOwner char(16),  artefact BLOB,  PRIMARY KEY(artefactID :SQLITE:) );")},
         {QStringLiteral("sprachen"), QStringLiteral("CREATE TABLE sprachen ( sprache\tCHAR(32), PRIMARY KEY(sprache) );")},
         {QStringLiteral("toolsTypen"), QStringLiteral("CREATE TABLE toolsTypen ( toolTyp\tCHAR(32), PRIMARY KEY(toolTyp) );")},
+        // Booked payments; amounts in Rappen so that sums stay exact on both dialects. A
+        // reversal is a row of its own that names the payment it cancels (stornoVon); the
+        // cancelled payment carries the reversal's booking date (storniertAm).
+        {QStringLiteral("zahlungen"), QStringLiteral("CREATE TABLE zahlungen ( zahlungID INTEGER :MYSQL:, auftragID INTEGER NOT NULL, betragRappen BIGINT NOT NULL, waehrung CHAR(3) NOT NULL, buchungsDatum DATE NOT NULL, konto CHAR(34) NOT NULL, referenz CHAR(32), bankReferenz CHAR(64) NOT NULL, schuldner CHAR(70), dateiName CHAR(128), eingelesenVon CHAR(64), eingelesenAm TIMESTAMP DEFAULT CURRENT_TIMESTAMP, stornoVon INTEGER, storniertAm DATE, PRIMARY KEY(zahlungID :SQLITE:), UNIQUE(bankReferenz) );")},
     };
     return texts;
 }
@@ -69,6 +74,10 @@ const ListIndex listIndexes[] = {
     {"tools_user", "tools", "user"},
     {"benutzer2Gruppen_gruppe", "benutzer2Gruppen", "gruppe"},
     {"artefact_owner", "artefact", "artefactTabOwnerID"},
+    {"zahlungen_auftrag", "zahlungen", "auftragID"},
+    // Built after the references of older invoices are filled in, so that its presence
+    // says the filling is complete (see DB_Build).
+    {"auftraege_referenz", "auftraege", "zahlungsReferenz"},
 };
 
 // What the database holds at start: tables (and views), their columns and their indexes,
@@ -181,7 +190,8 @@ QStringList resetTableOrder()
     return {QStringLiteral("benutzer"),  QStringLiteral("gruppen"),   QStringLiteral("benutzer2Gruppen"),
             QStringLiteral("kunden"),    QStringLiteral("auftraege"), QStringLiteral("auftragItems"),
             QStringLiteral("tools"),     QStringLiteral("einheiten"), QStringLiteral("mandant"),
-            QStringLiteral("artefact"),  QStringLiteral("toolsTypen"), QStringLiteral("sprachen")};
+            QStringLiteral("artefact"),  QStringLiteral("toolsTypen"), QStringLiteral("sprachen"),
+            QStringLiteral("zahlungen")};
 }
 
 QString createTableTemplate(const QString &table)
@@ -240,6 +250,7 @@ const AddedColumn addedColumns[] = {
     {"mandant", "FTPTransport", "CHAR(16)"},
     // The language of the customer's documents; customers from before write German.
     {"kunden", "sprache", "CHAR(2) DEFAULT 'de'"},
+    {"auftraege", "zahlungsReferenz", "CHAR(32)"},
 };
 
 void addMissingColumns(DbQuery &q, const Catalogue &catalogue, const QStringList &created)
@@ -464,6 +475,13 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     addMissingColumns(anyQY, catalogue, created);
     if (mysql && !connection.isReadOnly())
         widenFixedColumns(anyQY, catalogue);
+    // Invoices made before the reference column get theirs once. A start killed half-way
+    // (MySQL commits page by page) or a second program doing the same meanwhile is
+    // harmless: only empty columns are written, and the index that marks the work as done
+    // comes last.
+    if (!catalogue.hasIndex(QStringLiteral("auftraege_referenz")) && !created.contains(QStringLiteral("auftraege"))
+        && !connection.isReadOnly())
+        zahlungsReferenzenNachtragen(connection);
     createMissingIndexes(anyQY, catalogue);
     anyQY.close();
     anyQY.clearParams();

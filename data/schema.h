@@ -5,7 +5,7 @@
 
 class DbQuery;
 
-// The twelve application tables, in the order in which they are checked and built.
+// The application tables, in the order in which they are checked and built.
 QStringList applicationTables();
 // The tables in the order of the reset.
 QStringList resetTableOrder();
@@ -33,5 +33,5 @@ void checkTextFits(const QString &table, const QString &column, const QString &v
 // start rows gone) are completed, a start row removed later by the user is not.
 QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe, bool unfinishedBefore = false);
 
-// Drops the twelve tables (a missing one is skipped) and builds them again.
+// Drops the application tables (a missing one is skipped) and builds them again.
 void resetTables(DbQuery &anyQY, const QString &user, const QString &gruppe);

@@ -5,6 +5,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/zahlungsReferenz.h"
 #include "initload/initQuelle.h"
 
 #include <QBuffer>
@@ -260,6 +261,9 @@ QString InitDaten::loadDataFile(Tlokal_settings &ls, const InitDatei &datei)
                 throw;
             throw AppError(datei.adresse + QStringLiteral(": ") + e.message());
         }
+        // Invoices of the file get the reference column the payment import looks them up by.
+        if (table == QLatin1String("auftraege"))
+            zahlungsReferenzenNachtragen(db);
         transaction.commit();
     }
     refreshQueriesOf(ls, table);

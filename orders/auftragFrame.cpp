@@ -9,6 +9,7 @@
 #include "orders/rechnung.h"
 #include "mail/mailText.h"
 #include "mail/rechnungMail.h"
+#include "payments/zahlungsAbgleich.h"
 #include "core/appError.h"
 #include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
@@ -358,6 +359,13 @@ void TAuftrag_Frame::buildEditPage()
     bezahlt_Data_TI = paarZeile(s, status, QStringLiteral("bezahlt_Data_TI"), 27, QStringLiteral("Bezahlt am"), d,
                                 QStringLiteral("DBN_rechnungBezahltAm_AUFTRAG"), QStringLiteral("von"), e,
                                 QStringLiteral("DBN_rechnungBezahltVon_AUFTRAG"));
+    // What the payments table holds for the invoice: paid so far and the open rest.
+    zahlungsStandTitel_LB = new QLabel(QStringLiteral("Zahlungen"), s);
+    zahlungsStand_LB = new QLabel(s);
+    zahlungsStand_LB->setObjectName(QStringLiteral("zahlungsStand_LB"));
+    zahlungsStand_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    zahlungsStandTitel_LB->setBuddy(zahlungsStand_LB);
+    status->addRow(zahlungsStandTitel_LB, zahlungsStand_LB);
     erledigt_Data_LI = paarZeile(s, status, QStringLiteral("erledigt_Data_LI"), 29, QStringLiteral("Erledigt am"), d,
                                  QStringLiteral("DBN_auftragErledigtAm_Auftrag"), QStringLiteral("von"), e,
                                  QStringLiteral("DBN_auftragErledigtVon_Auftrag"));
@@ -614,7 +622,8 @@ DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
         q.setConnection(connection);
     q.close();
     q.setSql(QStringLiteral("SELECT a.*, (SELECT count(*) FROM ") + ls->auftragItemTabName +
-             QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem FROM ") + ls->auftragTabName +
+             QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem") + zahlungsStandSpalten(QStringLiteral("a")) +
+             QStringLiteral(" FROM ") + ls->auftragTabName +
              QStringLiteral(" a WHERE a.auftragID = :auftragID"));
     q.clearParams();
     q.setParam(QStringLiteral("auftragID"), auftragID);
@@ -741,6 +750,7 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
             rechnungs_TC->laden(*ls, id, q.asString(QStringLiteral("rechnungQRCodeText")));
         else
             rechnungs_TC->leeren();
+        zeigeZahlungsStand(ansicht.rechnungRowVisible ? QString(zahlungsStandText(zahlungsStandAus(q))) : QString());
         q.close(); // everything is read; no statement left pending on the connection
     }
     generateHTML();
@@ -761,6 +771,14 @@ void TAuftrag_Frame::selectKunde(const QString &name, qint64 kundenID)
     }
     DBN_kundenName_Auftrag->setCurrentIndex(index);
     m_kundenID = index >= 0 ? kundenID : 0;
+}
+
+void TAuftrag_Frame::zeigeZahlungsStand(const QString &text)
+{
+    zahlungsStand_LB->setText(text);
+    zahlungsStand_LB->setAccessibleName(QStringLiteral("Zahlungen: ") + text);
+    zahlungsStandTitel_LB->setVisible(!text.isEmpty());
+    zahlungsStand_LB->setVisible(!text.isEmpty());
 }
 
 void TAuftrag_Frame::zeigeAnsicht(const AuftragAnsicht &a)

@@ -134,6 +134,8 @@ public:
     QWidget *rechnung_Data_LI;
     QWidget *eMail_Data_LI;
     QWidget *bezahlt_Data_TI;
+    QLabel *zahlungsStandTitel_LB;
+    QLabel *zahlungsStand_LB; // paid so far and the open rest of an invoiced order
     QWidget *erledigt_Data_LI;
     QWidget *erstellt_Data_LI;
     FkSwitch *DBN_istOfferte_Auftrag;
@@ -156,6 +158,7 @@ private:
     void buildStartPage();
     void buildListPage();
     void buildEditPage();
+    void zeigeZahlungsStand(const QString &text);
     QWidget *feldZeile(QWidget *box, QFormLayout *form, int feld, const QString &caption, QWidget *control,
                        const QString &name);
     QWidget *paarZeile(QWidget *box, QFormLayout *form, const QString &name, int feld, const QString &captionA,

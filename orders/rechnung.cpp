@@ -5,6 +5,7 @@
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
 #include "data/uniHelper.h"
+#include "data/zahlungsReferenz.h"
 #include "qrbill/qrAddress.h"
 #include "qrbill/qrSymbol.h"
 #include "orders/rechnungHtml.h"
@@ -232,9 +233,12 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
         update.clearParams();
         update.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ")
                       + flagSetClause(ls, QStringLiteral("rechnungErstellt")) + QStringLiteral(", ")
-                      + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT ") + QStringLiteral(" where auftragID = ")
-                      + QString::number(auftragID) + QStringLiteral(";"));
+                      + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF ")
+                      + QStringLiteral(" where auftragID = ") + QString::number(auftragID) + QStringLiteral(";"));
         update.setString(QStringLiteral("QRCODETEXT"), d.payload);
+        // The payment import finds the invoice by this indexed column.
+        const QString referenz = zahlungsReferenzAusPayload(d.payload);
+        update.setParam(QStringLiteral("ZREF"), referenz.isEmpty() ? QVariant() : QVariant(referenz));
         update.execute();
 
         DbQuery &remove = *ls.artefactDelete_QY;

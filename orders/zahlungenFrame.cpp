@@ -146,8 +146,9 @@ void TZahlungen_Frame::zeigen()
     int markierbar = 0;
     for (int r = 0; r < m_zeilen.size(); ++r) {
         const QStringList texte = zahlungsTexte(m_zeilen[r]);
-        const bool markiert = m_zeilen[r].wirdMarkiert();
-        markierbar += markiert ? 1 : 0;
+        const bool markiert = m_zeilen[r].wirdMarkiert() || m_zeilen[r].wiederOffen;
+        // Partial payments and reversals are kept too: they can be booked on their own.
+        markierbar += m_zeilen[r].wirdGespeichert() ? 1 : 0;
         for (int c = 0; c < texte.size(); ++c) {
             auto *item = new QTableWidgetItem(texte[c]);
             if (c == 1)
@@ -173,12 +174,19 @@ void TZahlungen_Frame::meldung(const QString &text, bool fehler)
 
 void TZahlungen_Frame::verbuchen_BTClick()
 {
-    int anzahl = 0;
-    for (const ZahlungsZeile &z : m_zeilen)
-        anzahl += z.wirdMarkiert() ? 1 : 0;
+    int anzahl = 0, markiert = 0;
+    for (const ZahlungsZeile &z : m_zeilen) {
+        anzahl += z.wirdGespeichert() ? 1 : 0;
+        markiert += z.wirdMarkiert() ? 1 : 0;
+    }
     if (anzahl == 0)
         return;
-    const QString frage = QStringLiteral("Wollen Sie %1 Rechnungen als bezahlt markieren?").arg(anzahl);
+    const QString frage = markiert == anzahl
+                              ? QStringLiteral("Wollen Sie %1 Rechnungen als bezahlt markieren?").arg(markiert)
+                              : QStringLiteral("Wollen Sie %1 Buchungen verbuchen und %2 Rechnungen als bezahlt "
+                                               "markieren?")
+                                    .arg(anzahl)
+                                    .arg(markiert);
     auto ja = [this]() { verbuchenOK(); };
     if (m_ls && m_ls->TMSFMXTaskDialog1)
         m_ls->TMSFMXTaskDialog1(QStringLiteral("Bestätigen"), frage, ja);
@@ -188,15 +196,15 @@ void TZahlungen_Frame::verbuchen_BTClick()
 
 void TZahlungen_Frame::verbuchenOK()
 {
-    int markiert = 0;
+    VerbuchungsBericht bericht;
     try {
         WarteCursor warten;
-        markiert = zahlungenVerbuchen(*m_ls, m_zeilen);
+        zahlungenVerbuchen(*m_ls, m_zeilen, m_datei, &bericht);
     } catch (const AppError &e) {
         meldung(QStringLiteral("Nichts verbucht: ") + e.message(), true);
         return;
     }
     // Booked once: a second click must not run the same payments again.
     verbuchen_BT->setEnabled(false);
-    meldung(QStringLiteral("%1 Rechnungen als bezahlt markiert.").arg(markiert), false);
+    meldung(verbuchungsText(bericht), false);
 }

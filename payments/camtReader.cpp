@@ -25,6 +25,8 @@ struct Transaktion
     QString referenzTyp;
     QString referenz;
     QString schuldner;
+    QString konto;        // RltdPties/CdtrAcct
+    QString bankReferenz; // Refs/AcctSvcrRef
 };
 
 struct Buchung
@@ -36,6 +38,7 @@ struct Buchung
     bool storno = false;
     QString status;
     QString datum;
+    QString bankReferenz;
     QList<Transaktion> transaktionen;
 };
 
@@ -83,9 +86,45 @@ private:
     void kinder(F &&f)
     {
         while (m_xml.readNextStartElement()) {
+            tiefer(1);
             if (!f(m_xml.name()))
-                m_xml.skipCurrentElement();
+                ueberspringen();
+            --m_tiefe;
         }
+    }
+
+    // Every descent passes here, so that a file of nested elements ends with a message
+    // instead of exhausting the stack.
+    void tiefer(int schritte)
+    {
+        m_tiefe += schritte;
+        if (m_tiefe > kCamtMaxTiefe)
+            fehler(QStringLiteral("Die Datei ist zu tief verschachtelt: in Zeile %1 stecken mehr als %2 Elemente "
+                                  "ineinander. So schreibt keine Bank ihre Meldungen; die Datei wird nicht "
+                                  "eingelesen.")
+                       .arg(m_xml.lineNumber())
+                       .arg(kCamtMaxTiefe));
+    }
+
+    // Reads to the end of the current element, keeping its character data when asked.
+    void ueberspringen(QString *zeichen = nullptr)
+    {
+        int innen = 0;
+        while (!m_xml.atEnd()) {
+            m_xml.readNext();
+            if (m_xml.isStartElement()) {
+                ++innen;
+                tiefer(1);
+            } else if (m_xml.isEndElement()) {
+                if (innen == 0)
+                    break;
+                --innen;
+                --m_tiefe;
+            } else if (zeichen && m_xml.isCharacters()) {
+                zeichen->append(m_xml.text());
+            }
+        }
+        m_tiefe -= innen;
     }
 
     // Walks down the children of each name in the path and runs f on the last ones; other
@@ -110,7 +149,12 @@ private:
         });
     }
 
-    QString text() { return m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed(); }
+    QString text()
+    {
+        QString t;
+        ueberspringen(&t);
+        return t.trimmed();
+    }
 
     void dokument()
     {
@@ -127,6 +171,7 @@ private:
             fehler(QStringLiteral("Die Version %1 wird nicht unterstützt. Eingelesen werden %2.")
                        .arg(typ, kVersionen.join(QStringLiteral(", "))));
         m_datei.nachrichtenTyp = typ;
+        m_tiefe = 1;
         kinder([this](QStringView name) {
             if (name != QLatin1String("BkToCstmrDbtCdtNtfctn") && name != QLatin1String("BkToCstmrStmt"))
                 return false;
@@ -180,6 +225,8 @@ private:
                 b.status = text();
             else if (name == QLatin1String("BookgDt"))
                 b.datum = text();
+            else if (name == QLatin1String("AcctSvcrRef"))
+                b.bankReferenz = text();
             else if (name == QLatin1String("NtryDtls"))
                 kinder([this, &b](QStringView n) {
                     if (n != QLatin1String("TxDtls"))
@@ -207,12 +254,26 @@ private:
                 transaktionsBetrag(t);
             else if (name == QLatin1String("CdtDbtInd"))
                 t.richtung = text();
+            else if (name == QLatin1String("Refs"))
+                kinder([this, &t](QStringView n) {
+                    if (n != QLatin1String("AcctSvcrRef"))
+                        return false;
+                    t.bankReferenz = text();
+                    return true;
+                });
             else if (name == QLatin1String("RltdPties"))
                 kinder([this, &t](QStringView n) {
-                    if (n != QLatin1String("Dbtr"))
-                        return false;
-                    t.schuldner = name_();
-                    return true;
+                    if (n == QLatin1String("Dbtr")) {
+                        t.schuldner = name_();
+                        return true;
+                    }
+                    // The account the payer addressed: a statement of the ordinary IBAN names
+                    // the QR-IBAN of the same account here.
+                    if (n == QLatin1String("CdtrAcct")) {
+                        unter({"Id", "IBAN"}, [this, &t]() { t.konto = camtKompakt(text()); });
+                        return true;
+                    }
+                    return false;
                 });
             else if (name == QLatin1String("RmtInf"))
                 kinder([this, &t](QStringView n) {
@@ -304,28 +365,55 @@ private:
         return d;
     }
 
+    static QString artWort(CamtArt art)
+    {
+        switch (art) {
+        case CamtArt::Gutschrift:
+            return QStringLiteral("Die Gutschrift");
+        case CamtArt::Storno:
+            return QStringLiteral("Das Storno");
+        case CamtArt::Belastung:
+            return QStringLiteral("Die Belastung");
+        }
+        return QString();
+    }
+
     void uebernehmen(const Buchung &b, const QString &konto)
     {
-        if (b.richtung != QLatin1String("CRDT") || b.storno)
-            return;
-        if (!b.status.isEmpty() && b.status != QLatin1String("BOOK")) {
-            m_datei.warnungen << QStringLiteral("Zeile %1: Die Gutschrift ist noch nicht gebucht (%2) und wird "
-                                                "übersprungen.")
-                                     .arg(b.zeile)
-                                     .arg(b.status);
-            return;
-        }
-        const QDate gebucht = datum(b.datum, b.zeile);
         QList<Transaktion> details = b.transaktionen;
-        // An entry without details is one payment of the whole amount.
+        // An entry without details is one transaction of the whole amount.
         if (details.isEmpty()) {
             Transaktion t;
             t.zeile = b.zeile;
             details << t;
         }
-        for (Transaktion t : details) {
-            if (!t.richtung.isEmpty() && t.richtung != QLatin1String("CRDT"))
+        bool datumGelesen = false;
+        QDate gebucht;
+        for (int i = 0; i < details.size(); ++i) {
+            Transaktion t = details[i];
+            const QString richtung = t.richtung.isEmpty() ? b.richtung : t.richtung;
+            CamtArt art;
+            // Banks mark a reversed credit either as a debit or keep the credit's direction;
+            // both cancel a payment only when reference and amount agree.
+            if (b.storno)
+                art = CamtArt::Storno;
+            else if (richtung == QLatin1String("CRDT"))
+                art = CamtArt::Gutschrift;
+            else if (richtung == QLatin1String("DBIT"))
+                art = CamtArt::Belastung;
+            else {
+                m_datei.warnungen << QStringLiteral("Zeile %1: Die Buchung ist weder Gutschrift noch Belastung (%2) "
+                                                    "und wird übersprungen.")
+                                         .arg(t.zeile)
+                                         .arg(richtung.isEmpty() ? QStringLiteral("ohne Angabe") : richtung);
                 continue;
+            }
+            if (!b.status.isEmpty() && b.status != QLatin1String("BOOK")) {
+                m_datei.warnungen << QStringLiteral("Zeile %1: %2 ist noch nicht gebucht (%3) und wird übersprungen.")
+                                         .arg(t.zeile)
+                                         .arg(artWort(art), b.status);
+                continue;
+            }
             if (t.betrag.isEmpty()) {
                 if (details.size() > 1)
                     fehler(QStringLiteral("Zeile %1: Eine Transaktion der Sammelbuchung hat keinen Betrag.").arg(t.zeile));
@@ -333,14 +421,37 @@ private:
                 t.waehrung = b.waehrung;
             }
             CamtZahlung z;
+            z.art = art;
             z.zeile = t.zeile;
-            z.buchungsDatum = gebucht;
-            z.betragRappen = rappen(t.betrag, t.zeile);
             z.waehrung = t.waehrung;
             z.referenzTyp = t.referenzTyp;
             z.referenz = t.referenz;
             z.schuldner = t.schuldner;
-            z.konto = konto;
+            z.auszugKonto = konto;
+            z.konto = t.konto.isEmpty() ? konto : t.konto;
+            // The transaction's own reference; a batch shares the entry's, so its position
+            // tells the transactions apart.
+            z.bankReferenz = !t.bankReferenz.isEmpty() ? t.bankReferenz
+                             : b.bankReferenz.isEmpty() ? QString()
+                             : details.size() > 1       ? b.bankReferenz + QLatin1Char('/') + QString::number(i + 1)
+                                                        : b.bankReferenz;
+            if (art == CamtArt::Belastung) {
+                // Only listed: a debit's odd amount or date must not refuse the whole file.
+                z.buchungsDatum = QDate::fromString(b.datum.left(10), Qt::ISODate);
+                try {
+                    z.betragRappen = rappen(t.betrag, t.zeile);
+                } catch (const AppError &) {
+                    z.betragRappen = 0;
+                }
+                m_datei.storniUndBelastungen << z;
+                continue;
+            }
+            if (!datumGelesen) {
+                gebucht = datum(b.datum, b.zeile);
+                datumGelesen = true;
+            }
+            z.buchungsDatum = gebucht;
+            z.betragRappen = rappen(t.betrag, t.zeile);
             if (z.waehrung != QLatin1String("CHF") && z.waehrung != QLatin1String("EUR")) {
                 m_datei.warnungen << QStringLiteral("Zeile %1: Zahlung über %2 %3 übersprungen: nur CHF und EUR werden "
                                                     "verbucht.")
@@ -349,13 +460,17 @@ private:
                                                                              : z.waehrung);
                 continue;
             }
-            m_datei.zahlungen << z;
+            if (art == CamtArt::Storno)
+                m_datei.storniUndBelastungen << z;
+            else
+                m_datei.zahlungen << z;
         }
     }
 
     QXmlStreamReader m_xml;
     CamtDatei m_datei;
     bool m_startGesehen = false;
+    int m_tiefe = 0; // depth of the current element
 };
 
 } // namespace

@@ -67,8 +67,9 @@ int zahlungenEinlesen(Tlokal_settings &ls, const QString &datei, bool nurPruefen
         if (nurPruefen) {
             out << QStringLiteral("Nur geprüft: nichts markiert.") << '\n';
         } else {
-            const int markiert = zahlungenVerbuchen(ls, zeilen);
-            out << QStringLiteral("%1 Rechnungen als bezahlt markiert.").arg(markiert) << '\n';
+            VerbuchungsBericht bericht;
+            zahlungenVerbuchen(ls, zeilen, datei, &bericht);
+            out << verbuchungsText(bericht) << '\n';
         }
         out.flush();
         return 0;

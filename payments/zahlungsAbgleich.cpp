@@ -6,8 +6,12 @@
 #include "data/dbErrorText.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/zahlungsReferenz.h"
 #include "qrbill/qrBillData.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -34,31 +38,23 @@ QString betragText(qint64 rappen)
     return Money(rappen).display(0);
 }
 
+QString anzahl(int n, const char *eins, const char *mehrere)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? eins : mehrere);
+}
+
 } // namespace
 
 bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt)
 {
-    // Split without copying every field: only five of the thirty are needed.
-    const QStringView text(payload);
     QStringView felder[kFeldReferenz + 1];
-    int feld = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size() && feld <= kFeldReferenz; ++i) {
-        if (i == text.size() || text[i] == QLatin1Char('\n')) {
-            QStringView f = text.mid(start, i - start);
-            if (f.endsWith(QLatin1Char('\r')))
-                f.chop(1);
-            felder[feld++] = f;
-            start = i + 1;
-        }
-    }
-    if (feld <= kFeldReferenz)
+    if (qrPayloadFelder(payload, felder, kFeldReferenz + 1) <= kFeldReferenz)
         return false;
     const QStringView typ = felder[kFeldReferenzTyp].trimmed();
     if (typ != QLatin1String("QRR") && typ != QLatin1String("SCOR"))
         return false;
     const QString referenz = camtKompakt(felder[kFeldReferenz]);
-    if (referenz.isEmpty() || (m_gefiltert && !m_nur.contains(referenz)))
+    if (referenz.isEmpty())
         return false;
     OffeneRechnung r;
     r.auftragID = auftragID;
@@ -102,125 +98,457 @@ QVector<OffeneRechnung> RechnungsIndex::finde(const QString &referenz) const
 }
 
 
-RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei *nurFuer)
+QList<qint64> RechnungsIndex::auftragIDs() const
+{
+    QList<qint64> ids;
+    ids.reserve(m_rechnungen.size());
+    for (const OffeneRechnung &r : m_rechnungen)
+        ids.append(r.auftragID);
+    return ids;
+}
+
+namespace {
+
+// Values per IN list: few statements for a big file, far below every driver's limit.
+constexpr int kProAbfrage = 500;
+
+QString platzhalter(int n)
+{
+    QString s;
+    s.reserve(n * 3);
+    for (int i = 0; i < n; ++i)
+        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+[[noreturn]] void dbFehler(const QString &was, const QSqlQuery &q)
+{
+    throw AppError(was + dbErrorMessage(q.lastError()));
+}
+
+// Runs the statement once per slice of the values, the slice bound in place of "%1" and
+// the values of danach after it.
+template<typename Wert, typename Zeile>
+void jeTeil(const QSqlDatabase &sql, const QString &text, const QList<Wert> &werte, const QVariantList &danach,
+            const QString &fehlerText, Zeile &&zeile)
+{
+    for (qsizetype von = 0; von < werte.size(); von += kProAbfrage) {
+        const qsizetype n = qMin<qsizetype>(kProAbfrage, werte.size() - von);
+        QSqlQuery q(sql);
+        q.setForwardOnly(true);
+        if (!q.prepare(text.arg(platzhalter(int(n)))))
+            dbFehler(fehlerText, q);
+        for (qsizetype i = von; i < von + n; ++i)
+            q.addBindValue(werte[i]);
+        for (const QVariant &v : danach)
+            q.addBindValue(v);
+        if (!q.exec())
+            dbFehler(fehlerText, q);
+        while (q.next())
+            zeile(q);
+    }
+}
+
+// The key that makes an entry unique: the bank's own reference, or, where the file has
+// none, a digest of the entry's fields and how many equal entries came before it in the
+// file (two equal payments on one day are two payments).
+QString schluesselAusFeldern(const CamtZahlung &z, int wievielte)
+{
+    const QString felder = QStringList{z.konto,
+                                       z.buchungsDatum.toString(Qt::ISODate),
+                                       QString::number(z.betragRappen),
+                                       z.waehrung,
+                                       z.referenz,
+                                       QString::number(int(z.art)),
+                                       QString::number(wievielte)}
+                               .join(QLatin1Char('|'));
+    return QStringLiteral("F:")
+           + QString::fromLatin1(QCryptographicHash::hash(felder.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
 {
     DbConnection &db = verbindung(ls);
     db.connect();
-    // A forward-only result read by position: the index covers every invoice, and a
-    // scrollable result would keep all their payloads in memory a second time.
-    QSqlQuery q(db.database());
-    q.setForwardOnly(true);
-    const bool ok = q.prepare(QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, "
-                                             "a.rechnungBezahlt FROM ")
-                              + ls.auftragTabName
-                              + QStringLiteral(" a WHERE a.rechnungErstellt = 1 AND a.istOfferte = 0 AND "
-                                               "(a.adminOwner = ? OR a.adminGruppe IN (SELECT gruppe FROM "
-                                               "benutzer2Gruppen bg WHERE bg.user = ?))"));
-    if (ok) {
-        q.addBindValue(ls.user);
-        q.addBindValue(ls.user);
-    }
-    if (!ok || !q.exec())
-        throw AppError(QStringLiteral("Die Rechnungen können nicht gelesen werden. ") + dbErrorMessage(q.lastError()));
+    QSet<QString> gesehen;
+    QList<QString> referenzen;
+    for (const QList<CamtZahlung> *liste : {&datei.zahlungen, &datei.storniUndBelastungen})
+        for (const CamtZahlung &z : *liste)
+            if (z.art != CamtArt::Belastung && !z.referenz.isEmpty() && !gesehen.contains(z.referenz)) {
+                gesehen.insert(z.referenz);
+                referenzen.append(z.referenz);
+            }
+    // The user's groups first: with the owner in the same statement, SQLite would walk the
+    // owner's index (every order of the user) instead of the reference's.
+    // MariaDB compares names without case and trailing blanks; so does this filter there.
+    const bool mysql = db.isMySql();
+    const auto name = [mysql](const QString &n) { return mysql ? n.trimmed().toLower() : n; };
+    const QString user = name(ls.user);
+    QSet<QString> gruppen;
+    jeTeil(db.database(), QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user IN (%1)"),
+           QList<QString>{ls.user}, {}, QStringLiteral("Die Gruppen können nicht gelesen werden: "),
+           [&](QSqlQuery &q) { gruppen.insert(name(q.value(0).toString())); });
     RechnungsIndex index;
-    if (nurFuer) {
-        QSet<QString> referenzen;
-        for (const CamtZahlung &z : nurFuer->zahlungen)
-            if (!z.referenz.isEmpty())
-                referenzen.insert(z.referenz);
-        index.nurReferenzen(referenzen);
-    }
-    while (q.next())
-        index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0);
+    jeTeil(db.database(),
+           QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt, a.adminOwner, "
+                          "a.adminGruppe FROM ")
+               + ls.auftragTabName
+               + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0"),
+           referenzen, {}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
+               // Own orders and those of the user's groups.
+               if (name(q.value(4).toString()) != user && !gruppen.contains(name(q.value(5).toString())))
+                   return;
+               index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toInt() != 0);
+           });
     return index;
 }
 
-QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const RechnungsIndex &index)
+BisherigeZahlungen bisherigeZahlungen(Tlokal_settings &ls, const RechnungsIndex &index)
 {
+    DbConnection &db = verbindung(ls);
+    BisherigeZahlungen bisher;
+    jeTeil(db.database(),
+           QStringLiteral("SELECT zahlungID, auftragID, betragRappen, waehrung, buchungsDatum, referenz, bankReferenz, "
+                          "stornoVon, storniertAm FROM zahlungen WHERE auftragID IN (%1)"),
+           index.auftragIDs(), {}, QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
+           [&](QSqlQuery &q) {
+               GebuchteZahlung g;
+               g.zahlungID = q.value(0).toLongLong();
+               g.auftragID = q.value(1).toLongLong();
+               g.betragRappen = q.value(2).toLongLong();
+               g.waehrung = q.value(3).toString();
+               g.buchungsDatum = q.value(4).toDate();
+               g.referenz = q.value(5).toString();
+               bisher.bankReferenzen.insert(q.value(6).toString());
+               g.istStorno = !q.value(7).isNull();
+               g.storniert = !q.value(8).isNull();
+               bisher.zahlungen.append(g);
+           });
+    // In booking order, sorted here: an ORDER BY could lead the database to walk the whole
+    // table by its key instead of the order index.
+    std::sort(bisher.zahlungen.begin(), bisher.zahlungen.end(),
+              [](const GebuchteZahlung &a, const GebuchteZahlung &b) { return a.zahlungID < b.zahlungID; });
+    return bisher;
+}
+
+QList<ZahlungsZeile> zahlungenAbgleichen(const CamtDatei &datei, const RechnungsIndex &index,
+                                         const BisherigeZahlungen &bisher)
+{
+    // Credits, reversals and debits in the order of the file.
+    QList<CamtZahlung> alle = datei.zahlungen + datei.storniUndBelastungen;
+    std::stable_sort(alle.begin(), alle.end(),
+                     [](const CamtZahlung &a, const CamtZahlung &b) { return a.zeile < b.zeile; });
+
+    struct Stand
+    {
+        qint64 bezahlt = 0;
+        bool markiert = false;    // paid, as far as the file has come
+        bool gespeichert = false; // marked paid in the database
+    };
+    QHash<qint64, Stand> stand;
+    QList<GebuchteZahlung> frueher = bisher.zahlungen;
+    for (const GebuchteZahlung &g : frueher)
+        if (!g.istStorno && !g.storniert)
+            stand[g.auftragID].bezahlt += g.betragRappen;
+    QSet<qint64> begonnen;
+    QSet<QString> schluessel = bisher.bankReferenzen;
+    QHash<QString, int> gleiche;
+
     QList<ZahlungsZeile> zeilen;
-    zeilen.reserve(datei.zahlungen.size());
-    // What the file has paid so far per invoice, for payments in several parts.
-    QHash<qint64, qint64> bezahltInDatei;
-    for (const CamtZahlung &z : datei.zahlungen) {
+    zeilen.reserve(alle.size());
+    for (const CamtZahlung &z : alle) {
         ZahlungsZeile zeile;
         zeile.zahlung = z;
+        if (z.art == CamtArt::Belastung) {
+            zeile.ergebnis = ZahlungsErgebnis::Belastung;
+            zeilen << zeile;
+            continue;
+        }
+        if (!z.bankReferenz.isEmpty()) {
+            zeile.bankSchluessel = z.bankReferenz;
+        } else {
+            const QString basis = schluesselAusFeldern(z, 0);
+            zeile.bankSchluessel = schluesselAusFeldern(z, gleiche[basis]++);
+        }
         if (z.referenz.isEmpty()) {
-            zeile.ergebnis = ZahlungsErgebnis::OhneReferenz;
+            zeile.ergebnis = z.art == CamtArt::Storno ? ZahlungsErgebnis::StornoOhneZahlung : ZahlungsErgebnis::OhneReferenz;
             zeilen << zeile;
             continue;
         }
         QVector<OffeneRechnung> kandidaten = index.finde(z.referenz);
-        // The reference counts only on the account the bill named.
+        // The reference counts only on the account the bill named: the transaction's
+        // creditor account or the account of the statement.
         if (!z.konto.isEmpty())
             kandidaten.erase(std::remove_if(kandidaten.begin(), kandidaten.end(),
-                                            [&z](const OffeneRechnung &r) { return r.konto != z.konto; }),
+                                            [&z](const OffeneRechnung &r) {
+                                                return r.konto != z.konto && r.konto != z.auszugKonto;
+                                            }),
                              kandidaten.end());
-        if (kandidaten.isEmpty()) {
-            zeile.ergebnis = ZahlungsErgebnis::Unbekannt;
-            zeilen << zeile;
-            continue;
-        }
-        if (kandidaten.size() > 1) {
-            zeile.ergebnis = ZahlungsErgebnis::Mehrdeutig;
+        if (kandidaten.size() != 1) {
+            zeile.ergebnis = z.art == CamtArt::Storno ? ZahlungsErgebnis::StornoOhneZahlung
+                             : kandidaten.isEmpty()   ? ZahlungsErgebnis::Unbekannt
+                                                      : ZahlungsErgebnis::Mehrdeutig;
             zeilen << zeile;
             continue;
         }
         const OffeneRechnung &r = kandidaten.first();
+        if (schluessel.contains(zeile.bankSchluessel)) {
+            zeile.ergebnis = ZahlungsErgebnis::BereitsEingelesen;
+            zeile.auftragID = r.auftragID;
+            zeile.auftragName = r.auftragName;
+            zeilen << zeile;
+            continue;
+        }
+        Stand &s = stand[r.auftragID];
+        if (!begonnen.contains(r.auftragID)) {
+            // First line of this invoice: its mark as stored.
+            s.markiert = r.bezahlt;
+            s.gespeichert = r.bezahlt;
+            begonnen.insert(r.auftragID);
+        }
+        const qint64 ziel = r.betragRappen;
+        const auto erreicht = [ziel](qint64 summe) { return ziel >= 0 ? summe >= ziel : summe > 0; };
+
+        if (z.art == CamtArt::Storno) {
+            // The latest payment of this file, then of an earlier one, that it can cancel.
+            int inDatei = -1;
+            for (int i = zeilen.size() - 1; i >= 0 && inDatei < 0; --i) {
+                const ZahlungsZeile &p = zeilen[i];
+                if (p.zahlung.art == CamtArt::Gutschrift && p.wirdGespeichert() && p.auftragID == r.auftragID
+                    && p.storniertInZeile < 0 && p.zahlung.betragRappen == z.betragRappen
+                    && p.zahlung.waehrung == z.waehrung)
+                    inDatei = i;
+            }
+            int frueherIndex = -1;
+            if (inDatei < 0)
+                for (int i = frueher.size() - 1; i >= 0 && frueherIndex < 0; --i) {
+                    const GebuchteZahlung &g = frueher[i];
+                    if (g.auftragID == r.auftragID && !g.istStorno && !g.storniert && g.betragRappen == z.betragRappen
+                        && g.waehrung == z.waehrung)
+                        frueherIndex = i;
+                }
+            if (inDatei < 0 && frueherIndex < 0) {
+                zeile.ergebnis = ZahlungsErgebnis::StornoOhneZahlung;
+                zeilen << zeile;
+                continue;
+            }
+            zeile.ergebnis = ZahlungsErgebnis::Storno;
+            zeile.auftragID = r.auftragID;
+            zeile.auftragName = r.auftragName;
+            zeile.rechnungRappen = ziel;
+            if (inDatei >= 0) {
+                zeile.stornoVonZeile = inDatei;
+                zeile.stornoVonDatum = zeilen[inDatei].zahlung.buchungsDatum;
+                zeilen[inDatei].storniertInZeile = zeilen.size();
+            } else {
+                frueher[frueherIndex].storniert = true;
+                zeile.stornoVonZahlungID = frueher[frueherIndex].zahlungID;
+                zeile.stornoVonDatum = frueher[frueherIndex].buchungsDatum;
+            }
+            s.bezahlt -= z.betragRappen;
+            zeile.rechnungWarBezahlt = s.markiert;
+            if (!erreicht(s.bezahlt)) {
+                s.markiert = false;
+                // Only a mark the database holds goes back; a credit of this file was never marked.
+                zeile.wiederOffen = s.gespeichert;
+                s.gespeichert = false;
+            }
+            zeile.differenzRappen = ziel >= 0 ? qMax<qint64>(0, ziel - s.bezahlt) : 0;
+            schluessel.insert(zeile.bankSchluessel);
+            zeilen << zeile;
+            continue;
+        }
+
         zeile.auftragID = r.auftragID;
         zeile.auftragName = r.auftragName;
+        zeile.rechnungRappen = ziel;
         if (!r.waehrung.isEmpty() && r.waehrung != z.waehrung) {
             zeile.ergebnis = ZahlungsErgebnis::AndereWaehrung;
             zeilen << zeile;
             continue;
         }
-        const qint64 vorher = bezahltInDatei.value(r.auftragID, 0);
-        const bool schonVoll = r.betragRappen >= 0 ? vorher >= r.betragRappen : vorher > 0;
-        if (r.bezahlt || schonVoll) {
+        schluessel.insert(zeile.bankSchluessel);
+        zeile.rechnungWarBezahlt = s.markiert;
+        const qint64 vorher = s.bezahlt;
+        s.bezahlt += z.betragRappen;
+        if (s.markiert || erreicht(vorher)) {
             zeile.ergebnis = ZahlungsErgebnis::BereitsBezahlt;
-            zeilen << zeile;
-            continue;
-        }
-        const qint64 summe = vorher + z.betragRappen;
-        bezahltInDatei.insert(r.auftragID, summe);
-        if (r.betragRappen < 0 || summe == r.betragRappen) {
+        } else if (ziel < 0 || s.bezahlt == ziel) {
             zeile.ergebnis = ZahlungsErgebnis::Bezahlt;
-        } else if (summe > r.betragRappen) {
+        } else if (s.bezahlt > ziel) {
             zeile.ergebnis = ZahlungsErgebnis::Ueberzahlt;
-            zeile.differenzRappen = summe - r.betragRappen;
+            zeile.differenzRappen = s.bezahlt - ziel;
         } else {
             zeile.ergebnis = ZahlungsErgebnis::Teilzahlung;
-            zeile.differenzRappen = r.betragRappen - summe;
+            zeile.differenzRappen = ziel - s.bezahlt;
         }
+        if (erreicht(s.bezahlt))
+            s.markiert = true;
         zeilen << zeile;
     }
+    for (ZahlungsZeile &zeile : zeilen)
+        if (zeile.auftragID)
+            zeile.amEndeBezahlt = stand.value(zeile.auftragID).markiert;
     return zeilen;
 }
 
 QList<ZahlungsZeile> zahlungenAbgleichen(Tlokal_settings &ls, const CamtDatei &datei)
 {
-    return zahlungenAbgleichen(datei, rechnungsIndex(ls, &datei));
+    const RechnungsIndex index = rechnungsIndex(ls, datei);
+    return zahlungenAbgleichen(datei, index, bisherigeZahlungen(ls, index));
 }
 
-int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen)
+int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, const QString &dateiName,
+                       VerbuchungsBericht *bericht)
 {
     DbConnection &db = verbindung(ls);
-    DbQuery update(QStringLiteral("zahlungenVerbuchen"), &db);
-    update.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName
-                  + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = :AM, rechnungBezahltVon = :VON "
-                                   "WHERE auftragID = :ID AND rechnungBezahlt = 0"));
-    int markiert = 0;
+    db.connect();
+    const QSqlDatabase sql = db.database();
+    const QString datei = QFileInfo(dateiName).fileName().left(128);
+    VerbuchungsBericht b;
     DbTransaction transaktion(db);
-    for (const ZahlungsZeile &z : zeilen) {
-        if (!z.wirdMarkiert())
+
+    // Entries booked meanwhile by another import stay out.
+    QList<QString> schluessel;
+    for (const ZahlungsZeile &z : zeilen)
+        if (z.wirdGespeichert())
+            schluessel.append(z.bankSchluessel);
+    QSet<QString> vorhanden;
+    jeTeil(sql, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel, {},
+           QStringLiteral("Die Zahlungen können nicht gelesen werden: "),
+           [&](QSqlQuery &q) { vorhanden.insert(q.value(0).toString()); });
+
+    QSqlQuery einfuegen(sql);
+    if (!einfuegen.prepare(QStringLiteral(
+            "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
+            "schuldner, dateiName, eingelesenVon, stornoVon) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), einfuegen);
+    QSqlQuery stornieren(sql);
+    if (!stornieren.prepare(
+            QStringLiteral("UPDATE zahlungen SET storniertAm = ? WHERE zahlungID = ? AND storniertAm IS NULL")))
+        dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), stornieren);
+
+    QHash<int, qint64> idDerZeile;
+    QHash<qint64, qint64> betragDerRechnung; // order -> amount of its bill
+    QSet<qint64> mitStorno;
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const ZahlungsZeile &z = zeilen[i];
+        if (!z.wirdGespeichert() || vorhanden.contains(z.bankSchluessel))
             continue;
-        update.setParam(QStringLiteral("AM"), z.zahlung.buchungsDatum);
-        update.setString(QStringLiteral("VON"), ls.user);
-        update.setInteger(QStringLiteral("ID"), z.auftragID);
-        update.execute();
-        markiert += update.rowsAffected() > 0 ? 1 : 0;
+        qint64 ziel = 0;
+        if (z.ergebnis == ZahlungsErgebnis::Storno) {
+            ziel = z.stornoVonZeile >= 0 ? idDerZeile.value(z.stornoVonZeile, 0) : z.stornoVonZahlungID;
+            if (ziel == 0)
+                continue; // its payment was booked by another import; that import decides
+        }
+        vorhanden.insert(z.bankSchluessel);
+        const CamtZahlung &c = z.zahlung;
+        einfuegen.addBindValue(z.auftragID);
+        einfuegen.addBindValue(c.betragRappen);
+        einfuegen.addBindValue(c.waehrung);
+        einfuegen.addBindValue(c.buchungsDatum);
+        einfuegen.addBindValue(c.konto.left(34));
+        einfuegen.addBindValue(c.referenz.left(32));
+        einfuegen.addBindValue(z.bankSchluessel);
+        einfuegen.addBindValue(c.schuldner.left(70));
+        einfuegen.addBindValue(datei);
+        einfuegen.addBindValue(ls.user);
+        einfuegen.addBindValue(ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong)));
+        if (!einfuegen.exec())
+            dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), einfuegen);
+        idDerZeile.insert(i, einfuegen.lastInsertId().toLongLong());
+        ++b.gespeichert;
+        betragDerRechnung.insert(z.auftragID, z.rechnungRappen);
+        if (ziel) {
+            stornieren.addBindValue(c.buchungsDatum);
+            stornieren.addBindValue(ziel);
+            if (!stornieren.exec())
+                dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), stornieren);
+            mitStorno.insert(z.auftragID);
+        }
+    }
+
+    // Each invoice's mark follows from what the table holds now, whatever the file said.
+    QSqlQuery summe(sql);
+    QSqlQuery bezahlt(sql);
+    QSqlQuery offen(sql);
+    if (!summe.prepare(QStringLiteral("SELECT COALESCE(SUM(betragRappen), 0), MAX(buchungsDatum) FROM zahlungen "
+                                      "WHERE auftragID = ? AND stornoVon IS NULL AND storniertAm IS NULL"))
+        || !bezahlt.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
+                            + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = ?, rechnungBezahltVon = ? "
+                                             "WHERE auftragID = ? AND rechnungBezahlt = 0"))
+        || !offen.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
+                          + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = "
+                                           "NULL WHERE auftragID = ? AND rechnungBezahlt = 1")))
+        dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
+    for (auto it = betragDerRechnung.cbegin(); it != betragDerRechnung.cend(); ++it) {
+        summe.addBindValue(it.key());
+        if (!summe.exec() || !summe.next())
+            dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
+        const qint64 s = summe.value(0).toLongLong();
+        const QDate am = summe.value(1).toDate();
+        summe.finish();
+        const bool erreicht = it.value() >= 0 ? s >= it.value() : s > 0;
+        if (erreicht) {
+            bezahlt.addBindValue(am);
+            bezahlt.addBindValue(ls.user);
+            bezahlt.addBindValue(it.key());
+            if (!bezahlt.exec())
+                dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), bezahlt);
+            b.markiert += bezahlt.numRowsAffected() > 0 ? 1 : 0;
+        } else if (mitStorno.contains(it.key())) {
+            offen.addBindValue(it.key());
+            if (!offen.exec())
+                dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), offen);
+            b.wiederOffen += offen.numRowsAffected() > 0 ? 1 : 0;
+        }
     }
     transaktion.commit();
-    return markiert;
+    if (bericht)
+        *bericht = b;
+    return b.markiert;
+}
+
+QString zahlungsStandSpalten(const QString &alias)
+{
+    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + alias
+                            + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
+    return QStringLiteral(", (SELECT COUNT(*)") + gueltig + QStringLiteral(" AS zahlungenAnzahl, (SELECT COALESCE(SUM(")
+           + QStringLiteral("z.betragRappen), 0)") + gueltig + QStringLiteral(" AS zahlungenBezahlt");
+}
+
+ZahlungsStand zahlungsStandAus(const DbQuery &q)
+{
+    ZahlungsStand stand;
+    stand.anzahl = int(q.asInteger(QStringLiteral("zahlungenAnzahl")));
+    stand.bezahltRappen = q.asInteger(QStringLiteral("zahlungenBezahlt"));
+    const qint64 total = Money::fromVariant(q.value(QStringLiteral("total"))).rappen();
+    stand.offenRappen = qMax<qint64>(0, total - stand.bezahltRappen);
+    return stand;
+}
+
+ZahlungsStand zahlungsStand(Tlokal_settings &ls, qint64 auftragID)
+{
+    // One statement: a distant server answers each after a network delay.
+    DbQuery q(QStringLiteral("zahlungsStand"), &verbindung(ls));
+    q.setSql(QStringLiteral("SELECT a.total") + zahlungsStandSpalten(QStringLiteral("a")) + QStringLiteral(" FROM ")
+             + ls.auftragTabName + QStringLiteral(" a WHERE a.auftragID = :ID"));
+    q.setInteger(QStringLiteral("ID"), auftragID);
+    q.execute();
+    const ZahlungsStand stand = q.eof() ? ZahlungsStand() : zahlungsStandAus(q);
+    q.close();
+    return stand;
+}
+
+QString zahlungsStandText(const ZahlungsStand &stand)
+{
+    if (stand.anzahl == 0)
+        return QStringLiteral("noch keine Zahlung, offen CHF %1").arg(betragText(stand.offenRappen));
+    return QStringLiteral("CHF %1 bezahlt (%2), offen CHF %3")
+        .arg(betragText(stand.bezahltRappen), anzahl(stand.anzahl, "Zahlung", "Zahlungen"), betragText(stand.offenRappen));
 }
 
 QStringList zahlungsSpalten()
@@ -229,7 +557,9 @@ QStringList zahlungsSpalten()
             QStringLiteral("Schuldner"), QStringLiteral("Auftrag"), QStringLiteral("Ergebnis")};
 }
 
-QString ergebnisText(const ZahlungsZeile &zeile)
+namespace {
+
+QString grundText(const ZahlungsZeile &zeile)
 {
     switch (zeile.ergebnis) {
     case ZahlungsErgebnis::Bezahlt:
@@ -248,8 +578,29 @@ QString ergebnisText(const ZahlungsZeile &zeile)
         return QStringLiteral("mehrere Rechnungen mit dieser Referenz");
     case ZahlungsErgebnis::AndereWaehrung:
         return QStringLiteral("Währung der Rechnung weicht ab");
+    case ZahlungsErgebnis::BereitsEingelesen:
+        return QStringLiteral("bereits eingelesen");
+    case ZahlungsErgebnis::Storno:
+        return zeile.wiederOffen
+                   ? QStringLiteral("Storno der Zahlung vom %1: Rechnung wieder offen, offen %2")
+                         .arg(zeile.stornoVonDatum.toString(QStringLiteral("dd.MM.yyyy")), betragText(zeile.differenzRappen))
+                   : QStringLiteral("Storno der Zahlung vom %1, offen %2")
+                         .arg(zeile.stornoVonDatum.toString(QStringLiteral("dd.MM.yyyy")),
+                              betragText(zeile.differenzRappen));
+    case ZahlungsErgebnis::StornoOhneZahlung:
+        return QStringLiteral("Storno ohne verbuchte Zahlung (ignoriert)");
+    case ZahlungsErgebnis::Belastung:
+        return QStringLiteral("Belastung (ignoriert)");
     }
     return QString();
+}
+
+} // namespace
+
+QString ergebnisText(const ZahlungsZeile &zeile)
+{
+    const QString text = grundText(zeile);
+    return zeile.storniertInZeile >= 0 ? text + QStringLiteral(", später in der Datei storniert") : text;
 }
 
 QStringList zahlungsTexte(const ZahlungsZeile &zeile)
@@ -268,21 +619,56 @@ QStringList zahlungsTexte(const ZahlungsZeile &zeile)
 
 QString zahlungsZusammenfassung(const QList<ZahlungsZeile> &zeilen)
 {
-    int bezahlt = 0, teil = 0, doppelt = 0, offen = 0;
+    int zahlungen = 0, bezahlt = 0, teil = 0, doppelt = 0, eingelesen = 0, offen = 0, storniert = 0;
+    int storni = 0, wiederOffen = 0, belastungen = 0;
     for (const ZahlungsZeile &z : zeilen) {
-        if (z.wirdMarkiert())
+        if (z.zahlung.art == CamtArt::Belastung) {
+            ++belastungen;
+            continue;
+        }
+        if (z.zahlung.art == CamtArt::Storno) {
+            ++storni;
+            wiederOffen += z.wiederOffen ? 1 : 0;
+            continue;
+        }
+        ++zahlungen;
+        if (z.storniertInZeile >= 0)
+            ++storniert;
+        else if (z.wirdMarkiert())
             ++bezahlt;
-        else if (z.ergebnis == ZahlungsErgebnis::Teilzahlung)
-            ++teil;
         else if (z.ergebnis == ZahlungsErgebnis::BereitsBezahlt)
             ++doppelt;
+        else if (z.ergebnis == ZahlungsErgebnis::BereitsEingelesen)
+            ++eingelesen;
+        else if (z.wirdGespeichert())
+            ++teil;
         else
             ++offen;
     }
-    return QStringLiteral("%1 Zahlungen: %2 bezahlt, %3 Teilzahlungen, %4 bereits bezahlt, %5 nicht zugeordnet")
-        .arg(zeilen.size())
-        .arg(bezahlt)
-        .arg(teil)
-        .arg(doppelt)
-        .arg(offen);
+    QString text = QStringLiteral("%1 Zahlungen: %2 bezahlt, %3 Teilzahlungen, %4 bereits bezahlt, %5 nicht zugeordnet")
+                       .arg(zahlungen)
+                       .arg(bezahlt)
+                       .arg(teil)
+                       .arg(doppelt)
+                       .arg(offen);
+    if (storniert)
+        text += QStringLiteral(", %1 storniert").arg(storniert);
+    if (eingelesen)
+        text += QStringLiteral(", %1 bereits eingelesen").arg(eingelesen);
+    if (storni)
+        text += QStringLiteral(", ") + anzahl(storni, "Storno", "Stornos");
+    if (wiederOffen)
+        text += QStringLiteral(" (") + anzahl(wiederOffen, "Rechnung", "Rechnungen") + QStringLiteral(" wieder offen)");
+    if (belastungen)
+        text += QStringLiteral(", ") + anzahl(belastungen, "Belastung", "Belastungen") + QStringLiteral(" ignoriert");
+    return text;
+}
+
+QString verbuchungsText(const VerbuchungsBericht &bericht)
+{
+    QString text = QStringLiteral("%1 Rechnungen als bezahlt markiert.").arg(bericht.markiert);
+    if (bericht.wiederOffen)
+        text += QLatin1Char(' ') + anzahl(bericht.wiederOffen, "Rechnung ist", "Rechnungen sind")
+                + QStringLiteral(" nach einem Storno wieder offen.");
+    return text;
 }

@@ -331,7 +331,8 @@ void assignReference(QrBillData &bill, bool qrIban, const ReferenzQuelle &quelle
     if (qrIban) {
         bill.referenceType = QStringLiteral("QRR");
         bill.reference = qrReferenzFuerAuftrag(quelle);
-    } else if (quelle.nummeriert) {
+    } else if (quelle.auftragID > 0) {
+        // Unnumbered orders too: without a reference no payment could ever be matched.
         bill.referenceType = QStringLiteral("SCOR");
         bill.reference = scorFuerAuftrag(quelle);
     } else {

@@ -68,8 +68,8 @@ QString qrReferenzFuerAuftrag(const ReferenzQuelle &quelle);
 QString scorFuerAuftrag(const ReferenzQuelle &quelle);
 
 // Sets referenceType and reference by the account the company chose: with a QR-IBAN "QRR"
-// (qrReferenzFuerAuftrag); with another IBAN "SCOR" for a numbered order, else "NON" with
-// no reference.
+// (qrReferenzFuerAuftrag); with another IBAN "SCOR" (scorFuerAuftrag, numbered or not); "NON"
+// with no reference only where no order exists (auftragID 0).
 void assignReference(QrBillData &bill, bool qrIban, const ReferenzQuelle &quelle);
 
 // The fields of a payload text as buildPayload() wrote them: what the payment part prints,

@@ -258,6 +258,9 @@ const BrokenSet brokenSets[] = {
      "Abbruch BLOB bei: artefact_2.HTML"},
     {"MissingTableFile", [](const QDir &d) { QFile::remove(in(d, "einheiten.txt")); },
      "einheiten.txt kann nicht gelesen werden"},
+    // A set whose orders carry the reference column was written with its payments.
+    {"MissingPaymentsFile", [](const QDir &d) { QFile::remove(in(d, "zahlungen.txt")); },
+     "zahlungen.txt kann nicht gelesen werden"},
     {"TruncatedAtLineEnd",
      [](const QDir &d) {
          rewrite(in(d, "auftragItems.txt"), [](QByteArray b) { return b.left(b.lastIndexOf("END")); });
@@ -617,6 +620,46 @@ TEST(BackupCrossDialectMysql, TextTooLongForTheServerColumnRefused)
             << e.message().toStdString();
     }
     EXPECT_EQ(dumpTables(*cloud), before);
+}
+
+// A set written before the payments table: no zahlungen.txt and orders without the
+// reference column. It restores, the payments of the replaced database go, and the
+// restored invoices get their references so that payments still find them.
+TEST(BackupOlderSet, WithoutPaymentsRestoresAndFillsTheReferences)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    QStringList payload;
+    for (int i = 0; i < 31; ++i)
+        payload << QString();
+    payload[27] = QStringLiteral("SCOR");
+    payload[28] = QStringLiteral("RF25A7");
+    {
+        auto source = builtDb(TestDb::Dialect::SQLite);
+        source->exec(QStringLiteral("INSERT INTO auftraege (auftragID, auftragName, rechnungErstellt, "
+                                    "rechnungQRCodeText, adminOwner, adminGruppe) VALUES (7, 'Alt', 1, :P, 'gast', "
+                                    "'sys1')"),
+                     {QStringLiteral("P"), payload.join(QStringLiteral("\r\n"))});
+        BackupSet::backupToDirectory(connectionOf(*source), dir.path());
+    }
+    makeUnlisted(d);
+    QFile::remove(in(d, "zahlungen.txt"));
+    rewrite(in(d, "auftraege.txt"), [](QByteArray b) {
+        // Drop the last column, the reference, from the header and every row.
+        QList<QByteArray> zeilen = b.split('\n');
+        for (QByteArray &z : zeilen)
+            if (!z.startsWith("END") && z.contains(','))
+                z = z.left(z.lastIndexOf(',')) + (z.endsWith('\r') ? "\r" : "");
+        return zeilen.join('\n');
+    });
+
+    auto target = builtDb(TestDb::Dialect::SQLite);
+    target->exec(QStringLiteral("INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, "
+                                "bankReferenz) VALUES (99, 100, 'CHF', '2026-01-01', 'CH', 'X1')"));
+    BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT COUNT(*) FROM zahlungen")).toInt(), 0);
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT zahlungsReferenz FROM auftraege WHERE auftragID = 7")).toString(),
+              QStringLiteral("RF25A7"));
 }
 
 } // namespace

@@ -545,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "00 00000 00000 00420 00000 00011", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
         PdfCase{"IbanMitGlaeubigerreferenz", QString(), true, QStringLiteral("1505.00"), "1 505.00", "1'505.00", "SCOR",
                 "RF", QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
-        PdfCase{"IbanOhneNummer", QString(), false, QStringLiteral("0.05"), "0.05", "0.05", "NON", "",
+        PdfCase{"IbanOhneNummer", QString(), false, QStringLiteral("0.05"), "0.05", "0.05", "SCOR", "RF",
                 QStringLiteral("Luca D'Amico\r\nSeeweg 3\r\n6003 Luzern")},
         PdfCase{"SiebenZeiligeAdresseMitUmlauten", kQrIban, true, QStringLiteral("1505.00"), "1 505.00", "1'505.00", "QRR",
                 "00 00000 00000 00420 00000 00011",
@@ -632,11 +632,6 @@ TEST_P(Referenzen, DifferForEveryOrderPassTheirCheckDigitsAndStayStable)
             ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d));
             const QString type = d.bill.referenceType;
             const QString reference = d.payload.split(QStringLiteral("\r\n")).value(28);
-            if (!c.qrIban && !a.nummerieren) {
-                EXPECT_EQ(type, QStringLiteral("NON"));
-                EXPECT_TRUE(reference.isEmpty());
-                continue;
-            }
             EXPECT_EQ(type, c.qrIban ? QStringLiteral("QRR") : QStringLiteral("SCOR"));
             EXPECT_TRUE(isValidReference(type, reference)) << reference.toStdString();
             if (c.qrIban) {
@@ -648,7 +643,7 @@ TEST_P(Referenzen, DifferForEveryOrderPassTheirCheckDigitsAndStayStable)
             seen.insert(reference, id);
         }
     }
-    EXPECT_EQ(seen.size(), c.qrIban ? 9 : 6);
+    EXPECT_EQ(seen.size(), 9) << "every order gets a reference of its own, numbered or not";
 
     // Created again, an invoice keeps its reference.
     const qint64 again = orders.first();

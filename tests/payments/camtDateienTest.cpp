@@ -146,6 +146,16 @@ QByteArray gueltig()
     return minimal(QStringLiteral("camt.054.001.08"));
 }
 
+// 300,000 party elements one inside the other (3.3 MB) between the given tags, placed
+// before the given text of a valid file.
+QByteArray verschachtelt(const char *vor, const QByteArray &oeffnen, const QByteArray &schliessen)
+{
+    QByteArray x = gueltig();
+    const QByteArray bombe = oeffnen + QByteArray("<Pty>").repeated(300000) + "<Nm>Anna</Nm>"
+                             + QByteArray("</Pty>").repeated(300000) + schliessen;
+    return x.insert(x.indexOf(vor), bombe);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, KaputteDateien,
     testing::Values(
@@ -171,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                                         QStringLiteral("12.03.2026"));
                      },
                      "Buchungsdatum"},
+        // The payer's name is read through nested parties: read as they come, they would
+        // exhaust the stack; skipped, they must not pass either.
+        KaputteDatei{"VerschachtelteParteien",
+                     [] {
+                         return verschachtelt("</Ntry>", "<NtryDtls><TxDtls><RltdPties><Dbtr>",
+                                              "</Dbtr></RltdPties></TxDtls></NtryDtls>");
+                     },
+                     "zu tief verschachtelt"},
+        KaputteDatei{"VerschachtelungImUebergangenenTeil",
+                     [] { return verschachtelt("<Ntry>", "<Unbekannt>", "</Unbekannt>"); }, "zu tief verschachtelt"},
         KaputteDatei{"FuenfzigMegabyte",
                      [] {
                          QByteArray x = gueltig();

@@ -65,6 +65,8 @@ TEST_P(ZahlungenImport, MarksExactlyTheMatchedInvoicesWithTheirBookingDate)
     const QList<Erwartet> erwartet = {{s.a, ZahlungsErgebnis::Bezahlt, 0},
                                       {s.b, ZahlungsErgebnis::Teilzahlung, 12000},
                                       {0, ZahlungsErgebnis::Unbekannt, 0},
+                                      {0, ZahlungsErgebnis::Belastung, 0},
+                                      {0, ZahlungsErgebnis::StornoOhneZahlung, 0},
                                       {s.c, ZahlungsErgebnis::Ueberzahlt, 500},
                                       {s.e, ZahlungsErgebnis::BereitsBezahlt, 0},
                                       {0, ZahlungsErgebnis::OhneReferenz, 0}};

@@ -112,7 +112,8 @@ TEST_F(PaymentPdf, CreditorReferenceInGroupsOfFourAndNoReferenceWithoutNumbering
     EXPECT_TRUE(t.contains(QStringLiteral("1 234 567.85"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("CH93 0076 2011 6238 5295 7"))) << t.toStdString();
 
-    assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00012 34567"), false, QString()});
+    // Only a bill that belongs to no order goes without a reference.
+    assignReference(bill, false, ReferenzQuelle{0, QStringLiteral("00012 34567"), false, QString()});
     bill.unstructuredMessage.clear();
     t = text(write(bill, QStringLiteral("non.pdf")));
     EXPECT_FALSE(t.contains(QStringLiteral("Referenz"))) << t.toStdString();

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     123456785, "00000 00000", false, "00000 00000", "",
                     {"SPC", "0200", "1", "LI21088100002324013AA", "S", "Treuhand Frick AG", "Städtle", "3", "9490",
                      "Vaduz", "LI", "", "", "", "", "", "", "", "1234567.85", "CHF", "S", "Hans Meier", "Dorfstrasse",
-                     "1", "8610", "Uster", "CH", "NON", "", "00000 00000", "EPD"}},
+                     "1", "8610", "Uster", "CH", "SCOR", "RF25A7", "00000 00000", "EPD"}},
         PayloadCase{"UmlautsAndApostrophes", "CH93 0076 2011 6238 5295 7",
                     "Bäckerei Kröpfli & Söhne\nHauptgasse 7\n3280 Murten",
                     "Zoë D'Amico-Müller\nChemin de l'Église 3\n1700 Fribourg", 150500, "00000 00007", true,
@@ -230,7 +230,13 @@ TEST(References, ChoiceFollowsAccountAndNumbering)
     EXPECT_EQ(bill.reference, QStringLiteral("RF5242A7"));
     EXPECT_TRUE(isValidReference(bill.referenceType, bill.reference));
 
+    // Unnumbered on an ordinary IBAN: still a reference, built from the order key alone.
     assignReference(bill, false, ReferenzQuelle{7, QStringLiteral("00000 00042"), false, QString()});
+    EXPECT_EQ(bill.referenceType, QStringLiteral("SCOR"));
+    EXPECT_EQ(bill.reference, creditorReference(QStringLiteral("A7")));
+    EXPECT_TRUE(isValidReference(bill.referenceType, bill.reference));
+
+    assignReference(bill, false, ReferenzQuelle{0, QString(), false, QString()});
     EXPECT_EQ(bill.referenceType, QStringLiteral("NON"));
     EXPECT_TRUE(bill.reference.isEmpty());
 }

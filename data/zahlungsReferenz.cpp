@@ -1,0 +1,120 @@
+#include "data/zahlungsReferenz.h"
+
+#include "core/appError.h"
+#include "data/dbConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+namespace {
+
+constexpr int kFeldReferenzTyp = 27;
+constexpr int kFeldReferenz = 28;
+constexpr int kSeite = 500;
+
+[[noreturn]] void fehler(const QSqlQuery &q)
+{
+    throw AppError(QStringLiteral("Die Zahlungsreferenzen der Rechnungen können nicht eingetragen werden: ")
+                   + q.lastError().text());
+}
+
+} // namespace
+
+int qrPayloadFelder(QStringView payload, QStringView *felder, int anzahl)
+{
+    // Walks to the lines needed without splitting the rest.
+    int feld = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= payload.size() && feld < anzahl; ++i) {
+        if (i == payload.size() || payload[i] == QLatin1Char('\n')) {
+            QStringView f = payload.mid(start, i - start);
+            if (f.endsWith(QLatin1Char('\r')))
+                f.chop(1);
+            felder[feld++] = f;
+            start = i + 1;
+        }
+    }
+    return feld;
+}
+
+QString zahlungsReferenzAusPayload(QStringView payload)
+{
+    QStringView felder[kFeldReferenz + 1];
+    if (qrPayloadFelder(payload, felder, kFeldReferenz + 1) <= kFeldReferenz)
+        return QString();
+    const QStringView typ = felder[kFeldReferenzTyp].trimmed();
+    if (typ != QLatin1String("QRR") && typ != QLatin1String("SCOR"))
+        return QString();
+    QString ref;
+    for (QChar c : felder[kFeldReferenz])
+        if (!c.isSpace())
+            ref += c.toUpper();
+    return ref;
+}
+
+qint64 zahlungsReferenzenNachtragen(DbConnection &db)
+{
+    db.connect();
+    const QSqlDatabase sql = db.database();
+    qint64 gefuellt = 0;
+    qint64 nach = 0;
+    for (;;) {
+        // Keyset pages over the primary key: each page costs the same at any size. The
+        // reference is tested through a function so that no database walks its index of
+        // empty references (every order without an invoice) instead.
+        QSqlQuery lesen(sql);
+        lesen.setForwardOnly(true);
+        if (!lesen.prepare(QStringLiteral("SELECT auftragID, rechnungQRCodeText FROM auftraege WHERE auftragID > ? "
+                                          "AND rechnungErstellt = 1 AND COALESCE(zahlungsReferenz, '') = '' "
+                                          "ORDER BY auftragID LIMIT ")
+                           + QString::number(kSeite)))
+            fehler(lesen);
+        lesen.addBindValue(nach);
+        if (!lesen.exec())
+            fehler(lesen);
+        QVector<std::pair<qint64, QString>> seite;
+        int gelesen = 0;
+        while (lesen.next()) {
+            ++gelesen;
+            nach = lesen.value(0).toLongLong();
+            const QString ref = zahlungsReferenzAusPayload(lesen.value(1).toString());
+            if (!ref.isEmpty())
+                seite.append({nach, ref});
+        }
+        lesen.finish();
+        if (!seite.isEmpty()) {
+            // One statement per page: a distant server answers each after a network delay.
+            QString faelle, ids;
+            for (int i = 0; i < seite.size(); ++i) {
+                faelle += QStringLiteral(" WHEN ? THEN ?");
+                ids += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            }
+            QSqlQuery schreiben(sql);
+            if (!schreiben.prepare(QStringLiteral("UPDATE auftraege SET zahlungsReferenz = CASE auftragID") + faelle
+                                   + QStringLiteral(" END WHERE zahlungsReferenz IS NULL AND auftragID IN (") + ids
+                                   + QLatin1Char(')')))
+                fehler(schreiben);
+            for (const auto &[id, ref] : seite) {
+                schreiben.addBindValue(id);
+                schreiben.addBindValue(ref);
+            }
+            for (const auto &p : seite)
+                schreiben.addBindValue(p.first);
+            std::optional<DbTransaction> transaktion;
+            if (!db.inTransaction())
+                transaktion.emplace(db);
+            if (!schreiben.exec())
+                fehler(schreiben);
+            gefuellt += schreiben.numRowsAffected();
+            if (transaktion)
+                transaktion->commit();
+        }
+        if (gelesen < kSeite)
+            break;
+    }
+    return gefuellt;
+}

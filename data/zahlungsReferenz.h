@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class DbConnection;
+
+// The first lines of a stored QR payload (lines end with CR LF or LF), as views into it, up
+// to anzahl; answers how many were found.
+int qrPayloadFelder(QStringView payload, QStringView *felder, int anzahl);
+
+// The payment reference an invoice's stored QR payload carries (its 29th line), without
+// blanks and in upper case; empty for a bill without reference ("NON") or a text that is
+// no bill. This is what auftraege.zahlungsReferenz holds, so that a payment finds its
+// invoice through an index instead of reading every invoice.
+QString zahlungsReferenzAusPayload(QStringView payload);
+
+// Fills auftraege.zahlungsReferenz from the stored payloads of the invoices where it is
+// still empty, a page of orders at a time (in its own transaction unless the connection is
+// in one already). Safe to run again after a kill or from two programs at once: it only
+// writes where the column is still empty, and writes the same value. Answers the number of
+// invoices filled. Errors reach the caller as AppError.
+qint64 zahlungsReferenzenNachtragen(DbConnection &db);
