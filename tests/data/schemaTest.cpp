@@ -72,7 +72,7 @@ TEST_P(SchemaTest, OlderCustomerTableGetsTheLanguageGermanForEveryone)
     build();
     db->exec(QStringLiteral("DROP TABLE kunden"));
     QString old = createTableText(QStringLiteral("kunden"), db->isMySql());
-    old.replace(QStringLiteral(" sprache CHAR(2) DEFAULT 'de',"), QString());
+    old.remove(QRegularExpression(QStringLiteral(" sprache (VAR)?CHAR\\(2\\) DEFAULT 'de',")));
     ASSERT_FALSE(old.contains(QStringLiteral("sprache")));
     db->exec(old);
     db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) VALUES('Alt AG', 'anna', 'maler')"));
