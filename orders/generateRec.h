@@ -50,6 +50,8 @@ struct generateRec
     // Date or period of the supply as printed: "Leistungsdatum: 01.03.2024" or
     // "Leistungszeitraum: 01.03.2024 – 15.03.2024"; empty without dated items.
     QString leistungsZeile;
+    // The customer's language ("de", "fr", "it", "en") of the fixed texts and the payment part.
+    QString sprache = QStringLiteral("de");
 };
 
 // "%.*d" with precision 10, split after five characters: 42 -> "00000 00042".

@@ -15,6 +15,7 @@
 #include "core/mwst.h"
 #include "core/appError.h"
 #include "core/textUtils.h"
+#include "doctexts/docTexts.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     requireReadableAddress(d.rec.kundeMitCRLF,
                            QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
     d.rec.auftragID = auftragID;
+    d.rec.sprache = kundenSprache(ls, auftrag.value(QStringLiteral("kundenID")));
     d.items = readRechnungItems(ls, auftragID);
-    d.rec.leistungsZeile = leistungsZeile(d.items);
+    d.rec.leistungsZeile = leistungsZeile(d.items, d.rec.sprache);
     if (d.rec.mwstPflicht)
         pruefeMwst(d.rec, d.items);
     d.bill = generateQRCodeRechnung(d.rec, d.items);
@@ -114,7 +116,20 @@ void insertDokumente(DbConnection &connection, const RechnungDokumente &d, qint6
 
 } // namespace
 
-QString leistungsZeile(const QList<RechnungItem> &items)
+QString kundenSprache(Tlokal_settings &ls, const QVariant &kundenID)
+{
+    if (kundenID.isNull())
+        return DocTexts::normalisiert(QString());
+    DbQuery q(QStringLiteral("rechnungSprache"), &connectionOf(ls));
+    q.setSql(QStringLiteral("SELECT sprache FROM ") + ls.KundenTabName + QStringLiteral(" WHERE kundenID = :ID"));
+    q.setParam(QStringLiteral("ID"), kundenID);
+    q.open();
+    const QString sprache = q.eof() ? QString() : q.asString(QStringLiteral("sprache"));
+    q.close();
+    return DocTexts::normalisiert(sprache);
+}
+
+QString leistungsZeile(const QList<RechnungItem> &items, const QString &sprache)
 {
     QDate erster;
     QDate letzter;
@@ -128,9 +143,12 @@ QString leistungsZeile(const QList<RechnungItem> &items)
     }
     if (!erster.isValid())
         return QString();
+    const DocTexts t(sprache);
     if (erster == letzter)
-        return QStringLiteral("Leistungsdatum: ") + displayDate(erster);
-    return QStringLiteral("Leistungszeitraum: ") + displayDate(erster) + QStringLiteral(" – ") + displayDate(letzter);
+        return t.text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", "Leistungsdatum:")) + QLatin1Char(' ')
+               + displayDate(erster);
+    return t.text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", "Leistungszeitraum:")) + QLatin1Char(' ')
+           + displayDate(erster) + QStringLiteral(" – ") + displayDate(letzter);
 }
 
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID)
