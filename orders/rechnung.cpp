@@ -44,7 +44,11 @@ void openMandant(Tlokal_settings &ls, DbQuery &q)
 
 void openAuftrag(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
 {
-    q.setSql(QStringLiteral("SELECT * FROM ") + ls.auftragTabName + QStringLiteral(" WHERE auftragID = :ID"));
+    // The customer's language comes with the order: on a cloud database each statement is a
+    // round trip.
+    q.setSql(QStringLiteral("SELECT a.*, (SELECT k.sprache FROM ") + ls.KundenTabName
+             + QStringLiteral(" k WHERE k.kundenID = a.kundenID) AS kundenSprache FROM ") + ls.auftragTabName
+             + QStringLiteral(" a WHERE a.auftragID = :ID"));
     q.setInteger(QStringLiteral("ID"), auftragID);
     q.open();
     if (q.eof())
@@ -84,7 +88,7 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     requireReadableAddress(d.rec.kundeMitCRLF,
                            QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
     d.rec.auftragID = auftragID;
-    d.rec.sprache = kundenSprache(ls, auftrag.value(QStringLiteral("kundenID")));
+    d.rec.sprache = DocTexts::normalisiert(auftrag.asString(QStringLiteral("kundenSprache")));
     d.items = readRechnungItems(ls, auftragID);
     d.rec.leistungsZeile = leistungsZeile(d.items, d.rec.sprache);
     if (d.rec.mwstPflicht)
@@ -115,19 +119,6 @@ void insertDokumente(DbConnection &connection, const RechnungDokumente &d, qint6
 }
 
 } // namespace
-
-QString kundenSprache(Tlokal_settings &ls, const QVariant &kundenID)
-{
-    if (kundenID.isNull())
-        return DocTexts::normalisiert(QString());
-    DbQuery q(QStringLiteral("rechnungSprache"), &connectionOf(ls));
-    q.setSql(QStringLiteral("SELECT sprache FROM ") + ls.KundenTabName + QStringLiteral(" WHERE kundenID = :ID"));
-    q.setParam(QStringLiteral("ID"), kundenID);
-    q.open();
-    const QString sprache = q.eof() ? QString() : q.asString(QStringLiteral("sprache"));
-    q.close();
-    return DocTexts::normalisiert(sprache);
-}
 
 QString leistungsZeile(const QList<RechnungItem> &items, const QString &sprache)
 {

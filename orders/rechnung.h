@@ -29,9 +29,6 @@ struct RechnungDokumente
 // In the customer's language (sprache as stored with the customer).
 QString leistungsZeile(const QList<RechnungItem> &items, const QString &sprache = QString());
 
-// The language stored with the customer kundenID ("de" when the customer is gone or has none).
-QString kundenSprache(Tlokal_settings &ls, const QVariant &kundenID);
-
 // The items of an order as the item query of the session delivers them (by kind, then date).
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID);
 
