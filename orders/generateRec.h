@@ -63,6 +63,9 @@ QString rechnungsNummerText(const QVariant &stored);
 // "<br/>".
 QString htmlMitBreaks(const QString &text, const QString &crlf);
 
+// The bank line of the HTML invoice (markup) with its labels in the record's language.
+QString zahlInfoText(const generateRec &rec);
+
 // Fills the record from the company row and the order row (both queries on their current
 // row). heute is the day of creation.
 generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, const QString &crlf,

@@ -89,6 +89,7 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
                            QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
     d.rec.auftragID = auftragID;
     d.rec.sprache = DocTexts::normalisiert(auftrag.asString(QStringLiteral("kundenSprache")));
+    d.rec.zahlInfo = zahlInfoText(d.rec);
     d.items = readRechnungItems(ls, auftragID);
     d.rec.leistungsZeile = leistungsZeile(d.items, d.rec.sprache);
     if (d.rec.mwstPflicht)

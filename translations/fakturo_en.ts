@@ -50,6 +50,18 @@
 <context>
     <name>Rechnung</name>
     <message>
+        <source>Konto</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Bank</source>
+        <translation>Bank</translation>
+    </message>
+    <message>
+        <source>Kontoinhaber</source>
+        <translation>Account holder</translation>
+    </message>
+    <message>
         <source>Rechnung</source>
         <translation>Invoice</translation>
     </message>

@@ -50,6 +50,18 @@
 <context>
     <name>Rechnung</name>
     <message>
+        <source>Konto</source>
+        <translation>Compte</translation>
+    </message>
+    <message>
+        <source>Bank</source>
+        <translation>Banque</translation>
+    </message>
+    <message>
+        <source>Kontoinhaber</source>
+        <translation>Titulaire du compte</translation>
+    </message>
+    <message>
         <source>Rechnung</source>
         <translation>Facture</translation>
     </message>

@@ -50,6 +50,18 @@
 <context>
     <name>Rechnung</name>
     <message>
+        <source>Konto</source>
+        <translation>Conto</translation>
+    </message>
+    <message>
+        <source>Bank</source>
+        <translation>Banca</translation>
+    </message>
+    <message>
+        <source>Kontoinhaber</source>
+        <translation>Titolare del conto</translation>
+    </message>
+    <message>
         <source>Rechnung</source>
         <translation>Fattura</translation>
     </message>

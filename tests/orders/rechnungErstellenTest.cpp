@@ -378,7 +378,9 @@ TEST_P(RechnungErstellenTest, ReadsTheCustomersLanguageAndFallsBackToGerman)
     EXPECT_EQ(d.rec.sprache, QStringLiteral("fr"));
     EXPECT_TRUE(d.html.contains(QStringLiteral("<b>Facture n°:</b> 42 – Commande du 01.03.2024<br>Date de la prestation: ")))
         << d.html.toStdString();
-    EXPECT_TRUE(d.html.contains(QStringLiteral("<u>Coordonnées bancaires</u>")));
+    EXPECT_TRUE(d.html.contains(QStringLiteral("<u>Coordonnées bancaires</u><br>IBAN: CH93 0076 2011 6238 5295 7 , "
+                                               "Compte: 80-151-4 , Banque: Zürcher Kantonalbank , Titulaire du compte: ")))
+        << d.html.toStdString();
     EXPECT_FALSE(d.html.contains(QStringLiteral("Rechnungstotal")));
     for (const qint64 id : {unbekannt, ohneKunde}) {
         ASSERT_TRUE(RechnungErstellen(ls(), id, &d, QDate(2024, 3, 5)));
