@@ -7,8 +7,11 @@
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
 #include "mail/mailText.h"
+#include "doctexts/docTexts.h"
 
 namespace {
+
+#define MT(t, source) (t).text("RechnungMail", QT_TRANSLATE_NOOP("RechnungMail", source))
 
 QString platzhalter(QString text, const QString &i1, const QString &i2, const QString &i3)
 {
@@ -30,6 +33,57 @@ MailTeil textTeil(const QString &text, const QString &dateiName, bool inlineTeil
     return {text.toUtf8(), dateiName, QStringLiteral("text/plain; charset=UTF-8"), inlineTeil};
 }
 
+// A number or order name as part of a file name: letters, digits, '-' and '.' stay, every
+// other run of characters (slashes, colons, blanks) becomes one '_'.
+QString dateiNamenTeil(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.simplified()) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.'))
+            out += c;
+        else if (!out.endsWith(QLatin1Char('_')))
+            out += QLatin1Char('_');
+    }
+    while (out.startsWith(QLatin1Char('.')) || out.startsWith(QLatin1Char('_')))
+        out.remove(0, 1);
+    out = out.left(60);
+    while (out.endsWith(QLatin1Char('_')) || out.endsWith(QLatin1Char('.')))
+        out.chop(1);
+    return out.isEmpty() ? QStringLiteral("Auftrag") : out;
+}
+
+// Stored multi-line texts carry the session's line break; the mail's text uses '\n'.
+QString zeilen(QString text, const QString &crlf)
+{
+    if (!crlf.isEmpty())
+        text.replace(crlf, QStringLiteral("\n"), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return printableText(text).trimmed();
+}
+
+struct Signatur
+{
+    QString name;
+    QString adresse;
+    QString telefon;
+    QString email;
+};
+
+QString signaturText(const Signatur &s, const DocTexts &t)
+{
+    QStringList zeilenListe;
+    // The stored address often starts with the company's name already.
+    if (!s.name.trimmed().isEmpty() && !s.adresse.startsWith(s.name.trimmed()))
+        zeilenListe << s.name.trimmed();
+    if (!s.adresse.isEmpty())
+        zeilenListe << s.adresse;
+    if (!s.telefon.trimmed().isEmpty())
+        zeilenListe << MT(t, "Telefon") + QStringLiteral(" ") + s.telefon.trimmed();
+    if (!s.email.trimmed().isEmpty())
+        zeilenListe << s.email.trimmed();
+    return zeilenListe.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute,
@@ -37,7 +91,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
 {
     DbQuery q(QStringLiteral("rechnungMail"), ls.any_QY->connection());
     q.setSql(QStringLiteral("SELECT name, email, smtpHost, smtpPort, smtpTransport, postfachBenutzername, "
-                            "postfachPasswort, emailKopie, emailRechnungsDaten FROM ")
+                            "postfachPasswort, emailKopie, emailRechnungsDaten, adresse, telefon FROM ")
              + ls.mandantTabName + QStringLiteral(" WHERE user = :user"));
     q.setParam(QStringLiteral("user"), ls.user);
     q.execute();
@@ -56,10 +110,14 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     const bool kopie = q.asBoolean(QStringLiteral("emailKopie"));
     m.mitDaten = q.asBoolean(QStringLiteral("emailRechnungsDaten"));
     m.konto.pruefen();
+    const Signatur signatur{q.asString(QStringLiteral("name")), zeilen(q.asString(QStringLiteral("adresse")), ls.crlfC),
+                            printableText(q.asString(QStringLiteral("telefon"))), sender.adresse};
 
-    q.setSql(QStringLiteral("SELECT auftragName, kundenName, kundenEmail, total, istOfferte, rechnungErstelltAm, "
-                            "auftragErstellt FROM ")
-             + ls.auftragTabName + QStringLiteral(" WHERE auftragID = :id"));
+    q.setSql(QStringLiteral("SELECT a.auftragName, a.kundenName, a.kundenEmail, a.total, a.istOfferte, "
+                            "a.rechnungErstelltAm, a.auftragErstellt, a.kundenAnredeText, a.kundenGrussText, "
+                            "a.rechnungNummerieren, a.rechnungsNextNummer, k.sprache FROM ")
+             + ls.auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls.KundenTabName
+             + QStringLiteral(" k ON k.kundenID = a.kundenID WHERE a.auftragID = :id"));
     q.clearParams();
     q.setParam(QStringLiteral("id"), auftragID);
     q.execute();
@@ -75,18 +133,35 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     const QString i1 = q.asDate(QStringLiteral("rechnungErstelltAm")).toString(QStringLiteral("dd.MM.yyyy"));
     const QString i2 = Money::fromVariant(q.value(QStringLiteral("total"))).toSql();
     const QString erstellt = q.asDateTime(QStringLiteral("auftragErstellt")).date().toString(QStringLiteral("dd.MM.yyyy"));
+    const DocTexts t(q.asString(QStringLiteral("sprache")));
+    const QString anrede = zeilen(q.asString(QStringLiteral("kundenAnredeText")), ls.crlfC);
+    const QString gruss = zeilen(q.asString(QStringLiteral("kundenGrussText")), ls.crlfC);
+    const QString betragText = QStringLiteral("CHF ") + Money::fromVariant(q.value(QStringLiteral("total"))).display(0);
+    const bool nummeriert = q.asBoolean(QStringLiteral("rechnungNummerieren"));
+    const QString nummer = nummeriert ? q.asString(QStringLiteral("rechnungsNextNummer")).trimmed() : QString();
     q.close();
 
-    const QString ersterTeil = i1 + QStringLiteral("__Rechnung.html");
+    // The name the customer files the invoice under: its number, or the order's name.
+    const QString dateiStamm = QStringLiteral("Rechnung_") + dateiNamenTeil(nummer.isEmpty() ? auftragName : nummer);
+    QString satz = nummer.isEmpty()
+                       ? MT(t, "im Anhang erhalten Sie unsere Rechnung zum Auftrag „%1“ über %2.").arg(auftragName, betragText)
+                       : MT(t, "im Anhang erhalten Sie unsere Rechnung Nr. %1 über %2.").arg(nummer, betragText);
+    QStringList absaetze;
+    if (!anrede.isEmpty())
+        absaetze << anrede;
+    absaetze << satz + QLatin1Char(' ') + MT(t, "Wir danken Ihnen für Ihren Auftrag.");
+    if (!gruss.isEmpty())
+        absaetze << gruss;
+    absaetze << signaturText(signatur, t);
+    const QString brief = absaetze.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+    const QString ersterTeil = dateiStamm + QStringLiteral(".txt");
     m.rechnung.von = sender;
     m.rechnung.an = {kunde};
     if (kopie)
         m.rechnung.an << sender;
-    m.rechnung.betreff = platzhalter(QStringLiteral("Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:"), i1, i2, auftragName);
-    m.rechnung.teile << textTeil(
-        platzhalter(QStringLiteral("Im Anhang finden Sie die Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:"), i1, i2,
-                    auftragName),
-        ersterTeil, true);
+    m.rechnung.betreff =
+        platzhalter(MT(t, "Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:"), i1, i2, auftragName);
+    m.rechnung.teile << textTeil(brief, ersterTeil, true);
 
     DbQuery &pdf = *ls.artefactTyp_QY;
     pdf.clearParams();
@@ -103,8 +178,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
                                       "verschickt. Bitte zuerst „Rechnung erstellen“ wählen.")
                            .arg(auftragName));
     m.rechnung.teile << MailTeil{pdfBytes,
-                                 heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("rechnung_ID_")
-                                     + QString::number(auftragID) + QStringLiteral(".pdf"),
+                                 dateiStamm + QStringLiteral(".pdf"),
                                  QStringLiteral("application/pdf"), false};
 
     if (m.mitDaten) {
@@ -115,7 +189,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
         m.daten.teile << textTeil(platzhalter(QStringLiteral("Im Anhang finden Sie Daten zu der Rechnung vom :I1: im Betrag "
                                                              "von :I2: vom Auftrag :I3:"),
                                               i1, i2, auftragName),
-                                  ersterTeil, true);
+                                  QStringLiteral("Daten_") + ersterTeil, true);
         // The send date is what rechnungVerschicktAm will hold once the order is marked.
         const QString datei = QStringLiteral("Auftrag erstellt\tAuftrag Name\tKunden Name\tRechnugn verschickt Am\tTotal "
                                              "Betrag\r")
@@ -123,8 +197,8 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
                               + datenFeld(kundenName) + QLatin1Char('\t') + heute.toString(Qt::ISODate)
                               + QLatin1Char('\t') + i2;
         m.daten.teile << MailTeil{datei.toUtf8(),
-                                  heute.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("_Daten_zu_rechnung.txt"),
-                                  QStringLiteral("text/text; charset=UTF-8"), false};
+                                  QStringLiteral("Daten_") + dateiStamm + QStringLiteral(".tsv"),
+                                  QStringLiteral("text/tab-separated-values; charset=UTF-8"), false};
     }
     return m;
 }

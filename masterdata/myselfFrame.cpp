@@ -545,7 +545,8 @@ void Tmyself_Frame::emailCheck_BTClick()
     konto.pruefen();
 
     emailCode.verwerfen();
-    emailTestText_LB->show();
+    // The hint promises a mail: it may only show once the server took it.
+    emailTestText_LB->hide();
     const QString code = MailVerifikation::neuerCode();
     m_emailCheckLaeuft = true;
     emailCheck_BT->setEnabled(false);
@@ -561,6 +562,7 @@ void Tmyself_Frame::emailCheck_BTClick()
                 return;
             }
             emailCode.merken(code);
+            emailTestText_LB->show();
             status_LB->setText(QStringLiteral("EMail verschickt"));
         });
 }

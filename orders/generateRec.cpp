@@ -1,5 +1,6 @@
 #include "orders/generateRec.h"
 
+#include "doctexts/docTexts.h"
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
 #include "core/textUtils.h"
@@ -46,6 +47,17 @@ QString dateColumnText(const DbQuery &q, const QString &column, bool display = f
 
 } // namespace
 
+QString zahlInfoText(const generateRec &rec)
+{
+    const DocTexts t(rec.sprache);
+    const auto label = [&t](const char *source) { return t.text("Rechnung", source).toHtmlEscaped(); };
+    return QStringLiteral("IBAN: ") + rec.iban.toHtmlEscaped() + QStringLiteral(" , ")
+           + label(QT_TRANSLATE_NOOP("Rechnung", "Konto")) + QStringLiteral(": ") + rec.konto.toHtmlEscaped()
+           + QStringLiteral(" , ") + label(QT_TRANSLATE_NOOP("Rechnung", "Bank")) + QStringLiteral(": ")
+           + rec.bank.toHtmlEscaped() + QStringLiteral(" , ") + label(QT_TRANSLATE_NOOP("Rechnung", "Kontoinhaber"))
+           + QStringLiteral(": ") + rec.kontoinhaber;
+}
+
 generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, const QString &crlf,
                             const QDate &heute)
 {
@@ -68,9 +80,7 @@ generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, cons
     rec.kundeMitCRLF = auftrag.asString(QStringLiteral("kundenAdresse"));
     rec.kunde = htmlMitBreaks(rec.kundeMitCRLF, crlf);
     rec.refernzNummer = rec.rechnungsNextNummer;
-    rec.zahlInfo = QStringLiteral("IBAN: ") + rec.iban.toHtmlEscaped() + QStringLiteral(" , Konto: ")
-                   + rec.konto.toHtmlEscaped() + QStringLiteral(" , Bank: ") + rec.bank.toHtmlEscaped()
-                   + QStringLiteral(" , Kontoinhaber: ") + rec.kontoinhaber;
+    rec.zahlInfo = zahlInfoText(rec);
     rec.anredeText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenAnredeText")), crlf);
     rec.rechnungEndText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenEndText")), crlf);
     rec.grussText = htmlMitBreaks(auftrag.asString(QStringLiteral("kundenGrussText")), crlf);

@@ -50,6 +50,8 @@ struct generateRec
     // Date or period of the supply as printed: "Leistungsdatum: 01.03.2024" or
     // "Leistungszeitraum: 01.03.2024 – 15.03.2024"; empty without dated items.
     QString leistungsZeile;
+    // The customer's language ("de", "fr", "it", "en") of the fixed texts and the payment part.
+    QString sprache = QStringLiteral("de");
 };
 
 // "%.*d" with precision 10, split after five characters: 42 -> "00000 00042".
@@ -60,6 +62,9 @@ QString rechnungsNummerText(const QVariant &stored);
 // The stored text HTML-escaped, then every occurrence of crlf (any letter case) replaced by
 // "<br/>".
 QString htmlMitBreaks(const QString &text, const QString &crlf);
+
+// The bank line of the HTML invoice (markup) with its labels in the record's language.
+QString zahlInfoText(const generateRec &rec);
 
 // Fills the record from the company row and the order row (both queries on their current
 // row). heute is the day of creation.

@@ -15,6 +15,7 @@
 #include "core/mwst.h"
 #include "core/appError.h"
 #include "core/textUtils.h"
+#include "doctexts/docTexts.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ void openMandant(Tlokal_settings &ls, DbQuery &q)
 
 void openAuftrag(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
 {
-    q.setSql(QStringLiteral("SELECT * FROM ") + ls.auftragTabName + QStringLiteral(" WHERE auftragID = :ID"));
+    // The customer's language comes with the order: on a cloud database each statement is a
+    // round trip.
+    q.setSql(QStringLiteral("SELECT a.*, (SELECT k.sprache FROM ") + ls.KundenTabName
+             + QStringLiteral(" k WHERE k.kundenID = a.kundenID) AS kundenSprache FROM ") + ls.auftragTabName
+             + QStringLiteral(" a WHERE a.auftragID = :ID"));
     q.setInteger(QStringLiteral("ID"), auftragID);
     q.open();
     if (q.eof())
@@ -83,8 +88,10 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     requireReadableAddress(d.rec.kundeMitCRLF,
                            QStringLiteral("Kunde „%1“").arg(auftrag.asString(QStringLiteral("kundenName"))));
     d.rec.auftragID = auftragID;
+    d.rec.sprache = DocTexts::normalisiert(auftrag.asString(QStringLiteral("kundenSprache")));
+    d.rec.zahlInfo = zahlInfoText(d.rec);
     d.items = readRechnungItems(ls, auftragID);
-    d.rec.leistungsZeile = leistungsZeile(d.items);
+    d.rec.leistungsZeile = leistungsZeile(d.items, d.rec.sprache);
     if (d.rec.mwstPflicht)
         pruefeMwst(d.rec, d.items);
     d.bill = generateQRCodeRechnung(d.rec, d.items);
@@ -114,7 +121,7 @@ void insertDokumente(DbConnection &connection, const RechnungDokumente &d, qint6
 
 } // namespace
 
-QString leistungsZeile(const QList<RechnungItem> &items)
+QString leistungsZeile(const QList<RechnungItem> &items, const QString &sprache)
 {
     QDate erster;
     QDate letzter;
@@ -128,9 +135,12 @@ QString leistungsZeile(const QList<RechnungItem> &items)
     }
     if (!erster.isValid())
         return QString();
+    const DocTexts t(sprache);
     if (erster == letzter)
-        return QStringLiteral("Leistungsdatum: ") + displayDate(erster);
-    return QStringLiteral("Leistungszeitraum: ") + displayDate(erster) + QStringLiteral(" – ") + displayDate(letzter);
+        return t.text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", "Leistungsdatum:")) + QLatin1Char(' ')
+               + displayDate(erster);
+    return t.text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", "Leistungszeitraum:")) + QLatin1Char(' ')
+           + displayDate(erster) + QStringLiteral(" – ") + displayDate(letzter);
 }
 
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID)

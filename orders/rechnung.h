@@ -26,7 +26,8 @@ struct RechnungDokumente
 
 // "Leistungsdatum: DD.MM.YYYY" when the first and last day the items were supplied agree,
 // else "Leistungszeitraum: first – last"; empty when no item carries a day.
-QString leistungsZeile(const QList<RechnungItem> &items);
+// In the customer's language (sprache as stored with the customer).
+QString leistungsZeile(const QList<RechnungItem> &items, const QString &sprache = QString());
 
 // The items of an order as the item query of the session delivers them (by kind, then date).
 QList<RechnungItem> readRechnungItems(Tlokal_settings &ls, qint64 auftragID);

@@ -3,25 +3,28 @@
 #include "core/mwst.h"
 #include "core/textUtils.h"
 #include "orders/rechnungMwst.h"
+#include "doctexts/docTexts.h"
 
 #include <QHash>
 
 namespace {
 
+#define RT(t, source) (t).text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", source)).toHtmlEscaped()
+
 // The markup is kept as the stored invoices have always had it, quirks included.
 const char kTemplate[] =
     "<body><p class=\"adr\">:MANDANTADRESSE:</p><p class=\"adr1\">:KUNDENADRESSE:<br><br><br><br>:ORT: "
     ":DATUM:</p><p class=\"rech\">:BETREF:</p><p class=\"txt\">:ANREDETEXT:</p><p "
-    "class=\"bank\"><u>Bankverbindung</u><br>:BANK:</p><table><tr><td class=\"tarbWer\"><i>Wer</i></td><td "
-    "class=\"tarbHh\"><i>Menge</i></td><td class=\"tarbCHFHh\"><i>CHF/Stunde</i></td><td "
-    "class=\"tarbCHF\"><i>Betrag</i></td></tr><tr colspan=\"4\"> <td><hr></td/</tr>:TOOLS:<tr><td "
+    "class=\"bank\"><u>:TXBANK:</u><br>:BANK:</p><table><tr><td class=\"tarbWer\"><i>:TXWER:</i></td><td "
+    "class=\"tarbHh\"><i>:TXMENGE:</i></td><td class=\"tarbCHFHh\"><i>:TXPREIS:</i></td><td "
+    "class=\"tarbCHF\"><i>:TXBETRAG:</i></td></tr><tr colspan=\"4\"> <td><hr></td/</tr>:TOOLS:<tr><td "
     "colspan=\"4\" class=\"tarbWer\"><br><br><br><br>:ENDTEXT:<br><br>:GRUSSTEXT:</td></tr></table></body>";
 
-const char kMaterialHead[] = "<tr><td colspane=\"4\" class=\"tarbWer\"><br><u>Material/Anderes</u></td></tr>";
-const char kStaffHead[] = "<tr><td colspane=\"4\" class=\"tarbWer\"><u>Mitarbeiter</u></td></tr>";
+const char kMaterialHead[] = "<tr><td colspane=\"4\" class=\"tarbWer\"><br><u>:TXMATERIAL:</u></td></tr>";
+const char kStaffHead[] = "<tr><td colspane=\"4\" class=\"tarbWer\"><u>:TXSTAFF:</u></td></tr>";
 const char kTotalRow[] =
     "<tr><td colspane=\"4\" class=\"tarbWer\"><br/><br/><br/></td></tr><tr><td "
-    "class=\"tarbWer\"><b>Rechnungstotal<b></td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\"></td><td "
+    "class=\"tarbWer\"><b>:TXTOTAL:<b></td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\"></td><td "
     "class=\"tarbCHF\"><b>:TOTAL:<b></td></tr>";
 
 QString itemRow(const RechnungItem &item)
@@ -34,16 +37,36 @@ QString itemRow(const RechnungItem &item)
 }
 
 const char kMwstHead[] =
-    "<tr><td class=\"tarbWer\"><br><u>Mehrwertsteuer</u></td><td class=\"tarbHh\"></td><td "
-    "class=\"tarbCHFHh\"><br><i>Netto</i></td><td class=\"tarbCHF\"><br><i>MWST</i></td></tr>";
+    "<tr><td class=\"tarbWer\"><br><u>:TXMWSTHEAD:</u></td><td class=\"tarbHh\"></td><td "
+    "class=\"tarbCHFHh\"><br><i>:TXNETTO:</i></td><td class=\"tarbCHF\"><br><i>:TXMWST:</i></td></tr>";
 
-QString mwstRows(const generateRec &rec, const QList<RechnungItem> &items)
+QString fillTemplate(const QString &templ, const QHash<QString, QString> &values);
+
+// The fixed texts of the template in the customer's language, HTML-escaped.
+QHash<QString, QString> festeTexte(const DocTexts &t)
+{
+    return {
+        {QStringLiteral("TXBANK"), RT(t, "Bankverbindung")},
+        {QStringLiteral("TXWER"), RT(t, "Wer")},
+        {QStringLiteral("TXMENGE"), RT(t, "Menge")},
+        {QStringLiteral("TXPREIS"), RT(t, "CHF/Stunde")},
+        {QStringLiteral("TXBETRAG"), RT(t, "Betrag")},
+        {QStringLiteral("TXMATERIAL"), RT(t, "Material/Anderes")},
+        {QStringLiteral("TXSTAFF"), RT(t, "Mitarbeiter")},
+        {QStringLiteral("TXTOTAL"), RT(t, "Rechnungstotal")},
+        {QStringLiteral("TXNETTO"), RT(t, "Netto")},
+        {QStringLiteral("TXMWSTHEAD"), RT(t, "Mehrwertsteuer")},
+        {QStringLiteral("TXMWST"), RT(t, "MWST")},
+    };
+}
+
+QString mwstRows(const generateRec &rec, const QList<RechnungItem> &items, const QHash<QString, QString> &texte)
 {
     if (!rec.mwstPflicht)
         return QString();
-    QString rows = QLatin1String(kMwstHead);
+    QString rows = fillTemplate(QLatin1String(kMwstHead), texte);
     for (const MwstZeile &z : mwstAufstellung(items))
-        rows += QStringLiteral("<tr><td class=\"tarbWer\">MWST ") + mwst::satzText(z.satzHundertstel)
+        rows += QStringLiteral("<tr><td class=\"tarbWer\">") + texte.value(QStringLiteral("TXMWST")) + QLatin1Char(' ') + mwst::satzText(z.satzHundertstel)
                 + QStringLiteral(" %</td><td class=\"tarbHh\"></td><td class=\"tarbCHFHh\">") + z.netto.display(0)
                 + QStringLiteral("</td><td class=\"tarbCHF\">") + z.steuer.display(0) + QStringLiteral("</td></tr>");
     return rows;
@@ -79,13 +102,13 @@ QString fillTemplate(const QString &templ, const QHash<QString, QString> &values
 
 // The subject block: the invoice number as the PDF title shows it, the order's date and
 // the date or period of the supply that a VAT invoice must name.
-QString betreff(const generateRec &rec)
+QString betreff(const generateRec &rec, const DocTexts &t)
 {
     QString text;
     if (rec.rechnungNummerieren && !rec.rechnungsNummerGespeichert.isEmpty())
-        text = QStringLiteral("<b>Rechnung Nr:</b> ") + rec.rechnungsNummerGespeichert.toHtmlEscaped()
+        text = QStringLiteral("<b>") + RT(t, "Rechnung Nr:") + QStringLiteral("</b> ") + rec.rechnungsNummerGespeichert.toHtmlEscaped()
                + QStringLiteral(" – ");
-    text += QStringLiteral("Auftrag vom ") + rec.erledigtDatum.toHtmlEscaped();
+    text += RT(t, "Auftrag vom") + QLatin1Char(' ') + rec.erledigtDatum.toHtmlEscaped();
     if (!rec.leistungsZeile.isEmpty())
         text += QStringLiteral("<br>") + rec.leistungsZeile.toHtmlEscaped();
     return text;
@@ -95,26 +118,30 @@ QString betreff(const generateRec &rec)
 
 QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &items)
 {
+    const DocTexts t(rec.sprache);
+    const QHash<QString, QString> texte = festeTexte(t);
     QString staff;
     QString material;
     for (const RechnungItem &item : items)
         (item.istMitarbeiter ? staff : material) += itemRow(item);
     QString tools;
     if (!staff.isEmpty())
-        tools += QLatin1String(kStaffHead) + staff;
+        tools += fillTemplate(QLatin1String(kStaffHead), texte) + staff;
     if (!material.isEmpty())
-        tools += QLatin1String(kMaterialHead) + material;
-    tools += mwstRows(rec, items);
-    tools += fillTemplate(QLatin1String(kTotalRow), {{QStringLiteral("TOTAL"), rec.total.toHtmlEscaped()}});
+        tools += fillTemplate(QLatin1String(kMaterialHead), texte) + material;
+    tools += mwstRows(rec, items, texte);
+    QHash<QString, QString> totalWerte = texte;
+    totalWerte.insert(QStringLiteral("TOTAL"), rec.total.toHtmlEscaped());
+    tools += fillTemplate(QLatin1String(kTotalRow), totalWerte);
 
     QString mandant = rec.Mandant;
     if (rec.mwstPflicht && !rec.mwstNummer.isEmpty())
-        mandant += QStringLiteral("<br/>MWST-Nr.: ") + printableText(rec.mwstNummer).toHtmlEscaped();
-    const QHash<QString, QString> values{
+        mandant += QStringLiteral("<br/>") + RT(t, "MWST-Nr.:") + QLatin1Char(' ') + printableText(rec.mwstNummer).toHtmlEscaped();
+    QHash<QString, QString> values{
         {QStringLiteral("MANDANTADRESSE"), mandant},
         {QStringLiteral("DATUM"), rec.rechnungsDatum.toHtmlEscaped()},
         {QStringLiteral("KUNDENADRESSE"), rec.kunde},
-        {QStringLiteral("BETREF"), betreff(rec)},
+        {QStringLiteral("BETREF"), betreff(rec, t)},
         {QStringLiteral("ANREDETEXT"), rec.anredeText},
         {QStringLiteral("ENDTEXT"), rec.rechnungEndText},
         {QStringLiteral("GRUSSTEXT"), rec.grussText},
@@ -122,6 +149,7 @@ QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &
         {QStringLiteral("BANK"), rec.zahlInfo},
         {QStringLiteral("TOOLS"), tools},
     };
+    values.insert(texte);
     QString html = fillTemplate(QLatin1String(kTemplate), values);
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
     // The template holds no bidi controls; none of the values may bring one in.

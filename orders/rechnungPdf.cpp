@@ -7,6 +7,7 @@
 #include "core/mwst.h"
 #include "core/textUtils.h"
 #include "orders/rechnungMwst.h"
+#include "doctexts/docTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -19,6 +20,8 @@
 #include <QTextDocument>
 
 namespace {
+
+#define RT(t, source) (t).text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", source))
 
 // Positions are in PDF points from the top-left corner of an A4 page (595 x 842).
 constexpr qreal kX0 = 56;
@@ -81,7 +84,7 @@ struct TableRow
     const RechnungItem *item = nullptr;
 };
 
-QList<TableRow> tableRows(const QList<RechnungItem> &items)
+QList<TableRow> tableRows(const QList<RechnungItem> &items, const DocTexts &t)
 {
     // Items come ordered by kind; a heading marks each change of kind, the first run of
     // material/other items goes without one.
@@ -90,7 +93,7 @@ QList<TableRow> tableRows(const QList<RechnungItem> &items)
     for (const RechnungItem &item : items) {
         if (item.istMitarbeiter != previousStaff) {
             previousStaff = item.istMitarbeiter;
-            rows << TableRow{true, previousStaff ? QStringLiteral("Mitarbeiter") : QStringLiteral("Werkzeuge"),
+            rows << TableRow{true, previousStaff ? RT(t, "Mitarbeiter") : RT(t, "Werkzeuge"),
                              nullptr};
         }
         rows << TableRow{false, item.name, &item};
@@ -98,11 +101,13 @@ QList<TableRow> tableRows(const QList<RechnungItem> &items)
     return rows;
 }
 
-QString titleMarkup(const generateRec &rec)
+QString titleMarkup(const generateRec &rec, const DocTexts &t)
 {
-    QString title = rec.rechnungNummerieren ? QStringLiteral("<u><b>Rechnung Nr:</b> ")
-                                                  + rec.rechnungsNummerGespeichert.toHtmlEscaped() + QStringLiteral("</u>")
-                                            : QStringLiteral("<u><b>Rechnung</b></u>");
+    QString title = rec.rechnungNummerieren ? QStringLiteral("<u><b>") + RT(t, "Rechnung Nr:").toHtmlEscaped()
+                                                  + QStringLiteral("</b> ") + rec.rechnungsNummerGespeichert.toHtmlEscaped()
+                                                  + QStringLiteral("</u>")
+                                            : QStringLiteral("<u><b>") + RT(t, "Rechnung").toHtmlEscaped()
+                                                  + QStringLiteral("</b></u>");
     // A VAT invoice names the date or period of the supply; beside the title it needs no
     // line of its own above the salutation.
     if (!rec.leistungsZeile.isEmpty())
@@ -110,27 +115,29 @@ QString titleMarkup(const generateRec &rec)
     return title;
 }
 
-QString bankMarkup(const generateRec &rec)
+QString bankMarkup(const generateRec &rec, const DocTexts &t)
 {
     // Empty parts are left out rather than printed as bare captions.
     QStringList parts;
     if (!rec.bank.trimmed().isEmpty())
         parts << rec.bank.toHtmlEscaped();
     if (!rec.konto.trimmed().isEmpty())
-        parts << QStringLiteral("Konto-Nr : ") + rec.konto.toHtmlEscaped();
+        parts << RT(t, "Konto-Nr") + QStringLiteral(" : ") + rec.konto.toHtmlEscaped();
     QString inhaber = rec.kontoinhaber;
     inhaber.replace(QStringLiteral("<br/>"), QStringLiteral(", "));
     if (!inhaber.trimmed().isEmpty())
-        parts << QStringLiteral("Inhaber : ") + inhaber;
+        parts << RT(t, "Inhaber") + QStringLiteral(" : ") + inhaber;
     if (!rec.iban.isEmpty())
         parts << QStringLiteral("IBAN : ") + formatIban(rec.iban).toHtmlEscaped();
-    return QStringLiteral("<u>Bankverbindung</u><br>") + parts.join(QStringLiteral(" / "));
+    return QStringLiteral("<u>") + RT(t, "Bankverbindung") + QStringLiteral("</u><br>") + parts.join(QStringLiteral(" / "));
 }
 
 class InvoiceWriter
 {
 public:
-    InvoiceWriter(QPainter &painter, const generateRec &rec) : m_canvas(painter), m_rec(rec) {}
+    InvoiceWriter(QPainter &painter, const generateRec &rec) : m_canvas(painter), m_rec(rec), m_t(rec.sprache) {}
+
+    const DocTexts &texts() const { return m_t; }
 
     // Top of the header row on the first page: below the salutation.
     qreal firstTableTop()
@@ -145,7 +152,7 @@ public:
     {
         if (!m_rec.mwstPflicht || m_rec.mwstNummer.isEmpty())
             return m_rec.Mandant;
-        return m_rec.Mandant + QStringLiteral("<br/>MWST-Nr.: ") + m_rec.mwstNummer.toHtmlEscaped();
+        return m_rec.Mandant + QStringLiteral("<br/>") + RT(m_t, "MWST-Nr.:") + QLatin1Char(' ') + m_rec.mwstNummer.toHtmlEscaped();
     }
 
     qreal anredeHeight()
@@ -160,28 +167,28 @@ public:
                       m_rec.kunde + QStringLiteral("<br><br>") + m_rec.anschriftOrt.toHtmlEscaped() + QLatin1Char(' ')
                           + m_rec.rechnungsDatum.toHtmlEscaped(),
                       kTextPt);
-        m_canvas.html(kX0, 180, kTextWidth, titleMarkup(m_rec), kTextPt);
+        m_canvas.html(kX0, 180, kTextWidth, titleMarkup(m_rec, m_t), kTextPt);
         m_canvas.html(kX0, 200, kTextWidth, m_rec.anredeText, kTextPt);
     }
 
     void continuationHead()
     {
         QString head = m_rec.rechnungNummerieren
-                           ? QStringLiteral("Rechnung Nr: ") + m_rec.rechnungsNummerGespeichert
-                           : QStringLiteral("Rechnung");
+                           ? RT(m_t, "Rechnung Nr:") + QLatin1Char(' ') + m_rec.rechnungsNummerGespeichert
+                           : RT(m_t, "Rechnung");
         if (!m_rec.auftragsName.trimmed().isEmpty())
             head += QStringLiteral(" – ") + m_rec.auftragsName.trimmed();
-        m_canvas.text(kX0, kContinuationTop, head + QStringLiteral(" (Fortsetzung)"), PdfCanvas::font(kTablePt, false));
+        m_canvas.text(kX0, kContinuationTop, head + QStringLiteral(" (") + RT(m_t, "Fortsetzung") + QLatin1Char(')'), PdfCanvas::font(kTablePt, false));
     }
 
     // The header row; answers the top of the first item row.
     qreal headerRow(qreal y)
     {
         const QFont f = PdfCanvas::font(kTablePt, true, true);
-        m_canvas.text(kNameX, y, QStringLiteral("Wer/Was"), f);
-        m_canvas.textRight(kMengeRight, y, QStringLiteral("Menge"), f);
-        m_canvas.textRight(kPreisRight, y, QStringLiteral("CHF/Einheit"), f);
-        m_canvas.textRight(kBetragRight, y, QStringLiteral("Total"), f);
+        m_canvas.text(kNameX, y, RT(m_t, "Wer/Was"), f);
+        m_canvas.textRight(kMengeRight, y, RT(m_t, "Menge"), f);
+        m_canvas.textRight(kPreisRight, y, RT(m_t, "CHF/Einheit"), f);
+        m_canvas.textRight(kBetragRight, y, RT(m_t, "Total"), f);
         y += kRowPitch + 1;
         m_canvas.line(y);
         return y + 5;
@@ -215,15 +222,15 @@ public:
         if (m_rec.mwstPflicht) {
             if (draw) {
                 const QFont head = PdfCanvas::font(kTablePt, true, true);
-                m_canvas.text(kNameX, y, QStringLiteral("Mehrwertsteuer"), head);
-                m_canvas.textRight(kPreisRight, y, QStringLiteral("Netto"), head);
-                m_canvas.textRight(kBetragRight, y, QStringLiteral("MWST"), head);
+                m_canvas.text(kNameX, y, RT(m_t, "Mehrwertsteuer"), head);
+                m_canvas.textRight(kPreisRight, y, RT(m_t, "Netto"), head);
+                m_canvas.textRight(kBetragRight, y, RT(m_t, "MWST"), head);
             }
             y += kRowPitch;
             for (const MwstZeile &z : mwstZeilen) {
                 if (draw) {
                     const QFont f = PdfCanvas::font(kTablePt, false);
-                    m_canvas.text(kNameX, y, QStringLiteral("MWST %1 %").arg(mwst::satzText(z.satzHundertstel)), f);
+                    m_canvas.text(kNameX, y, (RT(m_t, "MWST") + QStringLiteral(" %1 %")).arg(mwst::satzText(z.satzHundertstel)), f);
                     m_canvas.textRight(kPreisRight, y, z.netto.display(0), f);
                     m_canvas.textRight(kBetragRight, y, z.steuer.display(0), f);
                 }
@@ -236,7 +243,7 @@ public:
         }
         if (draw) {
             const QFont f = PdfCanvas::font(kTablePt + 1, true);
-            m_canvas.text(kNameX, y, QStringLiteral("TOTAL"), f);
+            m_canvas.text(kNameX, y, RT(m_t, "TOTAL"), f);
             m_canvas.text(kMengeRight + 20, y, QStringLiteral("CHF"), f);
             m_canvas.textRight(kBetragRight, y, m_rec.total, f);
         }
@@ -246,18 +253,19 @@ public:
         return y - start;
     }
 
-    void bankLine() { m_canvas.html(kX0, kBankTop, kTextWidth, bankMarkup(m_rec), 8); }
+    void bankLine() { m_canvas.html(kX0, kBankTop, kTextWidth, bankMarkup(m_rec, m_t), 8); }
 
     void pageNumber(int page, int pages)
     {
         if (pages > 1)
-            m_canvas.textRight(kTableRight, kFooterTop, QStringLiteral("Seite %1 von %2").arg(page).arg(pages),
+            m_canvas.textRight(kTableRight, kFooterTop, RT(m_t, "Seite %1 von %2").arg(page).arg(pages),
                                PdfCanvas::font(8, false));
     }
 
 private:
     PdfCanvas m_canvas;
     const generateRec &m_rec;
+    const DocTexts m_t;
 };
 
 // Splits the rows into pages: the index of the first row of each page. When the total and
@@ -298,7 +306,7 @@ void drawInvoice(QPdfWriter &writer, QPainter &painter, const generateRec &rec, 
     painter.save();
     painter.scale(toPoints, toPoints);
     InvoiceWriter w(painter, rec);
-    const QList<TableRow> rows = tableRows(items);
+    const QList<TableRow> rows = tableRows(items, w.texts());
     const QList<MwstZeile> mwstZeilen = mwstAufstellung(items);
     const qreal tailHeight = w.tail(0, false, mwstZeilen);
 
@@ -352,7 +360,7 @@ void drawInvoice(QPdfWriter &writer, QPainter &painter, const generateRec &rec, 
         throw AppError(QStringLiteral("Die PDF-Rechnung kann nicht erstellt werden (neue Seite)."));
     painter.save();
     useMillimetres(painter);
-    paintPaymentPart(painter, bill);
+    paintPaymentPart(painter, bill, kPaymentPartTopMm, rec.sprache);
     painter.restore();
 }
 

@@ -47,4 +47,146 @@
         <translation>Punto di accettazione</translation>
     </message>
 </context>
+<context>
+    <name>Rechnung</name>
+    <message>
+        <source>Konto</source>
+        <translation>Conto</translation>
+    </message>
+    <message>
+        <source>Bank</source>
+        <translation>Banca</translation>
+    </message>
+    <message>
+        <source>Kontoinhaber</source>
+        <translation>Titolare del conto</translation>
+    </message>
+    <message>
+        <source>Rechnung</source>
+        <translation>Fattura</translation>
+    </message>
+    <message>
+        <source>Rechnung Nr:</source>
+        <translation>Fattura n.:</translation>
+    </message>
+    <message>
+        <source>Auftrag vom</source>
+        <translation>Ordine del</translation>
+    </message>
+    <message>
+        <source>Leistungsdatum:</source>
+        <translation>Data della prestazione:</translation>
+    </message>
+    <message>
+        <source>Leistungszeitraum:</source>
+        <translation>Periodo della prestazione:</translation>
+    </message>
+    <message>
+        <source>Wer/Was</source>
+        <translation>Chi/Cosa</translation>
+    </message>
+    <message>
+        <source>Wer</source>
+        <translation>Chi</translation>
+    </message>
+    <message>
+        <source>Menge</source>
+        <translation>Quantità</translation>
+    </message>
+    <message>
+        <source>CHF/Einheit</source>
+        <translation>CHF/unità</translation>
+    </message>
+    <message>
+        <source>CHF/Stunde</source>
+        <translation>CHF/ora</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Totale</translation>
+    </message>
+    <message>
+        <source>TOTAL</source>
+        <translation>TOTALE</translation>
+    </message>
+    <message>
+        <source>Betrag</source>
+        <translation>Importo</translation>
+    </message>
+    <message>
+        <source>Rechnungstotal</source>
+        <translation>Totale della fattura</translation>
+    </message>
+    <message>
+        <source>Mitarbeiter</source>
+        <translation>Collaboratori</translation>
+    </message>
+    <message>
+        <source>Werkzeuge</source>
+        <translation>Attrezzi</translation>
+    </message>
+    <message>
+        <source>Material/Anderes</source>
+        <translation>Materiale/Altro</translation>
+    </message>
+    <message>
+        <source>Mehrwertsteuer</source>
+        <translation>Imposta sul valore aggiunto</translation>
+    </message>
+    <message>
+        <source>Netto</source>
+        <translation>Netto</translation>
+    </message>
+    <message>
+        <source>MWST</source>
+        <translation>IVA</translation>
+    </message>
+    <message>
+        <source>MWST-Nr.:</source>
+        <translation>N. IVA:</translation>
+    </message>
+    <message>
+        <source>Bankverbindung</source>
+        <translation>Coordinate bancarie</translation>
+    </message>
+    <message>
+        <source>Konto-Nr</source>
+        <translation>N. di conto</translation>
+    </message>
+    <message>
+        <source>Inhaber</source>
+        <translation>Titolare</translation>
+    </message>
+    <message>
+        <source>Fortsetzung</source>
+        <translation>seguito</translation>
+    </message>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Pagina %1 di %2</translation>
+    </message>
+</context>
+<context>
+    <name>RechnungMail</name>
+    <message>
+        <source>Rechnung vom :I1: im Betrag von :I2: vom Auftrag :I3:</source>
+        <translation>Fattura del :I1: per un importo di :I2: per l'ordine :I3:</translation>
+    </message>
+    <message>
+        <source>im Anhang erhalten Sie unsere Rechnung Nr. %1 über %2.</source>
+        <translation>in allegato trova la nostra fattura n. %1 di %2.</translation>
+    </message>
+    <message>
+        <source>im Anhang erhalten Sie unsere Rechnung zum Auftrag „%1“ über %2.</source>
+        <translation>in allegato trova la nostra fattura per l'ordine «%1» di %2.</translation>
+    </message>
+    <message>
+        <source>Wir danken Ihnen für Ihren Auftrag.</source>
+        <translation>La ringraziamo per il Suo ordine.</translation>
+    </message>
+    <message>
+        <source>Telefon</source>
+        <translation>Telefono</translation>
+    </message>
+</context>
 </TS>

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"NoLanguage", "", "Zahlteil", "Währung", "Währung"},
                       // A text the file does not translate yet stays German, not empty.
                       TextCase{"UntranslatedText", "fr", "Zahlteil", "Neuer Text", "Neuer Text"},
-                      TextCase{"OtherContext", "fr", "Rechnung", "Betrag", "Betrag"}),
+                      TextCase{"OtherContext", "fr", "Mahnung", "Betrag", "Betrag"}),
     [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 TEST(DocTexts, LanguagesComeFromTheBuiltInFilesGermanFirst)

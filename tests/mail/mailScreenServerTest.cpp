@@ -181,9 +181,11 @@ protected:
     {
         const int vorher = mailsAn(QStringLiteral("SMTP_AUTH"), adresse).size();
         s->emailCheck_BT->click();
-        EXPECT_TRUE(s->emailTestText_LB->isVisibleTo(s));
+        // No mail has been accepted yet: the hint must not promise one.
+        EXPECT_FALSE(s->emailTestText_LB->isVisibleTo(s));
         EXPECT_TRUE(QTest::qWaitFor([this]() { return !s->emailCheckLaeuft(); }, 60000));
         EXPECT_EQ(s->status_LB->text(), QStringLiteral("EMail verschickt"));
+        EXPECT_TRUE(s->emailTestText_LB->isVisibleTo(s));
         const QList<Eml> m = mailsAn(QStringLiteral("SMTP_AUTH"), adresse);
         if (m.size() != vorher + 1)
             return QString();
@@ -244,7 +246,7 @@ TEST_P(VerifikationServer, AFailedRequestShowsTheServerAnswerAndNoCodeConfirms)
     ASSERT_EQ(shell->messages.size(), 1);
     EXPECT_TRUE(shell->messages[0].startsWith(QStringLiteral("Verbindung zum SMTP-Mailserver fehlgeschlagen: 535 ")))
         << shell->messages[0].toStdString();
-    EXPECT_TRUE(s->emailTestText_LB->isVisibleTo(s));
+    EXPECT_FALSE(s->emailTestText_LB->isVisibleTo(s)) << "no mail arrived, so none is announced";
     EXPECT_FALSE(s->emailCode.angefordert());
 }
 

@@ -58,12 +58,17 @@ TEST_P(RechnungMailServer, InvoiceCopyAndDataMailArriveAsTheCustomerReadsThem)
     EXPECT_EQ(r.betreff, QStringLiteral("Rechnung ") + betrag);
     EXPECT_EQ(r.contentType, QStringLiteral("multipart/mixed"));
     ASSERT_EQ(r.teile.size(), 2);
-    EXPECT_EQ(r.teile[0].dateiName, QStringLiteral("05.03.2023__Rechnung.html"));
+    // Unnumbered: the files carry the order's name, made safe for a file name.
+    EXPECT_EQ(r.teile[0].dateiName, QStringLiteral("Rechnung_Badumbau_Süd.txt"));
     EXPECT_EQ(r.teile[0].disposition, QStringLiteral("inline"));
     EXPECT_EQ(r.teile[0].contentType, QStringLiteral("text/plain"));
     EXPECT_EQ(r.teile[0].charset, QStringLiteral("utf-8"));
-    EXPECT_EQ(QString::fromUtf8(r.teile[0].daten), QStringLiteral("Im Anhang finden Sie die Rechnung ") + betrag);
-    EXPECT_EQ(r.teile[1].dateiName, QStringLiteral("06.03.2023rechnung_ID_") + QString::number(id) + QStringLiteral(".pdf"));
+    EXPECT_EQ(QString::fromUtf8(r.teile[0].daten),
+              QStringLiteral("Sehr geehrte Damen und Herren\n\nim Anhang erhalten Sie unsere Rechnung zum Auftrag "
+                             "„Badumbau Süd“ über CHF 1'505.00. Wir danken Ihnen für Ihren Auftrag.\n\n"
+                             "Freundliche Grüsse\n\n")
+                  + w->firmenName + QLatin1Char('\n') + w->firmenEmail + QLatin1Char('\n'));
+    EXPECT_EQ(r.teile[1].dateiName, QStringLiteral("Rechnung_Badumbau_Süd.pdf"));
     EXPECT_EQ(r.teile[1].disposition, QStringLiteral("attachment"));
     EXPECT_EQ(r.teile[1].contentType, QStringLiteral("application/pdf"));
     EXPECT_EQ(r.teile[1].daten, testPdf()) << "the stored PDF, byte for byte";
@@ -76,10 +81,11 @@ TEST_P(RechnungMailServer, InvoiceCopyAndDataMailArriveAsTheCustomerReadsThem)
     EXPECT_EQ(d.an, firma);
     EXPECT_EQ(d.betreff, QStringLiteral("Daten zur Rechnung ") + betrag);
     ASSERT_EQ(d.teile.size(), 2);
-    EXPECT_EQ(d.teile[0].dateiName, QStringLiteral("05.03.2023__Rechnung.html"));
+    EXPECT_EQ(d.teile[0].dateiName, QStringLiteral("Daten_Rechnung_Badumbau_Süd.txt"));
+    EXPECT_EQ(d.teile[0].contentType, QStringLiteral("text/plain"));
     EXPECT_EQ(QString::fromUtf8(d.teile[0].daten), QStringLiteral("Im Anhang finden Sie Daten zu der Rechnung ") + betrag);
-    EXPECT_EQ(d.teile[1].dateiName, QStringLiteral("06.03.2023_Daten_zu_rechnung.txt"));
-    EXPECT_EQ(d.teile[1].contentType, QStringLiteral("text/text"));
+    EXPECT_EQ(d.teile[1].dateiName, QStringLiteral("Daten_Rechnung_Badumbau_Süd.tsv"));
+    EXPECT_EQ(d.teile[1].contentType, QStringLiteral("text/tab-separated-values"));
     EXPECT_EQ(QString::fromUtf8(d.teile[1].daten),
               QStringLiteral("Auftrag erstellt\tAuftrag Name\tKunden Name\tRechnugn verschickt Am\tTotal Betrag\r"
                              "01.03.2023\tBadumbau Süd\tLuca D'Amico\t2023-03-06\t1505.00"));
@@ -217,6 +223,98 @@ TEST_P(RechnungMailServer, ARefusedDataMailDoesNotUndoTheDeliveredInvoice)
 
 INSTANTIATE_TEST_SUITE_P(Db, RechnungMailServer, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          [](const ::testing::TestParamInfo<TestDb::Dialect> &i) { return std::string(dialectName(i.param)); });
+
+// The invoice mail in the customer's language, read back as the customer's mail program
+// shows it: a letter with the typed salutation and closing, the amount in the Swiss form,
+// the company's signature, and the PDF under the invoice's number.
+struct MailSprache
+{
+    const char *name;
+    const char *sprache;
+    QString auftragName;
+    int nummer; // 0: unnumbered
+    QString anrede;
+    QString gruss;
+    QString betreff;
+    QString satz;
+    QString telefon;
+    QString pdfName;
+};
+
+class RechnungMailSpracheServer : public ::testing::TestWithParam<std::tuple<TestDb::Dialect, MailSprache>>
+{
+};
+
+TEST_P(RechnungMailSpracheServer, LetterInTheCustomersLanguageWithTheInvoiceNamedByItsNumber)
+{
+    const MailSprache &c = std::get<1>(GetParam());
+    vertraueTestZertifikat();
+    MailWelt w(std::get<0>(GetParam()));
+    w.konto(testKonto(QStringLiteral("SMTP_AUTH"), QStringLiteral("STARTTLS")));
+    w.db.exec(QStringLiteral("UPDATE mandant SET adresse = :a, telefon = '044 111 22 33' WHERE user = :u"),
+              {QStringLiteral("a"), QStringLiteral("Müller & Söhne AG\r\nBahnhofstrasse 12\r\n8001 Zürich"),
+               QStringLiteral("u"), w.db.ls->user});
+    const QString kunde = eindeutigeAdresse(QStringLiteral("sprache"));
+    const qint64 id = w.rechnung(c.auftragName, QStringLiteral("Client SA"), kunde, testPdf());
+    w.db.exec(QStringLiteral("UPDATE auftraege SET total = 1234.5, rechnungNummerieren = :n, rechnungsNextNummer = :nr, "
+                             "kundenAnredeText = :an, kundenGrussText = :g WHERE auftragID = :id"),
+              {QStringLiteral("n"), c.nummer ? 1 : 0, QStringLiteral("nr"), c.nummer, QStringLiteral("an"), c.anrede,
+               QStringLiteral("g"), c.gruss, QStringLiteral("id"), id});
+    w.db.exec(QStringLiteral("UPDATE kunden SET sprache = :s WHERE kundenID = (SELECT kundenID FROM auftraege WHERE "
+                             "auftragID = :id)"),
+              {QStringLiteral("s"), QString::fromLatin1(c.sprache), QStringLiteral("id"), id});
+    w.schalter(false, false);
+
+    EXPECT_EQ(rechnungMailSenden(rechnungMailVorbereiten(w.db.ls.operator*(), id, QDate(2023, 3, 6))), QString());
+    const QList<Eml> m = mailsAn(QStringLiteral("SMTP_AUTH"), kunde);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].betreff, c.betreff);
+    ASSERT_EQ(m[0].teile.size(), 2);
+    const QString stamm = c.pdfName.chopped(4);
+    EXPECT_EQ(m[0].teile[0].dateiName, stamm + QStringLiteral(".txt"));
+    EXPECT_EQ(m[0].teile[0].contentType, QStringLiteral("text/plain"));
+    EXPECT_EQ(m[0].teile[0].disposition, QStringLiteral("inline"));
+    EXPECT_EQ(QString::fromUtf8(m[0].teile[0].daten),
+              QString(c.anrede).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed() + QStringLiteral("\n\n") + c.satz + QStringLiteral("\n\n") + c.gruss
+                  + QStringLiteral("\n\nMüller & Söhne AG\nBahnhofstrasse 12\n8001 Zürich\n") + c.telefon
+                  + QStringLiteral(" 044 111 22 33\n") + w.firmenEmail + QLatin1Char('\n'));
+    EXPECT_EQ(m[0].teile[1].dateiName, c.pdfName);
+    EXPECT_EQ(m[0].teile[1].contentType, QStringLiteral("application/pdf"));
+    EXPECT_EQ(m[0].teile[1].daten, testPdf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprachen, RechnungMailSpracheServer,
+    ::testing::Combine(
+        ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
+        ::testing::Values(
+            MailSprache{"de", "de", QStringLiteral("Bad/Küche: Süd"), 0, QStringLiteral("Grüezi Frau Muster\r\nGrüezi Herr Muster"),
+                        QStringLiteral("Freundliche Grüsse"),
+                        QStringLiteral("Rechnung vom 05.03.2023 im Betrag von 1234.50 vom Auftrag Bad/Küche: Süd"),
+                        QStringLiteral("im Anhang erhalten Sie unsere Rechnung zum Auftrag „Bad/Küche: Süd“ über CHF "
+                                       "1'234.50. Wir danken Ihnen für Ihren Auftrag."),
+                        QStringLiteral("Telefon"), QStringLiteral("Rechnung_Bad_Küche_Süd.pdf")},
+            MailSprache{"fr", "fr", QStringLiteral("Toiture"), 17, QStringLiteral("Madame, Monsieur,\r\n"),
+                        QStringLiteral("Meilleures salutations"),
+                        QStringLiteral("Facture du 05.03.2023 d'un montant de 1234.50 pour la commande Toiture"),
+                        QStringLiteral("vous trouverez ci-joint notre facture n° 17 d'un montant de CHF 1'234.50. Nous "
+                                       "vous remercions de votre commande."),
+                        QStringLiteral("Téléphone"), QStringLiteral("Rechnung_17.pdf")},
+            MailSprache{"it", "it", QStringLiteral("Tetto"), 18, QStringLiteral("Gentili signore e signori,\r\n"),
+                        QStringLiteral("Cordiali saluti"),
+                        QStringLiteral("Fattura del 05.03.2023 per un importo di 1234.50 per l'ordine Tetto"),
+                        QStringLiteral("in allegato trova la nostra fattura n. 18 di CHF 1'234.50. La ringraziamo per il "
+                                       "Suo ordine."),
+                        QStringLiteral("Telefono"), QStringLiteral("Rechnung_18.pdf")},
+            MailSprache{"en", "en", QStringLiteral("Roof"), 19, QStringLiteral("Dear Sir or Madam,\r\n"),
+                        QStringLiteral("Kind regards"),
+                        QStringLiteral("Invoice of 05.03.2023 for the amount of 1234.50 for order Roof"),
+                        QStringLiteral("please find attached our invoice no. 19 for CHF 1'234.50. Thank you for your "
+                                       "order."),
+                        QStringLiteral("Telephone"), QStringLiteral("Rechnung_19.pdf")})),
+    [](const auto &i) {
+        return std::string(std::get<1>(i.param).name) + dialectName(std::get<0>(i.param));
+    });
 
 // The transports a user can choose, each against a server that has it.
 struct TransportFall

@@ -152,6 +152,15 @@ public:
         return bytes;
     }
 
+    // The order belongs to a new customer of the given language.
+    void kundeMitSprache(qint64 auftragID, const QString &sprache)
+    {
+        db.exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe, sprache) VALUES('Kunde', :U, :G, :S)"),
+                {QStringLiteral("U"), db.ls->user, QStringLiteral("G"), db.ls->gruppe, QStringLiteral("S"), sprache});
+        db.exec(QStringLiteral("UPDATE auftraege SET kundenID = (SELECT max(kundenID) FROM kunden) WHERE auftragID = :ID"),
+                {QStringLiteral("ID"), auftragID});
+    }
+
     void stepBack(qint64 auftragID)
     {
         updateOrder(*db.ls, flagClearClause(*db.ls, QStringLiteral("rechnungErstellt")), QString::number(auftragID));
@@ -356,6 +365,30 @@ TEST_P(RechnungErstellenTest, FailingStoreLeavesOrderAndEarlierDocumentsAsTheyWe
     EXPECT_FALSE(ls().any_QY->connection()->inTransaction());
 }
 
+TEST_P(RechnungErstellenTest, ReadsTheCustomersLanguageAndFallsBackToGerman)
+{
+    const qint64 fr = t->typicalAuftrag();
+    t->kundeMitSprache(fr, QStringLiteral("fr"));
+    const qint64 unbekannt = t->typicalAuftrag();
+    t->kundeMitSprache(unbekannt, QStringLiteral("xx"));
+    const qint64 ohneKunde = t->typicalAuftrag();
+
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(ls(), fr, &d, QDate(2024, 3, 5)));
+    EXPECT_EQ(d.rec.sprache, QStringLiteral("fr"));
+    EXPECT_TRUE(d.html.contains(QStringLiteral("<b>Facture n°:</b> 42 – Commande du 01.03.2024<br>Date de la prestation: ")))
+        << d.html.toStdString();
+    EXPECT_TRUE(d.html.contains(QStringLiteral("<u>Coordonnées bancaires</u><br>IBAN: CH93 0076 2011 6238 5295 7 , "
+                                               "Compte: 80-151-4 , Banque: Zürcher Kantonalbank , Titulaire du compte: ")))
+        << d.html.toStdString();
+    EXPECT_FALSE(d.html.contains(QStringLiteral("Rechnungstotal")));
+    for (const qint64 id : {unbekannt, ohneKunde}) {
+        ASSERT_TRUE(RechnungErstellen(ls(), id, &d, QDate(2024, 3, 5)));
+        EXPECT_EQ(d.rec.sprache, QStringLiteral("de"));
+        EXPECT_TRUE(d.html.contains(QStringLiteral("<b>Rechnung Nr:</b> 42 – Auftrag vom 01.03.2024")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, RechnungErstellenTest,
                          ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          [](const auto &info) { return std::string(dialectName(info.param)); });
@@ -552,6 +585,99 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("Luca D'Amico\r\nc/o Bäckerei Zürcher\r\nz.H. Frau Schütz\r\n2. Stock\r\nHinterhaus\r\n"
                                "Seeweg 3\r\n6003 Luzern")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// An invoice per customer language: the fixed texts of the invoice page and of the payment
+// part follow the customer, the amounts and dates stay Swiss, the QR code does not change.
+struct SprachCase
+{
+    const char *sprache;
+    QStringList rechnung;    // on the invoice page
+    QStringList zahlteil;    // on the payment part
+};
+
+class RechnungSprache : public ::testing::TestWithParam<SprachCase>
+{
+};
+
+TEST_P(RechnungSprache, InvoiceAndPaymentPartSpeakTheCustomersLanguage)
+{
+    const SprachCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    InvoiceDb t(TestDb::Dialect::SQLite);
+    Firma firma;
+    firma.mwstPflicht = true;
+    firma.mwstNummer = QStringLiteral("CHE-123.456.788 MWST");
+    t.setFirma(firma);
+    Auftrag a;
+    a.total = QStringLiteral("1234.50");
+    const qint64 id = t.addAuftrag(a);
+    t.addItem(id, QStringLiteral("Sanitärinstallateur"), QStringLiteral("110.00"), 10, QStringLiteral("1100.00"), true, 8.1);
+    t.addItem(id, QStringLiteral("Fittings"), QStringLiteral("134.50"), 1, QStringLiteral("134.50"), false, 8.1);
+    t.kundeMitSprache(id, QString::fromLatin1(c.sprache));
+    RechnungDokumente d;
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, id, &d, QDate(2024, 3, 5)));
+    const QString pdf = pdfDatei(dir, d.pdf);
+
+    const QString invoice = pdfText(pdf, 1);
+    for (const QString &expected : c.rechnung)
+        EXPECT_TRUE(invoice.contains(expected)) << expected.toStdString() << "\n" << invoice.toStdString();
+    for (const char *swiss : {"1'234.50", "05.03.2024"})
+        EXPECT_TRUE(invoice.contains(QLatin1String(swiss))) << swiss;
+    const QString slip = pdfText(pdf, 2);
+    for (const QString &expected : c.zahlteil)
+        EXPECT_TRUE(slip.contains(expected)) << expected.toStdString() << "\n" << slip.toStdString();
+    if (QLatin1String(c.sprache) != QLatin1String("de")) {
+        for (const char *deutsch : {"Rechnung", "Wer/Was", "Leistungsdatum", "Mehrwertsteuer", "Bankverbindung"})
+            EXPECT_FALSE(invoice.contains(QString::fromUtf8(deutsch))) << deutsch << "\n" << invoice.toStdString();
+        for (const char *deutsch : {"Empfangsschein", "Zahlteil", "Annahmestelle"})
+            EXPECT_FALSE(slip.contains(QString::fromUtf8(deutsch))) << deutsch;
+    }
+
+    // The payload is the same for every language: a German customer's order alongside.
+    const qint64 deutsch = t.addAuftrag(a);
+    t.addItem(deutsch, QStringLiteral("Sanitärinstallateur"), QStringLiteral("110.00"), 10, QStringLiteral("1100.00"), true, 8.1);
+    t.addItem(deutsch, QStringLiteral("Fittings"), QStringLiteral("134.50"), 1, QStringLiteral("134.50"), false, 8.1);
+    t.db.exec(QStringLiteral("UPDATE auftraege SET kundenID = (SELECT kundenID FROM auftraege WHERE auftragID = :A) "
+                             "WHERE auftragID = :B"),
+              {QStringLiteral("A"), id, QStringLiteral("B"), deutsch});
+    t.db.exec(QStringLiteral("UPDATE kunden SET sprache = 'de'"));
+    RechnungDokumente de;
+    ASSERT_TRUE(RechnungErstellen(*t.db.ls, deutsch, &de, QDate(2024, 3, 5)));
+    // Only the order's own reference differs; the language changes nothing else.
+    QStringList p1 = d.payload.split(QStringLiteral("\r\n"));
+    QStringList p2 = de.payload.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(p1.size(), p2.size());
+    p1[28] = p2[28] = QString();
+    EXPECT_EQ(p1, p2);
+    EXPECT_EQ(decodeQrOnPage(pdf, 2), d.payload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprachen, RechnungSprache,
+    ::testing::Values(
+        SprachCase{"de",
+                   {QStringLiteral("Rechnung Nr: 42"), QStringLiteral("Wer/Was"), QStringLiteral("Menge"),
+                    QStringLiteral("Leistungsdatum:"), QStringLiteral("Mehrwertsteuer"), QStringLiteral("MWST 8.1 %"),
+                    QStringLiteral("MWST-Nr.: CHE-123.456.788 MWST"), QStringLiteral("Bankverbindung")},
+                   {QStringLiteral("Empfangsschein"), QStringLiteral("Zahlteil"), QStringLiteral("Zahlbar durch")}},
+        SprachCase{"fr",
+                   {QStringLiteral("Facture n°: 42"), QStringLiteral("Qui/Quoi"), QStringLiteral("Quantité"),
+                    QStringLiteral("Date de la prestation:"), QStringLiteral("Taxe sur la valeur ajoutée"),
+                    QStringLiteral("TVA 8.1 %"), QStringLiteral("N° TVA: CHE-123.456.788 MWST"),
+                    QStringLiteral("Coordonnées bancaires"), QStringLiteral("N° de compte")},
+                   {QStringLiteral("Récépissé"), QStringLiteral("Section paiement"), QStringLiteral("Payable par")}},
+        SprachCase{"it",
+                   {QStringLiteral("Fattura n.: 42"), QStringLiteral("Chi/Cosa"), QStringLiteral("Quantità"),
+                    QStringLiteral("Data della prestazione:"), QStringLiteral("Imposta sul valore aggiunto"),
+                    QStringLiteral("IVA 8.1 %"), QStringLiteral("Coordinate bancarie")},
+                   {QStringLiteral("Ricevuta"), QStringLiteral("Sezione pagamento"), QStringLiteral("Pagabile da")}},
+        SprachCase{"en",
+                   {QStringLiteral("Invoice no.: 42"), QStringLiteral("Who/What"), QStringLiteral("Quantity"),
+                    QStringLiteral("Date of supply:"), QStringLiteral("Value added tax"), QStringLiteral("VAT 8.1 %"),
+                    QStringLiteral("Bank details")},
+                   {QStringLiteral("Receipt"), QStringLiteral("Payment part"), QStringLiteral("Payable by")}}),
+    [](const auto &info) { return std::string(info.param.sprache); });
 
 TEST(RechnungPdfSeiten, FortyItemsContinueOnAPageWithTheHeaderRowRepeated)
 {
