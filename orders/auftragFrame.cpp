@@ -1007,6 +1007,15 @@ QString TAuftrag_Frame::paarHtml(const QWidget *row, int feldA) const
     return fillTemplate(htmlPairRowTemplate(), htmlEscape(captions), htmlEscape(values));
 }
 
+// The payments line is no bound field; the panel shows it as the form does.
+QString TAuftrag_Frame::zahlungsStandHtml() const
+{
+    if (zahlungsStand_LB->isHidden())
+        return QString();
+    return fillTemplate(htmlPairRowTemplate(), htmlEscape(zahlungsStandTitel_LB->text()),
+                        htmlEscape(zahlungsStand_LB->text()));
+}
+
 QString TAuftrag_Frame::panelHtml(const QList<int> &felder, const QString &pairs) const
 {
     QString rows = pairs;
@@ -1027,7 +1036,7 @@ void TAuftrag_Frame::generateHTML()
     auftragKundeAnzeige_HTML->setPanelHtml(panelHtml({1, 2, 3, 4, 5, 6}, QString()));
     auftragRechnugnsInfoAnzeige_HTML->setPanelHtml(panelHtml({11, 12, 13, 14, 15}, QString()));
     const QString pairs = paarHtml(abgeschlossen_Data_LI, 21) + paarHtml(eMail_Data_LI, 25)
-                          + paarHtml(rechnung_Data_LI, 23) + paarHtml(bezahlt_Data_TI, 27)
+                          + paarHtml(rechnung_Data_LI, 23) + paarHtml(bezahlt_Data_TI, 27) + zahlungsStandHtml()
                           + paarHtml(erledigt_Data_LI, 29);
     auftragStatusAnzeige_HTML->setPanelHtml(panelHtml({31, 32, 33, 34, 35}, pairs));
     naechsterSchritt();

@@ -180,6 +180,7 @@ private:
     void selectKunde(const QString &name, qint64 kundenID);
     QString panelHtml(const QList<int> &felder, const QString &pairs) const;
     QString feldHtml(int feld) const;
+    QString zahlungsStandHtml() const;
     QString paarHtml(const QWidget *row, int feldA) const;
     void naechsterSchritt();
     void resetListSelection();

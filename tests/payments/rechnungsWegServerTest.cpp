@@ -5,6 +5,7 @@
 #include "tests/orders/auftragFrameFixture.h"
 #include "tests/orders/invoiceTestTools.h"
 #include "ui/confirmDialog.h"
+#include "ui/fkHtmlPanel.h"
 
 #include <QFile>
 #include <QLabel>
@@ -88,6 +89,11 @@ protected:
         liste(1);
         oeffne(id);
         EXPECT_FALSE(frame->zahlungsStand_LB->isHidden()) << "the payments line belongs to an invoiced order";
+        if (htmlMode()) {
+            const QString panel = frame->auftragStatusAnzeige_HTML->toPlainText();
+            EXPECT_TRUE(panel.contains(QStringLiteral("Zahlungen")) && panel.contains(frame->zahlungsStand_LB->text()))
+                << panel.toStdString();
+        }
         return frame->zahlungsStand_LB->text();
     }
 
@@ -210,7 +216,7 @@ TEST_P(RechnungsWegServer, ManySmallItemsInvoicedMailedAndPaidInTwoInstalments)
 
 INSTANTIATE_TEST_SUITE_P(Db, RechnungsWegServer,
                          ::testing::Combine(::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
-                                            ::testing::Values(false)),
+                                            ::testing::Values(false, true)),
                          auftragFrameParamName);
 
 } // namespace
