@@ -24,12 +24,12 @@ const QVector<QPair<QString, QString>> &tableTexts()
         {QStringLiteral("benutzer"), QStringLiteral("CREATE TABLE benutzer (user CHAR(32) NOT NULL, name  CHAR(64), passwort  CHAR(128), defaultGruppe  CHAR(32), adminOwner  CHAR(32), adminGruppe  CHAR(32), isAdmin INTEGER DEFAULT 0, accOwner CHAR(1), accGruppe CHAR(1), accOthers  CHAR(1), PRIMARY KEY(user) )")},
         {QStringLiteral("gruppen"), QStringLiteral("CREATE TABLE gruppen (gruppe CHAR(32) NOT NULL, info CHAR(128), adminOwner CHAR(32), adminGruppe CHAR(32), PRIMARY KEY(gruppe) )")},
         {QStringLiteral("benutzer2Gruppen"), QStringLiteral("CREATE TABLE benutzer2Gruppen ( user CHAR(32) NOT NULL, gruppe CHAR(32) NOT NULL, PRIMARY KEY(user,gruppe) )")},
-        {QStringLiteral("kunden"), QStringLiteral("CREATE TABLE kunden ( kundenID  INTEGER :MYSQL:, kundeErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64) NOT NULL, adresse  CHAR(128), telefon  CHAR(16), anredeText  CHAR(128), endText  CHAR(128), grussText  CHAR(128), email  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, info  CHAR(128), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, sprache CHAR(2) DEFAULT 'de',  PRIMARY KEY(kundenID :SQLITE:) );")},
-        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64), zahlungsReferenz CHAR(32),  PRIMARY KEY(auftragID :SQLITE:) );")},
+        {QStringLiteral("kunden"), QStringLiteral("CREATE TABLE kunden ( kundenID  INTEGER :MYSQL:, kundeErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64) NOT NULL, adresse  CHAR(128), telefon  CHAR(16), anredeText  CHAR(128), endText  CHAR(128), grussText  CHAR(128), email  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, info  CHAR(128), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, sprache CHAR(2) DEFAULT 'de', zahlungsfrist INTEGER,  PRIMARY KEY(kundenID :SQLITE:) );")},
+        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64), zahlungsReferenz CHAR(32), rechnungFaelligAm DATE, mahnStufe INTEGER DEFAULT 0, gemahntAm DATE, mahnGebuehrenRappen BIGINT DEFAULT 0,  PRIMARY KEY(auftragID :SQLITE:) );")},
         {QStringLiteral("auftragItems"), QStringLiteral("CREATE TABLE auftragItems ( auftragItemID  INTEGER :MYSQL:, auftragItemErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, auftragID  INTEGER NOT NULL, ausgefuertAm  DATE DEFAULT current_date, name  CHAR(64), einheit  CHAR(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, PreisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, istMitarbeiter  INTEGER DEFAULT 0, menge  NUMERIC DEFAULT 0, timeStart  TIME DEFAULT '00:00:00', timeEnd  TIME DEFAULT '00:00:00', info  CHAR(128), total DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2) DEFAULT 0,  PRIMARY KEY(auftragItemID :SQLITE:) );")},
         {QStringLiteral("tools"), QStringLiteral("CREATE TABLE tools ( toolID  INTEGER :MYSQL:, toolErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64), einheit  char(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, preisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, istMitarbeiter INTEGER DEFAULT 0, user  CHAR(64) NOT NULL, gruppe CHAR(64) NOT NULL, info  CHAR(128),  PRIMARY KEY(toolID :SQLITE:) );")},
         {QStringLiteral("einheiten"), QStringLiteral("CREATE TABLE einheiten ( einheit   char(16), PRIMARY KEY(einheit) );")},
-        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), FTPTransport  CHAR(16), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0, mwstNummer CHAR(32), qrReferenzPraefix CHAR(16),  PRIMARY KEY(user) );")},
+        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), FTPTransport  CHAR(16), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0, mwstNummer CHAR(32), qrReferenzPraefix CHAR(16), zahlungsfrist INTEGER DEFAULT 30, mahnung1Name CHAR(64), mahnung1Tage INTEGER DEFAULT 10, mahnung1Gebuehr DECIMAL(12, 2) DEFAULT 0, mahnung1Text TEXT, mahnung2Name CHAR(64), mahnung2Tage INTEGER DEFAULT 20, mahnung2Gebuehr DECIMAL(12, 2) DEFAULT 20, mahnung2Text TEXT, mahnung3Name CHAR(64), mahnung3Tage INTEGER DEFAULT 20, mahnung3Gebuehr DECIMAL(12, 2) DEFAULT 30, mahnung3Text TEXT,  PRIMARY KEY(user) );")},
         {QStringLiteral("artefact"), QStringLiteral("CREATE TABLE artefact (  artefactID INTEGER :MYSQL:,  artefactTyp CHAR(8) NOT NULL,  artefactTabOwnerID INTEGER NOT NULL,  artefactTabOwner char(16),  artefact BLOB,  PRIMARY KEY(artefactID :SQLITE:) );")},
         {QStringLiteral("sprachen"), QStringLiteral("CREATE TABLE sprachen ( sprache\tCHAR(32), PRIMARY KEY(sprache) );")},
         {QStringLiteral("toolsTypen"), QStringLiteral("CREATE TABLE toolsTypen ( toolTyp\tCHAR(32), PRIMARY KEY(toolTyp) );")},
@@ -37,6 +37,9 @@ const QVector<QPair<QString, QString>> &tableTexts()
         // reversal is a row of its own that names the payment it cancels (stornoVon); the
         // cancelled payment carries the reversal's booking date (storniertAm).
         {QStringLiteral("zahlungen"), QStringLiteral("CREATE TABLE zahlungen ( zahlungID INTEGER :MYSQL:, auftragID INTEGER NOT NULL, betragRappen BIGINT NOT NULL, waehrung CHAR(3) NOT NULL, buchungsDatum DATE NOT NULL, konto CHAR(34) NOT NULL, referenz CHAR(32), bankReferenz CHAR(64) NOT NULL, schuldner CHAR(70), dateiName CHAR(128), eingelesenVon CHAR(64), eingelesenAm TIMESTAMP DEFAULT CURRENT_TIMESTAMP, stornoVon INTEGER, storniertAm DATE, PRIMARY KEY(zahlungID :SQLITE:), UNIQUE(bankReferenz) );")},
+        // Reminders sent for an invoice, one row per level; amounts in Rappen. The document
+        // itself is an artefact of the order, named by artefactID.
+        {QStringLiteral("mahnungen"), QStringLiteral("CREATE TABLE mahnungen ( mahnungID INTEGER :MYSQL:, auftragID INTEGER NOT NULL, stufe INTEGER NOT NULL, erstelltAm DATE NOT NULL, erstelltVon CHAR(64), gebuehrRappen BIGINT DEFAULT 0, offenRappen BIGINT DEFAULT 0, totalRappen BIGINT DEFAULT 0, faelligAm DATE, artefactID INTEGER, verschickt INTEGER DEFAULT 0, verschicktAm DATE, verschicktVon CHAR(64), gedruckt INTEGER DEFAULT 0, PRIMARY KEY(mahnungID :SQLITE:), UNIQUE(auftragID, stufe) );")},
     };
     return texts;
 }
@@ -191,7 +194,7 @@ QStringList resetTableOrder()
             QStringLiteral("kunden"),    QStringLiteral("auftraege"), QStringLiteral("auftragItems"),
             QStringLiteral("tools"),     QStringLiteral("einheiten"), QStringLiteral("mandant"),
             QStringLiteral("artefact"),  QStringLiteral("toolsTypen"), QStringLiteral("sprachen"),
-            QStringLiteral("zahlungen")};
+            QStringLiteral("zahlungen"), QStringLiteral("mahnungen")};
 }
 
 QString createTableTemplate(const QString &table)
@@ -251,6 +254,26 @@ const AddedColumn addedColumns[] = {
     // The language of the customer's documents; customers from before write German.
     {"kunden", "sprache", "CHAR(2) DEFAULT 'de'"},
     {"auftraege", "zahlungsReferenz", "CHAR(32)"},
+    // Payment terms and reminders: the due date is fixed when the invoice is made; a
+    // customer without a term of its own pays within the company's.
+    {"mandant", "zahlungsfrist", "INTEGER DEFAULT 30"},
+    {"mandant", "mahnung1Name", "CHAR(64)"},
+    {"mandant", "mahnung1Tage", "INTEGER DEFAULT 10"},
+    {"mandant", "mahnung1Gebuehr", "DECIMAL(12, 2) DEFAULT 0"},
+    {"mandant", "mahnung1Text", "TEXT"},
+    {"mandant", "mahnung2Name", "CHAR(64)"},
+    {"mandant", "mahnung2Tage", "INTEGER DEFAULT 20"},
+    {"mandant", "mahnung2Gebuehr", "DECIMAL(12, 2) DEFAULT 20"},
+    {"mandant", "mahnung2Text", "TEXT"},
+    {"mandant", "mahnung3Name", "CHAR(64)"},
+    {"mandant", "mahnung3Tage", "INTEGER DEFAULT 20"},
+    {"mandant", "mahnung3Gebuehr", "DECIMAL(12, 2) DEFAULT 30"},
+    {"mandant", "mahnung3Text", "TEXT"},
+    {"kunden", "zahlungsfrist", "INTEGER"},
+    {"auftraege", "rechnungFaelligAm", "DATE"},
+    {"auftraege", "mahnStufe", "INTEGER DEFAULT 0"},
+    {"auftraege", "gemahntAm", "DATE"},
+    {"auftraege", "mahnGebuehrenRappen", "BIGINT DEFAULT 0"},
 };
 
 void addMissingColumns(DbQuery &q, const Catalogue &catalogue, const QStringList &created)

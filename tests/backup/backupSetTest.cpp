@@ -645,11 +645,17 @@ TEST(BackupOlderSet, WithoutPaymentsRestoresAndFillsTheReferences)
     makeUnlisted(d);
     QFile::remove(in(d, "zahlungen.txt"));
     rewrite(in(d, "auftraege.txt"), [](QByteArray b) {
-        // Drop the last column, the reference, from the header and every row.
+        // Drop the reference and the columns added after it from the header and every row.
         QList<QByteArray> zeilen = b.split('\n');
+        int spaeter = 0;
+        for (const QByteArray &z : zeilen)
+            if (z.contains("zahlungsReferenz,") || z.endsWith("zahlungsReferenz") || z.contains("zahlungsReferenz\r"))
+                spaeter = int(z.mid(z.indexOf("zahlungsReferenz")).count(',')) + 1;
+        EXPECT_GT(spaeter, 0);
         for (QByteArray &z : zeilen)
             if (!z.startsWith("END") && z.contains(','))
-                z = z.left(z.lastIndexOf(',')) + (z.endsWith('\r') ? "\r" : "");
+                for (int i = 0; i < spaeter; ++i)
+                    z = z.left(z.lastIndexOf(',')) + (z.endsWith('\r') ? "\r" : "");
         return zeilen.join('\n');
     });
 

@@ -26,8 +26,8 @@ TEST(SchemaText, PlaceholdersFollowTheDialect)
     EXPECT_TRUE(auftraege.contains(QStringLiteral("rechnungVerschicktVon\tCHAR(64)")));
     EXPECT_TRUE(auftraege.contains(QStringLiteral("total  DECIMAL(12, 2) DEFAULT 0")));
     EXPECT_FALSE(auftraege.contains(QStringLiteral("DECIMAL(5, 2)")));
-    EXPECT_EQ(applicationTables().size(), 13);
-    EXPECT_EQ(resetTableOrder().size(), 13);
+    EXPECT_EQ(applicationTables().size(), 14);
+    EXPECT_EQ(resetTableOrder().size(), 14);
 }
 
 class SchemaTest : public ::testing::TestWithParam<TestDb::Dialect>
@@ -154,8 +154,9 @@ TEST_P(SchemaTest, ListIndexesExist)
         ? QStringLiteral("select count(distinct index_name) from information_schema.statistics "
                          "where table_schema = database() and index_name <> 'PRIMARY'")
         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and sql is not null");
-    // MariaDB lists the payments table's unique key among them; SQLite keeps it as an automatic index.
-    EXPECT_EQ(db->scalar(sql).toInt(), db->isMySql() ? 14 : 13);
+    // MariaDB lists the unique keys of payments and reminders among them; SQLite keeps
+    // them as automatic indexes.
+    EXPECT_EQ(db->scalar(sql).toInt(), db->isMySql() ? 15 : 13);
 }
 
 // An earlier version built table by table; a start killed between a table's CREATE and
