@@ -83,6 +83,8 @@ struct SmtpVersand::Impl
     QString meldung(const QString &was, const QString &tun, CURLcode code) const
     {
         const QString server = fehlerAntwort();
+        if (server.isEmpty() && code == CURLE_OK)
+            return was + QStringLiteral(". ") + tun;
         if (server.isEmpty())
             return was + QStringLiteral(": ") + curl->meldung(code, ziel());
         return was + QStringLiteral(". ") + tun + QStringLiteral(" (") + server + QLatin1Char(')');

@@ -200,8 +200,6 @@ def check_documents(srv, out):
         subprocess.run(["pdftoppm", "-png", "-r", str(dpi), "-f", last, "-singlefile", "-y", str(top), "-H",
                         str(round(105 / 25.4 * dpi)), "-W", str(round(210 / 25.4 * dpi)), "rechnung.pdf",
                         os.path.join(out, "zahlteil-franzoesisch")], check=True)
-        with open(os.path.join(out, "rechnung-franzoesisch-mail.txt"), "w", encoding="utf-8") as f:
-            f.write("Subject: %s\n\n%s" % (subject, body))
     print("French invoice over AT-SPI:", subject, "|", len(text), "characters of PDF text")
 
 
