@@ -1,5 +1,7 @@
 #include "core/textUtils.h"
 
+#include <QHash>
+
 #include <cstdlib>
 
 namespace {
@@ -164,5 +166,31 @@ QString withoutBidiControls(const QString &text)
             continue;
         out.append(c);
     }
+    return out;
+}
+
+QString fillPlaceholders(const QString &templ, const QHash<QString, QString> &values)
+{
+    QString out;
+    out.reserve(templ.size() * 2);
+    qsizetype at = 0;
+    while (at < templ.size()) {
+        const qsizetype open = templ.indexOf(QLatin1Char(':'), at);
+        if (open < 0)
+            break;
+        const qsizetype close = templ.indexOf(QLatin1Char(':'), open + 1);
+        if (close < 0)
+            break;
+        const auto it = values.constFind(templ.mid(open + 1, close - open - 1).toUpper());
+        if (it == values.constEnd()) {
+            // Not a placeholder: keep the colon and look again from the next one.
+            out += templ.mid(at, close - at);
+            at = close;
+            continue;
+        }
+        out += templ.mid(at, open - at) + it.value();
+        at = close + 1;
+    }
+    out += templ.mid(at);
     return out;
 }

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTime>
 
@@ -56,3 +57,8 @@ QString withoutBidiControls(const QString &text);
 // (NUL, ESC, DEL, U+0080..U+009F …) other than tab, CR and LF, which a PDF or mail would carry
 // as garbage or cut off.
 QString printableText(const QString &text);
+
+// Every ":NAME:" of the template replaced by its value (values keyed by the name in upper
+// case; the template's names ignore letter case), in one pass: a value is never searched
+// again, so a customer text holding ":TOOLS:" stays text. An unknown name stays as it is.
+QString fillPlaceholders(const QString &templ, const QHash<QString, QString> &values);

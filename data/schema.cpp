@@ -29,7 +29,7 @@ const QVector<QPair<QString, QString>> &tableTexts()
         {QStringLiteral("auftragItems"), QStringLiteral("CREATE TABLE auftragItems ( auftragItemID  INTEGER :MYSQL:, auftragItemErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, auftragID  INTEGER NOT NULL, ausgefuertAm  DATE DEFAULT current_date, name  CHAR(64), einheit  CHAR(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, PreisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, istMitarbeiter  INTEGER DEFAULT 0, menge  NUMERIC DEFAULT 0, timeStart  TIME DEFAULT '00:00:00', timeEnd  TIME DEFAULT '00:00:00', info  CHAR(128), total DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2) DEFAULT 0,  PRIMARY KEY(auftragItemID :SQLITE:) );")},
         {QStringLiteral("tools"), QStringLiteral("CREATE TABLE tools ( toolID  INTEGER :MYSQL:, toolErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64), einheit  char(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, preisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, istMitarbeiter INTEGER DEFAULT 0, user  CHAR(64) NOT NULL, gruppe CHAR(64) NOT NULL, info  CHAR(128),  PRIMARY KEY(toolID :SQLITE:) );")},
         {QStringLiteral("einheiten"), QStringLiteral("CREATE TABLE einheiten ( einheit   char(16), PRIMARY KEY(einheit) );")},
-        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), FTPTransport  CHAR(16), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0, mwstNummer CHAR(32), qrReferenzPraefix CHAR(16), zahlungsfrist INTEGER DEFAULT 30, mahnung1Name CHAR(64), mahnung1Tage INTEGER DEFAULT 10, mahnung1Gebuehr DECIMAL(12, 2) DEFAULT 0, mahnung1Text TEXT, mahnung2Name CHAR(64), mahnung2Tage INTEGER DEFAULT 20, mahnung2Gebuehr DECIMAL(12, 2) DEFAULT 20, mahnung2Text TEXT, mahnung3Name CHAR(64), mahnung3Tage INTEGER DEFAULT 20, mahnung3Gebuehr DECIMAL(12, 2) DEFAULT 30, mahnung3Text TEXT,  PRIMARY KEY(user) );")},
+        {QStringLiteral("mandant"), QStringLiteral("CREATE TABLE mandant ( mandantErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, user  CHAR(64) NOT NULL, name  CHAR(64), firma  CHAR(64), firmencode CHAR(32), firmainitfile CHAR(32), adresse  CHAR(128), anschriftOrt  CHAR(64), telefon  CHAR(16), email  CHAR(64), smtpHost  CHAR(64), smtpPort  INTEGER, smtpTransport  CHAR(16), postfachBenutzername  CHAR(64), postfachPasswort  CHAR(64), emailGetested  INTEGER DEFAULT 0, emailRechnungsDaten  INTEGER DEFAULT 0, emailKopie  INTEGER DEFAULT 0, IBAN  CHAR(32), konto  CHAR(16), kontoInhaber  CHAR(64), bank  CHAR(64), qrcode  INTEGER DEFAULT 0, QRIBAN  CHAR(32), FTPHost  CHAR(64), FTPDirectory  CHAR(64), FTPUser  CHAR(64), FTPPasswort  CHAR(64), FTPTransport  CHAR(16), HTTPHost  CHAR(64), DBHost  CHAR(64), DBPort  INTEGER, DBName  CHAR(64), DBUser  CHAR(64), DBPasswort  CHAR(64), sicherungscode  CHAR(64), mwstPflicht INTEGER DEFAULT 0, mwstNummer CHAR(32), qrReferenzPraefix CHAR(16), zahlungsfrist INTEGER DEFAULT 30, mahnung1Name CHAR(64), mahnung1Tage INTEGER DEFAULT 10, mahnung1Gebuehr DECIMAL(12, 2) DEFAULT 0, mahnung1Text TEXT, mahnung2Name CHAR(64), mahnung2Tage INTEGER DEFAULT 20, mahnung2Gebuehr DECIMAL(12, 2) DEFAULT 20, mahnung2Text TEXT, mahnung3Name CHAR(64), mahnung3Tage INTEGER DEFAULT 20, mahnung3Gebuehr DECIMAL(12, 2) DEFAULT 30, mahnung3Text TEXT, anredeTextDe CHAR(128), anredeTextFr CHAR(128), anredeTextIt CHAR(128), anredeTextEn CHAR(128), endTextDe CHAR(128), endTextFr CHAR(128), endTextIt CHAR(128), endTextEn CHAR(128), grussTextDe CHAR(128), grussTextFr CHAR(128), grussTextIt CHAR(128), grussTextEn CHAR(128), mailTextDe TEXT, mailTextFr TEXT, mailTextIt TEXT, mailTextEn TEXT,  PRIMARY KEY(user) );")},
         {QStringLiteral("artefact"), QStringLiteral("CREATE TABLE artefact (  artefactID INTEGER :MYSQL:,  artefactTyp CHAR(8) NOT NULL,  artefactTabOwnerID INTEGER NOT NULL,  artefactTabOwner char(16),  artefact BLOB,  PRIMARY KEY(artefactID :SQLITE:) );")},
         {QStringLiteral("sprachen"), QStringLiteral("CREATE TABLE sprachen ( sprache\tCHAR(32), PRIMARY KEY(sprache) );")},
         {QStringLiteral("toolsTypen"), QStringLiteral("CREATE TABLE toolsTypen ( toolTyp\tCHAR(32), PRIMARY KEY(toolTyp) );")},
@@ -217,6 +217,17 @@ QString mysqlVarchar(QString text)
 
 } // namespace
 
+QString mandantSprachSpalte(const QString &basis, const QString &sprache)
+{
+    // The columns exist for these four; a further document language has none.
+    static const QStringList mitSpalten = {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"),
+                                           QStringLiteral("en")};
+    const QString code = sprache.trimmed().toLower();
+    if (!mitSpalten.contains(code))
+        return QString();
+    return basis + code.at(0).toUpper() + code.at(1);
+}
+
 QString createTableText(const QString &table, bool mysql)
 {
     QString text = createTableTemplate(table);
@@ -251,6 +262,23 @@ const AddedColumn addedColumns[] = {
     {"mandant", "mwstNummer", "CHAR(32)"},
     {"mandant", "qrReferenzPraefix", "CHAR(16)"},
     {"mandant", "FTPTransport", "CHAR(16)"},
+    // The company's default texts per document language.
+    {"mandant", "anredeTextDe", "CHAR(128)"},
+    {"mandant", "anredeTextFr", "CHAR(128)"},
+    {"mandant", "anredeTextIt", "CHAR(128)"},
+    {"mandant", "anredeTextEn", "CHAR(128)"},
+    {"mandant", "endTextDe", "CHAR(128)"},
+    {"mandant", "endTextFr", "CHAR(128)"},
+    {"mandant", "endTextIt", "CHAR(128)"},
+    {"mandant", "endTextEn", "CHAR(128)"},
+    {"mandant", "grussTextDe", "CHAR(128)"},
+    {"mandant", "grussTextFr", "CHAR(128)"},
+    {"mandant", "grussTextIt", "CHAR(128)"},
+    {"mandant", "grussTextEn", "CHAR(128)"},
+    {"mandant", "mailTextDe", "TEXT"},
+    {"mandant", "mailTextFr", "TEXT"},
+    {"mandant", "mailTextIt", "TEXT"},
+    {"mandant", "mailTextEn", "TEXT"},
     // The language of the customer's documents; customers from before write German.
     {"kunden", "sprache", "CHAR(2) DEFAULT 'de'"},
     {"auftraege", "zahlungsReferenz", "CHAR(32)"},

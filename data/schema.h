@@ -15,6 +15,10 @@ QString createTableTemplate(const QString &table);
 // The text with the placeholders replaced for the dialect.
 QString createTableText(const QString &table, bool mysql);
 
+// The company table's column of a text kept per document language ("anredeText", "fr" gives
+// "anredeTextFr"); empty for a language that has no such columns.
+QString mandantSprachSpalte(const QString &basis, const QString &sprache);
+
 // The declared width of a CHAR column of an application table; 0 when the column has
 // none (TEXT, numbers) or is unknown.
 int columnWidth(const QString &table, const QString &column);

@@ -6,6 +6,7 @@
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/orderFlags.h"
+#include "data/schema.h"
 #include "mail/mailText.h"
 #include "doctexts/docTexts.h"
 
@@ -89,10 +90,15 @@ QString signaturText(const Signatur &s, const DocTexts &t)
 RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute,
                                      const std::optional<QString> &empfaenger)
 {
+    // The company's own mail text of every language; the customer's is chosen below.
+    QStringList mailTextSpalten;
+    for (const char *code : {"de", "fr", "it", "en"})
+        mailTextSpalten << mandantSprachSpalte(QStringLiteral("mailText"), QLatin1String(code));
     DbQuery q(QStringLiteral("rechnungMail"), ls.any_QY->connection());
     q.setSql(QStringLiteral("SELECT name, email, smtpHost, smtpPort, smtpTransport, postfachBenutzername, "
-                            "postfachPasswort, emailKopie, emailRechnungsDaten, adresse, telefon FROM ")
-             + ls.mandantTabName + QStringLiteral(" WHERE user = :user"));
+                            "postfachPasswort, emailKopie, emailRechnungsDaten, adresse, telefon, ")
+             + mailTextSpalten.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + ls.mandantTabName
+             + QStringLiteral(" WHERE user = :user"));
     q.setParam(QStringLiteral("user"), ls.user);
     q.execute();
     if (q.eof())
@@ -112,6 +118,9 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     m.konto.pruefen();
     const Signatur signatur{q.asString(QStringLiteral("name")), zeilen(q.asString(QStringLiteral("adresse")), ls.crlfC),
                             printableText(q.asString(QStringLiteral("telefon"))), sender.adresse};
+    QHash<QString, QString> mailTexte;
+    for (const QString &spalte : mailTextSpalten)
+        mailTexte.insert(spalte, zeilen(q.asString(spalte), ls.crlfC));
 
     q.setSql(QStringLiteral("SELECT a.auftragName, a.kundenName, a.kundenEmail, a.total, a.istOfferte, "
                             "a.rechnungErstelltAm, a.auftragErstellt, a.kundenAnredeText, a.kundenGrussText, "
@@ -143,13 +152,25 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
 
     // The name the customer files the invoice under: its number, or the order's name.
     const QString dateiStamm = QStringLiteral("Rechnung_") + dateiNamenTeil(nummer.isEmpty() ? auftragName : nummer);
-    QString satz = nummer.isEmpty()
-                       ? MT(t, "im Anhang erhalten Sie unsere Rechnung zum Auftrag „%1“ über %2.").arg(auftragName, betragText)
-                       : MT(t, "im Anhang erhalten Sie unsere Rechnung Nr. %1 über %2.").arg(nummer, betragText);
+    // The company's text of the language replaces the program's sentences; its
+    // placeholders are filled in one pass, so a value is never read as one.
+    const QString eigenerText = mailTexte.value(mandantSprachSpalte(QStringLiteral("mailText"), t.sprache()));
+    QString satz;
+    if (!eigenerText.isEmpty())
+        satz = fillPlaceholders(eigenerText, {{QStringLiteral("NUMMER"), nummer.isEmpty() ? auftragName : nummer},
+                                              {QStringLiteral("AUFTRAG"), auftragName},
+                                              {QStringLiteral("BETRAG"), betragText},
+                                              {QStringLiteral("DATUM"), i1},
+                                              {QStringLiteral("KUNDE"), kundenName}});
+    else
+        satz = (nummer.isEmpty() ? MT(t, "im Anhang erhalten Sie unsere Rechnung zum Auftrag „%1“ über %2.")
+                                       .arg(auftragName, betragText)
+                                 : MT(t, "im Anhang erhalten Sie unsere Rechnung Nr. %1 über %2.").arg(nummer, betragText))
+               + QLatin1Char(' ') + MT(t, "Wir danken Ihnen für Ihren Auftrag.");
     QStringList absaetze;
     if (!anrede.isEmpty())
         absaetze << anrede;
-    absaetze << satz + QLatin1Char(' ') + MT(t, "Wir danken Ihnen für Ihren Auftrag.");
+    absaetze << satz;
     if (!gruss.isEmpty())
         absaetze << gruss;
     absaetze << signaturText(signatur, t);

@@ -70,12 +70,24 @@ struct SmtpVersand::Impl
 
     QString ziel() const { return konto.host + QLatin1Char(':') + QString::number(konto.port); }
 
-    // The server's answer when it gave a failure code, else what the connection says.
-    QString antwort(CURLcode code) const
+    // The server's failure answer ("535 5.7.8 …"); empty when it gave none.
+    QString fehlerAntwort() const
     {
         if (!letzteAntwort.isEmpty() && (letzteAntwort.startsWith('4') || letzteAntwort.startsWith('5')))
             return c(letzteAntwort);
-        return curl->meldung(code, ziel());
+        return QString();
+    }
+
+    // What failed and what to do come first; the server's own answer follows in brackets.
+    // Without one, the connection's message (also German, the library's text in brackets).
+    QString meldung(const QString &was, const QString &tun, CURLcode code) const
+    {
+        const QString server = fehlerAntwort();
+        if (server.isEmpty() && code == CURLE_OK)
+            return was + QStringLiteral(". ") + tun;
+        if (server.isEmpty())
+            return was + QStringLiteral(": ") + curl->meldung(code, ziel());
+        return was + QStringLiteral(". ") + tun + QStringLiteral(" (") + server + QLatin1Char(')');
     }
 
     [[noreturn]] void fehler(CURLcode code) const
@@ -90,22 +102,33 @@ struct SmtpVersand::Impl
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_ISSUER_ERROR:
             throw AppError(anmeldeFehler + QStringLiteral(": ") + curl->meldung(code, ziel()));
-        case CURLE_LOGIN_DENIED:
-            throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code) +
-                           QStringLiteral(" Bitte prüfen Sie Benutzername und Passwort im Mandanten."));
         default:
             break;
         }
+        // 535: the server refused the credentials, whichever step the library was at.
+        if (code == CURLE_LOGIN_DENIED || fehlerAntwort().startsWith(QLatin1String("535")))
+            throw AppError(meldung(anmeldeFehler + QStringLiteral(": Benutzername oder Passwort wurden abgelehnt"),
+                                   QStringLiteral("Bitte prüfen Sie Benutzername und Passwort im Mandanten."), code));
         if (letzterBefehl.isEmpty() || letzterBefehl == "EHLO" || letzterBefehl == "HELO"
             || letzterBefehl == "STARTTLS" || letzterBefehl == "AUTH")
-            throw AppError(anmeldeFehler + QStringLiteral(": ") + antwort(code));
+            throw AppError(meldung(anmeldeFehler,
+                                   QStringLiteral("Bitte prüfen Sie SMTP Host, Port, Transporttyp, Benutzername und "
+                                                  "Passwort im Mandanten."),
+                                   code));
         if (letzterBefehl == "MAIL")
-            throw AppError(QStringLiteral("Absender vom Mail Server abgelehnt: ") + antwort(code) +
-                           QStringLiteral(" Bitte prüfen Sie EMail Adresse und Anmeldung im Mandanten."));
+            throw AppError(meldung(QStringLiteral("Absender vom Mail Server abgelehnt"),
+                                   QStringLiteral("Bitte prüfen Sie EMail Adresse und Anmeldung im Mandanten."), code));
         if (letzterBefehl == "RCPT")
-            throw AppError(QStringLiteral("Empfänger vom Mail Server abgelehnt: ") + antwort(code) +
-                           QStringLiteral(" Bitte prüfen Sie die EMail Adresse des Empfängers."));
-        throw AppError(QStringLiteral("Senden der EMail fehlgeschlagen: ") + antwort(code));
+            throw AppError(meldung(QStringLiteral("Empfänger vom Mail Server abgelehnt"),
+                                   QStringLiteral("Bitte prüfen Sie die EMail Adresse des Empfängers."), code));
+        throw AppError(sendenFehler(code));
+    }
+
+    QString sendenFehler(CURLcode code) const
+    {
+        return meldung(QStringLiteral("Senden der EMail fehlgeschlagen"),
+                       QStringLiteral("Die EMail wurde nicht verschickt; bitte versuchen Sie es später noch einmal."),
+                       code);
     }
 };
 
@@ -279,5 +302,5 @@ void SmtpVersand::senden(const MailNachricht &n)
         d->fehler(code);
     // Only a 2xx answer to the end of the data means the server took the mail.
     if (antwortCode / 100 != 2)
-        throw AppError(QStringLiteral("Senden der EMail fehlgeschlagen: ") + d->antwort(code));
+        throw AppError(d->sendenFehler(code));
 }

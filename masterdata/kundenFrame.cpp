@@ -24,10 +24,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using namespace kundenToolsWidgets;
 
@@ -63,6 +66,9 @@ QString rechnungHelpHtml()
         "<li><b>Rechnungs end Text</b>: der Text, der dem Rechnungstotal folgt, zum Beispiel die "
         "Zahlungsfrist.</li>"
         "<li><b>Rechnungs gruss Text</b>: der Gruss am Schluss der Rechnung.</li>"
+        "<li>Ein neuer Kunde erhält diese drei Texte aus dem Mandanten (Register «Texte») in seiner "
+        "<b>Sprache</b>; beim Wechsel der Sprache werden nur leere oder noch unveränderte Vorgaben "
+        "ersetzt.</li>"
         "<li><b>Rechnungsnummer Verwenden</b>: eingeschaltet erhalten die Rechnungen dieses Kunden eine eigene "
         "fortlaufende Nummer.</li>"
         "<li><b>Nächste Rechnungsnummer</b>: die Nummer der nächsten Rechnung; sie wird mit jedem Auftrag für "
@@ -308,6 +314,8 @@ void Tkunden_Frame::buildEditPage()
         connect(m, &QPlainTextEdit::textChanged, this, [this]() { DBN_name_KundeChange(); });
     for (QComboBox *c : {DBN_adminOwner_Kunde, DBN_adminGruppe_Kunde, DBN_sprache_Kunde})
         connect(c, &QComboBox::currentIndexChanged, this, [this]() { DBN_name_KundeChange(); });
+    connect(DBN_sprache_Kunde, &QComboBox::currentIndexChanged, this,
+            [this]() { guarded([this]() { DBN_sprache_KundeChange(); }); });
     connect(DBN_rechnungNummerieren_Kunde, &FkSwitch::toggled, this, [this]() { DBN_name_KundeChange(); });
     for (QWidget *c : std::initializer_list<QWidget *>{
              DBN_name_Kunde, DBN_adresse_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_adminOwner_Kunde,
@@ -385,6 +393,7 @@ void Tkunden_Frame::select_LVItemClick(int row)
     kundenName_LB->setText(q.asString(QStringLiteral("name")) + QStringLiteral(", Items = ") + QString::number(menge));
     main_status_LB->clear();
     DBN_name_Kunde->setEnabled(false);
+    QScopedValueRollback<bool> laedt(m_laedt, true);
     fillBoundControls(edit_TC, &q);
     // An owner or group outside the session's lists must survive the next save.
     keepComboValue(DBN_adminOwner_Kunde, q.asString(QStringLiteral("adminOwner")));
@@ -392,6 +401,7 @@ void Tkunden_Frame::select_LVItemClick(int row)
     // No or an unknown language stored: the documents go out in German, and so says the combo.
     DBN_sprache_Kunde->setCurrentIndex(
         qMax(0, DBN_sprache_Kunde->findData(DocTexts::normalisiert(q.asString(QStringLiteral("sprache"))))));
+    m_textSprache = DBN_sprache_Kunde->currentData().toString();
     delete_BT->setVisible(menge == 0);
     update_BT->setEnabled(false);
     if (ls->nonHtmlUser)
@@ -407,9 +417,14 @@ void Tkunden_Frame::add_BTClick()
     DBN_name_Kunde->setEnabled(true);
     // A new customer starts empty: a copy of the last one shown would be saved with its
     // address and e-mail without anyone noticing.
-    leereDatensatz(edit_TC);
-    selectOrAddComboText(DBN_adminGruppe_Kunde, ls->gruppe);
-    DBN_sprache_Kunde->setCurrentIndex(0);
+    {
+        QScopedValueRollback<bool> laedt(m_laedt, true);
+        leereDatensatz(edit_TC);
+        selectOrAddComboText(DBN_adminGruppe_Kunde, ls->gruppe);
+        DBN_sprache_Kunde->setCurrentIndex(0);
+    }
+    m_textSprache.clear();
+    kundenVorgabenAnwenden(DBN_sprache_Kunde->currentData().toString());
     edit_TC->setCurrentIndex(0);
     isNew = true;
     isAfterSelect = true;
@@ -543,6 +558,29 @@ bool Tkunden_Frame::returnPressed()
 void Tkunden_Frame::DBN_name_KundeChange()
 {
     update_BT->setEnabled(true);
+}
+
+void Tkunden_Frame::DBN_sprache_KundeChange()
+{
+    if (m_laedt || !ls)
+        return;
+    kundenVorgabenAnwenden(DBN_sprache_Kunde->currentData().toString());
+    generateHTML();
+}
+
+void Tkunden_Frame::kundenVorgabenAnwenden(const QString &neu)
+{
+    const MandantProfil profil(*ls);
+    const KundenTexte alt = m_textSprache.isEmpty() ? KundenTexte{} : profil.kundenVorgaben(m_textSprache);
+    const KundenTexte vorgabe = profil.kundenVorgaben(neu);
+    m_textSprache = neu;
+    for (auto [memo, a, n] : {std::tuple{DBN_anredeText_Kunde, alt.anrede, vorgabe.anrede},
+                              std::tuple{DBN_endText_Kunde, alt.end, vorgabe.end},
+                              std::tuple{DBN_grussText_kunde, alt.gruss, vorgabe.gruss}}) {
+        const QString text = MandantProfil::vorgabeText(memo->toPlainText(), a, n);
+        if (text != memo->toPlainText())
+            memo->setPlainText(text);
+    }
 }
 
 void Tkunden_Frame::DBN_name_KundeClick(QWidget *control)

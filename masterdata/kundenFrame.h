@@ -47,6 +47,9 @@ public:
     void DBN_name_KundeChange();
     void DBN_name_KundeClick(QWidget *control);
     void kunden_EDIT_HTMLElementClick(int feld);
+    // The language was chosen: texts still empty or still the profile's default of the
+    // previous language get the profile's default of the new one.
+    void DBN_sprache_KundeChange();
 
     bool isNew = false;
     bool isAfterSelect = false;
@@ -112,4 +115,9 @@ private:
     Tlokal_settings *ls = nullptr;
     // The key of the customer on the edit page, so that a refill finds it again.
     qint64 m_kundenID = -1;
+    // The language whose default texts the memos may still hold; set while a record is
+    // loaded, when a language change is no choice of the user.
+    QString m_textSprache;
+    bool m_laedt = false;
+    void kundenVorgabenAnwenden(const QString &neu);
 };

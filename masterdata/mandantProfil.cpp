@@ -2,6 +2,7 @@
 
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/schema.h"
 #include "core/appError.h"
 #include "ui/dbBinding.h"
 #include "core/iban.h"
@@ -10,6 +11,9 @@
 #include "qrbill/qrBillData.h"
 
 namespace {
+
+// The mail text has no CHAR width; this bounds what a mail body may sensibly hold.
+constexpr int kMailTextMax = 2000;
 
 void pruefePraefix(const QString &value, const QString &titel)
 {
@@ -89,6 +93,24 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(82, "DB Name", "DBN_DBName_Mandant", A::Text, 64),
         feld(83, "DB User", "DBN_DBUser_Mandant", A::Text, 64),
         feld(84, "DB Passwort", "DBN_DBPasswort_Mandant", A::Passwort, 64),
+        // "Texte": per document language the texts a new customer starts with and the
+        // mail text; columns "anredeTextFr" and so on.
+        feld(100, "Anrede Text Deutsch", "DBN_anredeTextDe_Mandant", A::Mehrzeilig, 128),
+        feld(101, "Rechnungs end Text Deutsch", "DBN_endTextDe_Mandant", A::Mehrzeilig, 128),
+        feld(102, "Gruss Text Deutsch", "DBN_grussTextDe_Mandant", A::Mehrzeilig, 128),
+        feld(103, "EMail Text Deutsch", "DBN_mailTextDe_Mandant", A::Mehrzeilig, kMailTextMax),
+        feld(110, "Anrede Text Französisch", "DBN_anredeTextFr_Mandant", A::Mehrzeilig, 128),
+        feld(111, "Rechnungs end Text Französisch", "DBN_endTextFr_Mandant", A::Mehrzeilig, 128),
+        feld(112, "Gruss Text Französisch", "DBN_grussTextFr_Mandant", A::Mehrzeilig, 128),
+        feld(113, "EMail Text Französisch", "DBN_mailTextFr_Mandant", A::Mehrzeilig, kMailTextMax),
+        feld(120, "Anrede Text Italienisch", "DBN_anredeTextIt_Mandant", A::Mehrzeilig, 128),
+        feld(121, "Rechnungs end Text Italienisch", "DBN_endTextIt_Mandant", A::Mehrzeilig, 128),
+        feld(122, "Gruss Text Italienisch", "DBN_grussTextIt_Mandant", A::Mehrzeilig, 128),
+        feld(123, "EMail Text Italienisch", "DBN_mailTextIt_Mandant", A::Mehrzeilig, kMailTextMax),
+        feld(130, "Anrede Text Englisch", "DBN_anredeTextEn_Mandant", A::Mehrzeilig, 128),
+        feld(131, "Rechnungs end Text Englisch", "DBN_endTextEn_Mandant", A::Mehrzeilig, 128),
+        feld(132, "Gruss Text Englisch", "DBN_grussTextEn_Mandant", A::Mehrzeilig, 128),
+        feld(133, "EMail Text Englisch", "DBN_mailTextEn_Mandant", A::Mehrzeilig, kMailTextMax),
     };
     return list;
 }
@@ -107,6 +129,8 @@ int MandantProfil::tabOfFeld(int n)
         return 4;
     if (n >= 80 && n <= 89)
         return 5;
+    if (n >= 100 && n <= 139)
+        return 6;
     return -1;
 }
 
@@ -206,7 +230,7 @@ QString MandantProfil::speichern(QStringList columns, QStringList values)
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].compare(QLatin1String("user"), Qt::CaseInsensitive) == 0)
             userAt = i;
-        else if (columns[i].compare(QLatin1String("adresse"), Qt::CaseInsensitive) == 0)
+        else if (const MandantFeld *f = feldOfColumn(columns[i]); f && f->art == MandantFeld::Mehrzeilig)
             values[i] = mitZeilenumbruch(values[i], m_ls.crlfC);
         else if (columns[i].compare(QLatin1String("mwstNummer"), Qt::CaseInsensitive) == 0)
             values[i] = mwst::mwstNummerNormalisiert(values[i]); // stored in its printed form
@@ -256,6 +280,35 @@ QString MandantProfil::transportWarnung(const QString &smtpTransport, const QStr
     return QStringLiteral("Achtung: ") + was.join(QStringLiteral(" und ")) +
            QStringLiteral(" gehen unverschlüsselt über das Netz und können unterwegs mitgelesen werden. Lassen Sie "
                           "den Transporttyp leer, wenn Ihr Server Verschlüsselung anbietet.");
+}
+
+KundenTexte MandantProfil::kundenVorgaben(const QString &sprache) const
+{
+    const QString anrede = mandantSprachSpalte(QStringLiteral("anredeText"), sprache);
+    if (anrede.isEmpty())
+        return {};
+    const QString end = mandantSprachSpalte(QStringLiteral("endText"), sprache);
+    const QString gruss = mandantSprachSpalte(QStringLiteral("grussText"), sprache);
+    DbQuery q(QStringLiteral("kundenVorgaben"), m_ls.any_QY->connection());
+    q.setSql(QStringLiteral("SELECT ") + anrede + QStringLiteral(", ") + end + QStringLiteral(", ") + gruss +
+             QStringLiteral(" FROM ") + m_ls.mandantTabName + QStringLiteral(" WHERE user = :user"));
+    q.setParam(QStringLiteral("user"), m_ls.user);
+    q.execute();
+    if (q.eof())
+        return {};
+    const QString lf = QStringLiteral("\n");
+    return {mitZeilenumbruch(q.asString(anrede), lf).trimmed(), mitZeilenumbruch(q.asString(end), lf).trimmed(),
+            mitZeilenumbruch(q.asString(gruss), lf).trimmed()};
+}
+
+QString MandantProfil::vorgabeText(const QString &text, const QString &alteVorgabe, const QString &neueVorgabe)
+{
+    const auto gleich = [](const QString &a, const QString &b) {
+        return mitZeilenumbruch(a, QStringLiteral("\n")).trimmed() == mitZeilenumbruch(b, QStringLiteral("\n")).trimmed();
+    };
+    if (text.trimmed().isEmpty() || (!alteVorgabe.trimmed().isEmpty() && gleich(text, alteVorgabe)))
+        return neueVorgabe;
+    return text;
 }
 
 QString MandantProfil::herstellerHttpHost()

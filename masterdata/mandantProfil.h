@@ -18,6 +18,14 @@ struct MandantFeld
     int maxLaenge; // characters the column holds; 0 for numbers and switches
 };
 
+// The texts a customer starts with in one document language.
+struct KundenTexte
+{
+    QString anrede;
+    QString end;
+    QString gruss;
+};
+
 // What the company profile screen does with the data, without a window: the check of the
 // values, the one INSERT or UPDATE of the user's row and the re-reading of the session's
 // company query.
@@ -54,6 +62,14 @@ public:
     // The warning the profile shows while mail or backups are set to go unencrypted
     // (transport "keine"); empty when both are encrypted.
     static QString transportWarnung(const QString &smtpTransport, const QString &ftpTransport);
+
+    // The profile's texts for new customers of that language (tab "Texte"), line breaks as
+    // '\n'; empty without a profile row or for a language the profile keeps no texts for.
+    KundenTexte kundenVorgaben(const QString &sprache) const;
+    // A customer's text once its language changes from that of alteVorgabe to that of
+    // neueVorgabe: the new default while the text is empty or still the old default (so
+    // nothing the user typed), otherwise the text unchanged.
+    static QString vorgabeText(const QString &text, const QString &alteVorgabe, const QString &neueVorgabe);
 
     // The maker's download address for the initial data.
     static QString herstellerHttpHost();

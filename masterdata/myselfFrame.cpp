@@ -49,11 +49,12 @@ const TabDef tabDefs[Tmyself_Frame::tabCount] = {
     {"http_TI", "HTTP", "http_PNL", "http_LBX", "http_EDIT_HTML", "http_HELP_HTML", "HTTP Definitionen", 3},
     {"ftp_TI", "FTP", "ftp_PNL", "ftp_LBX", "ftp_EDIT_HTML", "ftp_HELP_HTML", "FTP Definitionen", 2},
     {"db_TI", "DB", "DB_PNL", "db_LBX", "db_EDIT_HTML", "db_HELP_HTML", "DB Definitionen", 1},
+    {"texte_TI", "Texte", "texte_PNL", "texte_LBX", "texte_EDIT_HTML", "texte_HELP_HTML", "Texte Definitionen", 4},
 };
 
 const char *const tabHeaders[] = {"Personalien",          "EMail Informationen",         "Bank Informationen",
                                   "HTTP Empfangs Informationen", "FTP Informationen", "Datenbank Informationen",
-                                  "Mandant Hilfe"};
+                                  "Texte für Kunden und EMail", "Mandant Hilfe"};
 
 QString titel1()
 {
@@ -212,6 +213,7 @@ void Tmyself_Frame::buildTabs()
     http_TI = m_tabs[3].ti;
     ftp_TI = m_tabs[4].ti;
     db_TI = m_tabs[5].ti;
+    texte_TI = m_tabs[6].ti;
 
     hilfe_TI = new QWidget(main_TC);
     hilfe_TI->setObjectName(QStringLiteral("hilfe_TI"));
@@ -392,9 +394,11 @@ void Tmyself_Frame::fillControls()
         if (profil.hasRow()) {
             fillBoundControls(mandantEingabe_PNL, ls->mandant_QY);
             // The stored breaks (CR LF) as the memo's own.
-            auto *adresse = static_cast<QPlainTextEdit *>(feldControl(4));
-            adresse->setPlainText(
-                MandantProfil::mitZeilenumbruch(ls->mandant_QY->asString(QStringLiteral("adresse")), QStringLiteral("\n")));
+            for (const MandantFeld &f : MandantProfil::felder())
+                if (f.art == MandantFeld::Mehrzeilig)
+                    static_cast<QPlainTextEdit *>(feldControl(f.feld))
+                        ->setPlainText(MandantProfil::mitZeilenumbruch(
+                            ls->mandant_QY->asString(columnOfControl(f.control)), QStringLiteral("\n")));
         } else {
             for (const MandantFeld &f : MandantProfil::felder())
                 if (!columnOfControl(f.control).isEmpty())

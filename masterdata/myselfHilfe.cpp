@@ -90,6 +90,18 @@ QString MyselfHilfe::html(int tab)
                     "<b>DB Passwort</b> müssen alle ausgefüllt sein, damit die Cloud gewählt werden "
                     "kann.</li>"
                     "<li>Gewechselt wird mit dem Datenbank-Knopf in der oberen Leiste.</li></ul>");
+    case 6:
+        return page("Mandant – Texte",
+                    "<p class=\"editText\">Texte je Dokumentsprache der Kunden (Deutsch, Französisch, "
+                    "Italienisch, Englisch).</p><ul>"
+                    "<li><b>Anrede Text</b>, <b>Rechnungs end Text</b> und <b>Gruss Text</b> erhält ein "
+                    "neuer Kunde, sobald er erstellt oder seine Sprache gewählt wird, solange seine "
+                    "Texte noch leer sind. Was Sie beim Kunden selbst schreiben, bleibt "
+                    "unverändert.</li>"
+                    "<li><b>EMail Text</b> ersetzt im Rechnungs-EMail die Sätze zwischen Anrede und "
+                    "Gruss. Leer bleibt der Standardtext. Platzhalter: :NUMMER: (Rechnungsnummer, "
+                    "ohne Nummerierung der Auftrag), :AUFTRAG:, :BETRAG: (z.B. «CHF 1'234.50»), "
+                    ":DATUM: (Rechnungsdatum) und :KUNDE:.</li></ul>");
     default:
         return page("Mandant Hilfe",
                     "<p class=\"editText\">Die Mandant Daten beschreiben Sie als Rechnungssteller. "
@@ -99,7 +111,8 @@ QString MyselfHilfe::html(int tab)
                     "<li><b>Bank</b>: IBAN, QR-IBAN und Bank für den QR-Zahlteil.</li>"
                     "<li><b>HTTP</b>: der Server der Initialdaten.</li>"
                     "<li><b>FTP</b>: der Server für Sicherung und Wiederherstellung.</li>"
-                    "<li><b>DB</b>: die entfernte Datenbank.</li></ul>"
+                    "<li><b>DB</b>: die entfernte Datenbank.</li>"
+                    "<li><b>Texte</b>: Vorgaben für neue Kunden und der EMail Text je Sprache.</li></ul>"
                     "<p class=\"editText\">Werte ändern Sie mit dem Stift-Symbol einer Zeile; "
                     "gespeichert wird mit dem Disketten-Knopf unten rechts. Der Fragezeichen-Knopf "
                     "zeigt die Hilfe zum offenen Register, der Zurück-Knopf schliesst sie "

@@ -72,32 +72,9 @@ QString mwstRows(const generateRec &rec, const QList<RechnungItem> &items, const
     return rows;
 }
 
-// Every ":NAME:" of the template replaced by its value (names ignore letter case), in one
-// pass: a value is never searched again, so a customer text holding ":TOOLS:" stays text.
 QString fillTemplate(const QString &templ, const QHash<QString, QString> &values)
 {
-    QString out;
-    out.reserve(templ.size() * 2);
-    qsizetype at = 0;
-    while (at < templ.size()) {
-        const qsizetype open = templ.indexOf(QLatin1Char(':'), at);
-        if (open < 0)
-            break;
-        const qsizetype close = templ.indexOf(QLatin1Char(':'), open + 1);
-        if (close < 0)
-            break;
-        const auto it = values.constFind(templ.mid(open + 1, close - open - 1).toUpper());
-        if (it == values.constEnd()) {
-            // Not a placeholder: keep the colon and look again from the next one.
-            out += templ.mid(at, close - at);
-            at = close;
-            continue;
-        }
-        out += templ.mid(at, open - at) + it.value();
-        at = close + 1;
-    }
-    out += templ.mid(at);
-    return out;
+    return fillPlaceholders(templ, values);
 }
 
 // The subject block: the invoice number as the PDF title shows it, the order's date and

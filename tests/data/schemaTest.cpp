@@ -50,6 +50,9 @@ TEST_P(SchemaTest, OlderCompanyTableGetsTheNewColumns)
     old.remove(QRegularExpression(QStringLiteral(" FTPTransport  (VAR)?CHAR\\(16\\),")));
     ASSERT_FALSE(old.contains(QStringLiteral("mwstNummer")));
     ASSERT_FALSE(old.contains(QStringLiteral("FTPTransport")));
+    old.remove(QRegularExpression(QStringLiteral(" (anrede|end|gruss)Text(De|Fr|It|En) (VAR)?CHAR\\(128\\),")));
+    old.remove(QRegularExpression(QStringLiteral(" mailText(De|Fr|It|En) TEXT,")));
+    ASSERT_FALSE(old.contains(QStringLiteral("Text")));
     db->exec(old);
     db->exec(QStringLiteral("INSERT INTO mandant(user, firma) VALUES('anna', 'Alt AG')"));
 
@@ -61,6 +64,13 @@ TEST_P(SchemaTest, OlderCompanyTableGetsTheNewColumns)
               QStringLiteral("Alt AG"));
     EXPECT_EQ(db->scalar(QStringLiteral("select qrReferenzPraefix from mandant")).toString().trimmed(),
               QStringLiteral("210000"));
+    // The default texts per language, the mail text longer than any CHAR column.
+    const QString mailText = QStringLiteral("Madame, Monsieur, ") + QString(600, QLatin1Char('x'));
+    db->exec(QStringLiteral("UPDATE mandant SET anredeTextFr = 'Madame, Monsieur,', grussTextIt = 'Cordiali saluti', "
+                            "mailTextFr = '") + mailText + QStringLiteral("'"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select anredeTextFr from mandant")).toString().trimmed(),
+              QStringLiteral("Madame, Monsieur,"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select mailTextFr from mandant")).toString(), mailText);
     // A second start finds them and changes nothing.
     EXPECT_TRUE(build().isEmpty());
 }

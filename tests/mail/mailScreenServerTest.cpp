@@ -110,7 +110,8 @@ TEST_P(EmailTabServer, AnsweringNoOrAFailedLoginLeavesTheOrderUnmarked)
     senden()->click();
     ASSERT_TRUE(warteAufVersand());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: 535 "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Benutzername oder Passwort wurden "
+                                                          "abgelehnt. Bitte prüfen Sie Benutzername und Passwort im Mandanten. (535 "))) << messages[0].toStdString();
     EXPECT_EQ(frame->rechnungs_TC->emailVerschickt_LI->text(), messages[0]);
     EXPECT_TRUE(senden()->isEnabled());
     EXPECT_EQ(w->verschickt(id), 0);
@@ -244,7 +245,8 @@ TEST_P(VerifikationServer, AFailedRequestShowsTheServerAnswerAndNoCodeConfirms)
     s->emailCheck_BT->click();
     ASSERT_TRUE(QTest::qWaitFor([this]() { return !s->emailCheckLaeuft(); }, 60000));
     ASSERT_EQ(shell->messages.size(), 1);
-    EXPECT_TRUE(shell->messages[0].startsWith(QStringLiteral("Verbindung zum SMTP-Mailserver fehlgeschlagen: 535 ")))
+    EXPECT_TRUE(shell->messages[0].startsWith(QStringLiteral("Verbindung zum SMTP-Mailserver fehlgeschlagen: Benutzername oder Passwort wurden "
+                                                          "abgelehnt. Bitte prüfen Sie Benutzername und Passwort im Mandanten. (535 ")))
         << shell->messages[0].toStdString();
     EXPECT_FALSE(s->emailTestText_LB->isVisibleTo(s)) << "no mail arrived, so none is announced";
     EXPECT_FALSE(s->emailCode.angefordert());

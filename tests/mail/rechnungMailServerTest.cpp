@@ -1,5 +1,6 @@
 #include "core/appError.h"
 #include "data/lokalSettings.h"
+#include "data/schema.h"
 #include "mail/rechnungMail.h"
 #include "tests/mail/mailTestTools.h"
 
@@ -216,7 +217,8 @@ TEST_P(RechnungMailServer, ARefusedDataMailDoesNotUndoTheDeliveredInvoice)
     w->schalter(false, true);
     const QString warnung = rechnungMailSenden(rechnungMailVorbereiten(ls(), id));
     EXPECT_TRUE(warnung.startsWith(
-        QStringLiteral("Die Daten EMail an Sie wurde nicht verschickt: Empfänger vom Mail Server abgelehnt: 550")))
+        QStringLiteral("Die Daten EMail an Sie wurde nicht verschickt: Empfänger vom Mail Server abgelehnt. Bitte "
+                       "prüfen Sie die EMail Adresse des Empfängers. (550 ")))
         << warnung.toStdString();
     EXPECT_EQ(mailsAn(QStringLiteral("SMTP_AUTH"), kunde).size(), 1);
 }
@@ -239,6 +241,7 @@ struct MailSprache
     QString satz;
     QString telefon;
     QString pdfName;
+    QString eigenerText = {}; // the company's mail text of the customer's language
 };
 
 class RechnungMailSpracheServer : public ::testing::TestWithParam<std::tuple<TestDb::Dialect, MailSprache>>
@@ -263,6 +266,13 @@ TEST_P(RechnungMailSpracheServer, LetterInTheCustomersLanguageWithTheInvoiceName
     w.db.exec(QStringLiteral("UPDATE kunden SET sprache = :s WHERE kundenID = (SELECT kundenID FROM auftraege WHERE "
                              "auftragID = :id)"),
               {QStringLiteral("s"), QString::fromLatin1(c.sprache), QStringLiteral("id"), id});
+    // The company's text of another language never reaches this customer.
+    const QString andere = QString::fromLatin1(qstrcmp(c.sprache, "it") == 0 ? "de" : "it");
+    w.db.exec(QStringLiteral("UPDATE mandant SET ") + mandantSprachSpalte(QStringLiteral("mailText"), andere)
+                  + QStringLiteral(" = 'Fremder Text :BETRAG:', ")
+                  + mandantSprachSpalte(QStringLiteral("mailText"), QString::fromLatin1(c.sprache))
+                  + QStringLiteral(" = :t WHERE user = :u"),
+              {QStringLiteral("t"), c.eigenerText, QStringLiteral("u"), w.db.ls->user});
     w.schalter(false, false);
 
     EXPECT_EQ(rechnungMailSenden(rechnungMailVorbereiten(w.db.ls.operator*(), id, QDate(2023, 3, 6))), QString());
@@ -274,10 +284,12 @@ TEST_P(RechnungMailSpracheServer, LetterInTheCustomersLanguageWithTheInvoiceName
     EXPECT_EQ(m[0].teile[0].dateiName, stamm + QStringLiteral(".txt"));
     EXPECT_EQ(m[0].teile[0].contentType, QStringLiteral("text/plain"));
     EXPECT_EQ(m[0].teile[0].disposition, QStringLiteral("inline"));
+    QStringList absaetze = {QString(c.anrede).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(), c.satz,
+                            c.gruss};
+    absaetze.removeAll(QString());
     EXPECT_EQ(QString::fromUtf8(m[0].teile[0].daten),
-              QString(c.anrede).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed() + QStringLiteral("\n\n") + c.satz + QStringLiteral("\n\n") + c.gruss
-                  + QStringLiteral("\n\nMüller & Söhne AG\nBahnhofstrasse 12\n8001 Zürich\n") + c.telefon
-                  + QStringLiteral(" 044 111 22 33\n") + w.firmenEmail + QLatin1Char('\n'));
+              absaetze.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nMüller & Söhne AG\nBahnhofstrasse 12\n8001 Zürich\n")
+                  + c.telefon + QStringLiteral(" 044 111 22 33\n") + w.firmenEmail + QLatin1Char('\n'));
     EXPECT_EQ(m[0].teile[1].dateiName, c.pdfName);
     EXPECT_EQ(m[0].teile[1].contentType, QStringLiteral("application/pdf"));
     EXPECT_EQ(m[0].teile[1].daten, testPdf());
@@ -311,7 +323,22 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("Invoice of 05.03.2023 for the amount of 1234.50 for order Roof"),
                         QStringLiteral("please find attached our invoice no. 19 for CHF 1'234.50. Thank you for your "
                                        "order."),
-                        QStringLiteral("Telephone"), QStringLiteral("Rechnung_19.pdf")})),
+                        QStringLiteral("Telephone"), QStringLiteral("Rechnung_19.pdf")},
+            // The company's own text: placeholders in any case, filled once, so the order
+            // name's ":BETRAG:" stays text; unnumbered, :NUMMER: is the order.
+            MailSprache{"frEigenerText", "fr", QStringLiteral("Toiture :BETRAG:"), 0, QStringLiteral("Madame, Monsieur,"),
+                        QStringLiteral("Meilleures salutations"),
+                        QStringLiteral("Facture du 05.03.2023 d'un montant de 1234.50 pour la commande Toiture :BETRAG:"),
+                        QStringLiteral("Voici la facture Toiture :BETRAG: du 05.03.2023 (Toiture :BETRAG:), CHF 1'234.50.\n"
+                                       "Merci, Client SA : à bientôt."),
+                        QStringLiteral("Téléphone"), QStringLiteral("Rechnung_Toiture_BETRAG.pdf"),
+                        QStringLiteral("Voici la facture :nummer: du :DATUM: (:Auftrag:), :BETRAG:.\r\n"
+                                       "Merci, :KUNDE: : à bientôt.")},
+            MailSprache{"enEigenerTextNummer", "en", QStringLiteral("Roof"), 20, QString(), QString(),
+                        QStringLiteral("Invoice of 05.03.2023 for the amount of 1234.50 for order Roof"),
+                        QStringLiteral("Invoice 20, CHF 1'234.50, :UNBEKANNT: stays."),
+                        QStringLiteral("Telephone"), QStringLiteral("Rechnung_20.pdf"),
+                        QStringLiteral("Invoice :NUMMER:, :BETRAG:, :UNBEKANNT: stays.")})),
     [](const auto &i) {
         return std::string(std::get<1>(i.param).name) + dialectName(std::get<0>(i.param));
     });
@@ -387,6 +414,9 @@ TEST_P(FehlerServer, OrderStaysUnmarkedWithTheMessage)
     }
     vertraueTestZertifikat();
     EXPECT_TRUE(meldung.startsWith(GetParam().erwartet)) << meldung.toStdString();
+    // The German sentence leads; what the server or library said closes it in brackets.
+    if (GetParam().erwartet.contains(QStringLiteral(" (")))
+        EXPECT_TRUE(meldung.endsWith(QLatin1Char(')'))) << meldung.toStdString();
     EXPECT_EQ(w.verschickt(id), 0);
     if (!kunde.contains(QLatin1Char('\n'))) {
         EXPECT_TRUE(mailsAn(QString::fromLatin1(GetParam().instanz), kunde).isEmpty());
@@ -400,15 +430,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FehlerFall{"FalschesPasswort", "SMTP_AUTH", QStringLiteral("STARTTLS"),
                    [](MailKonto &k, MailWelt &, QString &) { k.passwort = QStringLiteral("falsch"); },
-                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: 535")},
+                   QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Benutzername oder Passwort wurden abgelehnt. "
+                                  "Bitte prüfen Sie Benutzername und Passwort im Mandanten. (535 ")},
         FehlerFall{"OhneAnmeldung", "SMTP_AUTH", QStringLiteral("STARTTLS"),
                    [](MailKonto &k, MailWelt &, QString &) { k.benutzer.clear(); },
-                   QStringLiteral("Absender vom Mail Server abgelehnt: 530")},
+                   QStringLiteral("Absender vom Mail Server abgelehnt. Bitte prüfen Sie EMail Adresse und Anmeldung im "
+                                  "Mandanten. (530 ")},
         FehlerFall{"EmpfaengerAbgelehnt", "SMTP_AUTH", QStringLiteral("STARTTLS"),
                    [](MailKonto &, MailWelt &, QString &kunde) {
                        kunde = eindeutigeAdresse(QStringLiteral("kunde"), QStringLiteral("reject.invalid"));
                    },
-                   QStringLiteral("Empfänger vom Mail Server abgelehnt: 550")},
+                   QStringLiteral("Empfänger vom Mail Server abgelehnt. Bitte prüfen Sie die EMail Adresse des "
+                                  "Empfängers. (550 ")},
         FehlerFall{"VerbindungNachDatenWeg", "SMTP_DROP", QString(), nichts,
                    QStringLiteral("Senden der EMail fehlgeschlagen: Verbindung zu 127.0.0.1:")},
         FehlerFall{"KeinServer", "SMTP_AUTH", QString(), [](MailKonto &k, MailWelt &, QString &) { k.port = 1; },

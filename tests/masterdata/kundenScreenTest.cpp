@@ -228,6 +228,57 @@ TEST_P(KundenScreen, LanguageChosenByNameStoredAsCode)
     EXPECT_EQ(kundeText(QStringLiteral("Neu AG"), QStringLiteral("sprache")), QStringLiteral("de"));
 }
 
+// The company profile's texts per language: a new customer starts with the German ones,
+// choosing a language swaps texts still holding a default, and what the user typed stays.
+TEST_P(KundenScreen, ProfileDefaultTextsFollowTheLanguageButNeverReplaceTypedText)
+{
+    exec(QStringLiteral("UPDATE mandant SET anredeTextDe = :ad, grussTextDe = :gd, anredeTextFr = :af, "
+                        "endTextFr = :ef, grussTextFr = :gf WHERE user = :user"),
+         {QStringLiteral("ad"), QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("gd"),
+          QStringLiteral("Freundliche Grüsse\r\nMuster AG"), QStringLiteral("af"), QStringLiteral("Madame, Monsieur,"),
+          QStringLiteral("ef"), QStringLiteral("Merci de votre confiance."), QStringLiteral("gf"),
+          QStringLiteral("Meilleures salutations"), QStringLiteral("user"), ls().user});
+    addKunde(QStringLiteral("Rossi SA"), QStringLiteral("Via Nassa 5\n6900 Lugano"));
+    exec(QStringLiteral("UPDATE kunden SET anredeText = 'Caro Mario', sprache = 'de'"));
+    Tkunden_Frame *k = openKunden();
+
+    k->add_BT->click();
+    if (formMode()) {
+        k->DBN_name_Kunde->setText(QStringLiteral("Dubois Sàrl"));
+    } else {
+        w->editPart_Frame->edit_ED->setText(QStringLiteral("Dubois Sàrl"));
+        w->editPart_Frame->ok_BTClick();
+    }
+    EXPECT_EQ(k->DBN_anredeText_Kunde->toPlainText(), QStringLiteral("Sehr geehrte Damen und Herren"));
+    EXPECT_EQ(k->DBN_endText_Kunde->toPlainText(), QString());
+    EXPECT_EQ(k->DBN_grussText_kunde->toPlainText(), QStringLiteral("Freundliche Grüsse\nMuster AG"));
+    edit(5, QStringLiteral("Chère Madame Dubois,"));
+    edit(13, QStringLiteral("Français"));
+    EXPECT_EQ(k->DBN_anredeText_Kunde->toPlainText(), QStringLiteral("Chère Madame Dubois,"));
+    EXPECT_EQ(k->DBN_endText_Kunde->toPlainText(), QStringLiteral("Merci de votre confiance."));
+    EXPECT_EQ(k->DBN_grussText_kunde->toPlainText(), QStringLiteral("Meilleures salutations"));
+    if (!formMode()) {
+        EXPECT_TRUE(k->RechnungsInfo_EDIT_HTML->toPlainText().contains(QStringLiteral("Meilleures salutations")));
+    }
+    k->update_BT->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(kundeText(QStringLiteral("Dubois Sàrl"), QStringLiteral("sprache")), QStringLiteral("fr"));
+    EXPECT_EQ(kundeText(QStringLiteral("Dubois Sàrl"), QStringLiteral("anredeText")), QStringLiteral("Chère Madame Dubois,"));
+    EXPECT_EQ(kundeText(QStringLiteral("Dubois Sàrl"), QStringLiteral("endText")), QStringLiteral("Merci de votre confiance."));
+
+    // An existing customer: loading it changes nothing; Italian has no defaults, so the
+    // German greeting goes and the typed salutation stays.
+    exec(QStringLiteral("UPDATE kunden SET grussText = 'Freundliche Grüsse\nMuster AG' WHERE name = 'Rossi SA'"));
+    k->kundenRefresh();
+    pick(k->select_LV, QStringLiteral("Rossi SA"));
+    EXPECT_EQ(k->DBN_anredeText_Kunde->toPlainText(), QStringLiteral("Caro Mario"));
+    EXPECT_FALSE(k->update_BT->isEnabled());
+    edit(13, QStringLiteral("Italiano"));
+    EXPECT_EQ(k->DBN_anredeText_Kunde->toPlainText(), QStringLiteral("Caro Mario"));
+    EXPECT_EQ(k->DBN_grussText_kunde->toPlainText(), QString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(KundenScreen, EmptyNameIsRefusedAndNothingWritten)
 {
     Tkunden_Frame *k = openKunden();

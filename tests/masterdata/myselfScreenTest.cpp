@@ -213,6 +213,42 @@ TEST_P(MyselfScreen, SavedProfileIsWhatInvoiceMailFtpAndCloudRead)
     }
 }
 
+// The tab "Texte": per language the defaults for new customers and the mail text, stored
+// with the session's line breaks, shown again as typed; a mail text too long is refused.
+TEST_P(MyselfScreen, TextsPerLanguageAreStoredAndShownAgain)
+{
+    const QString gruss = QStringLiteral("Meilleures salutations\nMuster AG");
+    const QString mailText = QStringLiteral("Voici la facture :NUMMER: de :BETRAG:.\nMerci !");
+    shell->setFeld(110, QStringLiteral("Madame, Monsieur,"));
+    shell->setFeld(112, gruss);
+    shell->setFeld(113, mailText);
+    shell->setFeld(132, QStringLiteral("Kind regards"));
+    shell->save();
+    ASSERT_TRUE(shell->messages.isEmpty()) << shell->messages.join(QLatin1Char('\n')).toStdString();
+    const QString crlf = shell->ls().crlfC;
+    EXPECT_EQ(shell->column(QStringLiteral("anredeTextFr")).toString(), QStringLiteral("Madame, Monsieur,"));
+    EXPECT_EQ(shell->column(QStringLiteral("grussTextFr")).toString(), MandantProfil::mitZeilenumbruch(gruss, crlf));
+    EXPECT_EQ(shell->column(QStringLiteral("mailTextFr")).toString(), MandantProfil::mitZeilenumbruch(mailText, crlf));
+    EXPECT_EQ(shell->column(QStringLiteral("grussTextEn")).toString(), QStringLiteral("Kind regards"));
+    EXPECT_TRUE(shell->column(QStringLiteral("anredeTextDe")).toString().isEmpty());
+    EXPECT_EQ(MandantProfil(shell->ls()).kundenVorgaben(QStringLiteral("fr")).gruss, gruss);
+
+    shell->w->zurueck_BT->click();
+    s = shell->open();
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(s->feldControl(112))->toPlainText(), gruss);
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(s->feldControl(113))->toPlainText(), mailText);
+    if (!GetParam().form) {
+        EXPECT_TRUE(s->tab(6).edit->toPlainText().contains(QStringLiteral("Madame, Monsieur,")));
+    }
+
+    shell->setFeld(113, QString(2001, QLatin1Char('x')));
+    shell->save();
+    ASSERT_EQ(shell->messages.size(), 1);
+    EXPECT_TRUE(shell->messages.first().startsWith(QStringLiteral("EMail Text Französisch: Der Text ist zu lang")))
+        << shell->messages.first().toStdString();
+    EXPECT_EQ(shell->column(QStringLiteral("mailTextFr")).toString(), MandantProfil::mitZeilenumbruch(mailText, crlf));
+}
+
 TEST_P(MyselfScreen, PasswordsAreMaskedAndNeverShown)
 {
     const QList<std::pair<int, QString>> passwoerter = {
@@ -293,18 +329,19 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
 {
     const QStringList titles = {QStringLiteral("Sie"),  QStringLiteral("EMail"), QStringLiteral("Bank"),
                                 QStringLiteral("HTTP"), QStringLiteral("FTP"),   QStringLiteral("DB"),
-                                QStringLiteral("Hilfe")};
+                                QStringLiteral("Texte"), QStringLiteral("Hilfe")};
     const QStringList headers = {QStringLiteral("Personalien"),
                                  QStringLiteral("EMail Informationen"),
                                  QStringLiteral("Bank Informationen"),
                                  QStringLiteral("HTTP Empfangs Informationen"),
                                  QStringLiteral("FTP Informationen"),
                                  QStringLiteral("Datenbank Informationen"),
+                                 QStringLiteral("Texte für Kunden und EMail"),
                                  QStringLiteral("Mandant Hilfe")};
-    ASSERT_EQ(s->main_TC->count(), 7);
+    ASSERT_EQ(s->main_TC->count(), 8);
     EXPECT_EQ(s->main_TC->currentIndex(), 0);
     EXPECT_EQ(shell->w->status_LB->text(), QStringLiteral("Sie als Mandant"));
-    for (int i : {1, 2, 3, 4, 5, 6, 0}) {
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 0}) {
         EXPECT_EQ(s->main_TC->tabText(i), titles[i]);
         EXPECT_FALSE(s->main_TC->tabIcon(i).isNull()) << i;
         s->main_TC->setCurrentIndex(i);
@@ -331,6 +368,8 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
         EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
         EXPECT_EQ(s->tab(4).edit->feldLinks(), (QList<int>{71, 72, 73, 74, 75}));
         EXPECT_EQ(s->tab(5).edit->feldLinks(), (QList<int>{81, 85, 82, 83, 84}));
+        EXPECT_EQ(s->tab(6).edit->feldLinks(),
+                  (QList<int>{100, 101, 102, 103, 110, 111, 112, 113, 120, 121, 122, 123, 130, 131, 132, 133}));
         EXPECT_TRUE(s->tab(0).edit->toPlainText().contains(QStringLiteral("Benutzer Name")));
     }
 }
@@ -352,7 +391,7 @@ TEST_P(MyselfLocal, HelpOnEveryTabAndBackClosesItThenLeaves)
         }
     }
     // The tab "Hilfe" has its document and no help of its own.
-    s->main_TC->setCurrentIndex(6);
+    s->main_TC->setCurrentIndex(Tmyself_Frame::tabCount);
     EXPECT_FALSE(s->hilfe_HTML->toPlainText().isEmpty());
     s->manadant_hilfe_BT->click();
     for (int i = 0; i < Tmyself_Frame::tabCount; ++i)

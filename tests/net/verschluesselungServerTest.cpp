@@ -143,7 +143,10 @@ TEST(TlsServer, EmptyTransportLogsInEncryptedWithTheOneCaVariable)
         k.benutzer = server(QStringLiteral("SMTP_USER"));
         k.passwort = einmaligesPasswort();
         const QString meldung = fehlerVon([&]() { SmtpVersand(k).senden(testMail()); });
-        EXPECT_TRUE(meldung.startsWith(QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: 535"))) << meldung.toStdString();
+        EXPECT_TRUE(meldung.startsWith(
+                        QStringLiteral("Anmelden zum Mail Server fehlgeschlagen: Benutzername oder Passwort wurden abgelehnt."))
+                    && meldung.contains(QStringLiteral("(535 ")))
+            << meldung.toStdString();
         EXPECT_EQ(loginAngekommen(QStringLiteral("SMTP_AUTH_AUTH_LOG"), k.passwort), std::optional<bool>(true));
     }
     {
