@@ -52,6 +52,8 @@ TEST_P(SchemaTest, OlderCompanyTableGetsTheNewColumns)
     ASSERT_FALSE(old.contains(QStringLiteral("FTPTransport")));
     old.remove(QRegularExpression(QStringLiteral(" (anrede|end|gruss)Text(De|Fr|It|En) (VAR)?CHAR\\(128\\),")));
     old.remove(QRegularExpression(QStringLiteral(" mailText(De|Fr|It|En) TEXT,")));
+    old.remove(QRegularExpression(QStringLiteral(" mahnung[123](Name|Tage|Gebuehr|Text) [^,]*(, 2\\))?[^,]*,")));
+    old.remove(QRegularExpression(QStringLiteral(" zahlungsfrist INTEGER DEFAULT 30,")));
     ASSERT_FALSE(old.contains(QStringLiteral("Text")));
     db->exec(old);
     db->exec(QStringLiteral("INSERT INTO mandant(user, firma) VALUES('anna', 'Alt AG')"));
