@@ -314,27 +314,37 @@ struct TbenutzerGruppen_Frame::RecordTabTexts
     int firstTag;
 };
 
+// The frame's members that receive the parts of one tab.
 struct TbenutzerGruppen_Frame::RecordTab
 {
-    QStackedWidget *stack;
-    QLabel *status;
-    QListView *list;
-    QPushButton *add;
-    QWidget *listPage;
-    EditPage edit;
-    MembershipPage members;
+    QStackedWidget *&stack;
+    QLabel *&status;
+    QListView *&list;
+    QPushButton *&add;
+    QWidget *&listPage;
+    QWidget *&editPage;
+    QWidget *&fields;
+    QPushButton *&loeschen;
+    QPushButton *&speichern;
+    QPushButton *&mitglieder;
+    QWidget *&membershipPage;
+    QListView *&members;
+    QListView *&available;
+    QPushButton *&wegNehmen;
+    QPushButton *&hinzufuegen;
 };
 
 // One tab of records: the list page (its buttons, then listButtons), the edit page with
 // the fields fillFields puts into its field list, and the membership page, stacked in
 // this order, with the status label below; the buttons are connected.
-TbenutzerGruppen_Frame::RecordTab TbenutzerGruppen_Frame::buildRecordTab(
-    QWidget *tab, const RecordTabTexts &t, const QList<QWidget *> &listButtons,
-    const std::function<void(QWidget *)> &fillFields, const std::function<void(int)> &onPick,
-    const std::function<void()> &onAdd, const std::function<void()> &onUpdate)
+void TbenutzerGruppen_Frame::buildRecordTab(QWidget *tab, const RecordTabTexts &t, const RecordTab &r,
+                                            const QList<QWidget *> &listButtons,
+                                            const std::function<void(QWidget *)> &fillFields,
+                                            const std::function<void(int)> &onPick,
+                                            const std::function<void()> &onAdd,
+                                            const std::function<void()> &onUpdate)
 {
     const auto text = [](const char *s) { return QString::fromUtf8(s); };
-    RecordTab r;
     r.stack = new QStackedWidget(tab);
     r.stack->setObjectName(text(t.stack));
     r.status = statusLabel(tab, text(t.status));
@@ -347,31 +357,41 @@ TbenutzerGruppen_Frame::RecordTab TbenutzerGruppen_Frame::buildRecordTab(
     r.listPage = listPage(r.stack, text(t.listPage), r.list, QList<QWidget *>{r.add} + listButtons);
     r.stack->addWidget(r.listPage);
 
-    r.edit = editPage(r.stack, text(t.editPage), text(t.fields), text(t.prefix), text(t.membersButton),
-                      text(t.membersText), t.deleteTag);
-    fillFields(r.edit.fields);
-    r.stack->addWidget(r.edit.page);
+    const EditPage edit = editPage(r.stack, text(t.editPage), text(t.fields), text(t.prefix),
+                                   text(t.membersButton), text(t.membersText), t.deleteTag);
+    r.editPage = edit.page;
+    r.fields = edit.fields;
+    r.loeschen = edit.loeschen;
+    r.speichern = edit.speichern;
+    r.mitglieder = edit.mitglieder;
+    fillFields(r.fields);
+    r.stack->addWidget(r.editPage);
 
-    r.members = membershipPage(r.stack, text(t.membershipPage), text(t.membersList), text(t.membersTitle),
-                               text(t.availableList), text(t.availableTitle), text(t.suffix), t.firstTag);
-    r.stack->addWidget(r.members.page);
+    const MembershipPage m = membershipPage(r.stack, text(t.membershipPage), text(t.membersList),
+                                            text(t.membersTitle), text(t.availableList), text(t.availableTitle),
+                                            text(t.suffix), t.firstTag);
+    r.membershipPage = m.page;
+    r.members = m.members;
+    r.available = m.available;
+    r.wegNehmen = m.wegNehmen;
+    r.hinzufuegen = m.hinzufuegen;
+    r.stack->addWidget(r.membershipPage);
 
     // Enter on a row opens it as a click does.
     for (auto signal : {&QListView::clicked, &QListView::activated})
         connect(r.list, signal, this,
                 [this, onPick](const QModelIndex &i) { guarded([onPick, i]() { onPick(i.row()); }); });
     connect(r.add, &QPushButton::clicked, this, [this, onAdd]() { guarded(onAdd); });
-    connect(r.edit.speichern, &QPushButton::clicked, this, [this, onUpdate]() { guarded(onUpdate); });
-    QPushButton *loeschen = r.edit.loeschen;
+    connect(r.speichern, &QPushButton::clicked, this, [this, onUpdate]() { guarded(onUpdate); });
+    QPushButton *loeschen = r.loeschen;
     connect(loeschen, &QPushButton::clicked, this,
             [this, loeschen]() { guarded([this, loeschen]() { benutzer_Delete_BTClick(loeschen); }); });
-    QPushButton *mitglieder = r.edit.mitglieder;
+    QPushButton *mitglieder = r.mitglieder;
     connect(mitglieder, &QPushButton::clicked, this,
             [this, mitglieder]() { guarded([this, mitglieder]() { benutzer_gruppen_BTClick(mitglieder); }); });
-    for (QPushButton *b : {r.members.wegNehmen, r.members.hinzufuegen})
+    for (QPushButton *b : {r.wegNehmen, r.hinzufuegen})
         connect(b, &QPushButton::clicked, this,
                 [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
-    return r;
 }
 
 void TbenutzerGruppen_Frame::buildUserPages()
@@ -383,25 +403,14 @@ void TbenutzerGruppen_Frame::buildUserPages()
         "benutzer_Auswahl_TI", "benutzer_info_TI", "Benutzer_Fields_LB", "Benutzer", "benutzer_gruppen_BT", "Gruppen",
         1, "benutzer_gruppen_TI", "Benutzer_In_Gruppen_LV", "Mitglied in", "verfuegbare_Gruppen_fuer_Benutzer_LV",
         "Weitere Gruppen", "USR", 1};
-    const RecordTab r = buildRecordTab(
-        benutzer_TI, texts, {hilfe_BT}, [this](QWidget *f) { buildUserFields(f); },
+    const RecordTab parts{benutzer_TC, benutzerStatus_LB, Benutzer_Sel_LV, Benutzer_Add_BT, benutzer_Auswahl_TI,
+                          benutzer_info_TI, Benutzer_Fields_LB, Benutzer_Delete_BT, Benutzer_Update_BT,
+                          benutzer_gruppen_BT, benutzer_gruppen_TI, Benutzer_In_Gruppen_LV,
+                          verfuegbare_Gruppen_fuer_Benutzer_LV, item_WegNehmen_USR_BT, item_Hinzufuegen_USR_BT};
+    buildRecordTab(
+        benutzer_TI, texts, parts, {hilfe_BT}, [this](QWidget *f) { buildUserFields(f); },
         [this](int row) { benutzer_Sel_LVItemClick(row); }, [this]() { Benutzer_Add_BTClick(); },
         [this]() { Benutzer_Update_BTClick(); });
-    benutzer_TC = r.stack;
-    benutzerStatus_LB = r.status;
-    Benutzer_Sel_LV = r.list;
-    Benutzer_Add_BT = r.add;
-    benutzer_Auswahl_TI = r.listPage;
-    benutzer_info_TI = r.edit.page;
-    Benutzer_Fields_LB = r.edit.fields;
-    Benutzer_Delete_BT = r.edit.loeschen;
-    Benutzer_Update_BT = r.edit.speichern;
-    benutzer_gruppen_BT = r.edit.mitglieder;
-    benutzer_gruppen_TI = r.members.page;
-    Benutzer_In_Gruppen_LV = r.members.members;
-    verfuegbare_Gruppen_fuer_Benutzer_LV = r.members.available;
-    item_WegNehmen_USR_BT = r.members.wegNehmen;
-    item_Hinzufuegen_USR_BT = r.members.hinzufuegen;
 
     // The help below the list when asked for.
     hilfe_HTML = new QTextBrowser(benutzer_Auswahl_TI);
@@ -463,25 +472,14 @@ void TbenutzerGruppen_Frame::buildGroupPages()
         "gruppen_Auswahl_TI", "gruppen_Info_TI", "Gruppe_Fields_LB", "Gruppe", "gruppen_benutzer_BT", "Benutzer",
         2, "gruppen_benutzer_TI", "gruppe_hat_benutzer_LV", "Mitglieder", "verfuegbare_Benutzer_fuer_Gruppe_LV",
         "Weitere Benutzer", "GRP", 3};
-    const RecordTab r = buildRecordTab(
-        Gruppen_TI, texts, {}, [this](QWidget *f) { buildGroupFields(f); },
+    const RecordTab parts{gruppen_TC, gruppenStatus_LB, Gruppe_Sel_LV, Gruppe_Add_BT, gruppen_Auswahl_TI,
+                          gruppen_Info_TI, Gruppe_Fields_LB, Gruppe_Delete_BT, Gruppe_Update_BT,
+                          gruppen_benutzer_BT, gruppen_benutzer_TI, gruppe_hat_benutzer_LV,
+                          verfuegbare_Benutzer_fuer_Gruppe_LV, item_WegNehmen_GRP_BT, item_Hinzufuegen_GRP_BT};
+    buildRecordTab(
+        Gruppen_TI, texts, parts, {}, [this](QWidget *f) { buildGroupFields(f); },
         [this](int row) { Gruppe_Sel_LVItemClick(row); }, [this]() { Gruppe_Add_BTClick(); },
         [this]() { Gruppe_Update_BTClick(); });
-    gruppen_TC = r.stack;
-    gruppenStatus_LB = r.status;
-    Gruppe_Sel_LV = r.list;
-    Gruppe_Add_BT = r.add;
-    gruppen_Auswahl_TI = r.listPage;
-    gruppen_Info_TI = r.edit.page;
-    Gruppe_Fields_LB = r.edit.fields;
-    Gruppe_Delete_BT = r.edit.loeschen;
-    Gruppe_Update_BT = r.edit.speichern;
-    gruppen_benutzer_BT = r.edit.mitglieder;
-    gruppen_benutzer_TI = r.members.page;
-    gruppe_hat_benutzer_LV = r.members.members;
-    verfuegbare_Benutzer_fuer_Gruppe_LV = r.members.available;
-    item_WegNehmen_GRP_BT = r.members.wegNehmen;
-    item_Hinzufuegen_GRP_BT = r.members.hinzufuegen;
 }
 
 void TbenutzerGruppen_Frame::buildGroupFields(QWidget *f)

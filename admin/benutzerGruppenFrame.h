@@ -167,9 +167,10 @@ public:
 private:
     struct RecordTabTexts;
     struct RecordTab;
-    RecordTab buildRecordTab(QWidget *tab, const RecordTabTexts &texts, const QList<QWidget *> &listButtons,
-                             const std::function<void(QWidget *)> &fillFields, const std::function<void(int)> &onPick,
-                             const std::function<void()> &onAdd, const std::function<void()> &onUpdate);
+    void buildRecordTab(QWidget *tab, const RecordTabTexts &texts, const RecordTab &parts,
+                        const QList<QWidget *> &listButtons, const std::function<void(QWidget *)> &fillFields,
+                        const std::function<void(int)> &onPick, const std::function<void()> &onAdd,
+                        const std::function<void()> &onUpdate);
     void buildUserPages();
     void buildUserFields(QWidget *fields);
     void buildGroupPages();

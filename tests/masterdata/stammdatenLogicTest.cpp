@@ -57,7 +57,7 @@ QStringList kundenSpalten()
             QStringLiteral("rechnungsNextNummer"), QStringLiteral("adminOwner"), QStringLiteral("adminGruppe")};
 }
 
-// --- What a customer record must meet before it is saved.
+// What a customer record must meet before it is saved.
 
 struct VorbereitenCase
 {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         VorbereitenCase{"MixedBreaksBecomeOne", "Muster AG", "A\r\nB\rC", "0", "", nullptr, "", "A\r\nB\r\nC"}),
     [](const ::testing::TestParamInfo<VorbereitenCase> &info) { return std::string(info.param.name); });
 
-// --- Customers in the database.
+// Customers in the database.
 
 TEST_F(StammdatenDb, CustomerUpdateNeedsTheListOnItsRowAndWritesNothingOtherwise)
 {
@@ -164,7 +164,7 @@ TEST_F(StammdatenDb, OrdersOfACustomerAreCountedByNameOrKeyAndDeleteLeavesThem)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM auftraege")), 3);
 }
 
-// --- What a tool must meet before it is saved.
+// What a tool must meet before it is saved.
 
 struct ToolCheckCase
 {
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolsEinheit,
                                            EinheitCase{"RenamedOntoAnother", "h", 2, false}),
                          [](const ::testing::TestParamInfo<EinheitCase> &info) { return std::string(info.param.name); });
 
-// --- Tools in the database.
+// Tools in the database.
 
 QStringList toolSpalten()
 {
