@@ -124,6 +124,15 @@ void keepComboValue(QComboBox *combo, const QString &value)
     if (combo->currentIndex() < 0 && !value.isEmpty()) selectOrAddComboText(combo, value);
 }
 
+// Shows the DBN_ controls of a field list whose column the table has, and hides the others.
+void showColumnControls(QWidget *fields, const QStringList &columns)
+{
+    for (QWidget *c : fields->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DBN_")))) {
+        const QString column = columnOfControl(c);
+        c->setVisible(column.isEmpty() || columns.contains(column, Qt::CaseInsensitive));
+    }
+}
+
 // The page with its list above and its buttons in a row below.
 QWidget *listPage(QWidget *parent, const QString &name, QListView *list, const QList<QWidget *> &buttons)
 {
@@ -280,40 +289,141 @@ QWidget *TbenutzerGruppen_Frame::fieldRow(QWidget *list, const QString &name, in
     return row;
 }
 
+// What tells the users tab from the groups tab: the names of its parts and its texts.
+struct TbenutzerGruppen_Frame::RecordTabTexts
+{
+    const char *stack;
+    const char *status;
+    const char *list;
+    const char *listTitle;
+    const char *addButton;
+    const char *addText;
+    const char *listPage;
+    const char *editPage;
+    const char *fields;
+    const char *prefix; // of the delete and save buttons
+    const char *membersButton;
+    const char *membersText;
+    int deleteTag;
+    const char *membershipPage;
+    const char *membersList;
+    const char *membersTitle;
+    const char *availableList;
+    const char *availableTitle;
+    const char *suffix; // of the move buttons
+    int firstTag;
+};
+
+// The frame's members that receive the parts of one tab.
+struct TbenutzerGruppen_Frame::RecordTab
+{
+    QStackedWidget *&stack;
+    QLabel *&status;
+    QListView *&list;
+    QPushButton *&add;
+    QWidget *&listPage;
+    QWidget *&editPage;
+    QWidget *&fields;
+    QPushButton *&loeschen;
+    QPushButton *&speichern;
+    QPushButton *&mitglieder;
+    QWidget *&membershipPage;
+    QListView *&members;
+    QListView *&available;
+    QPushButton *&wegNehmen;
+    QPushButton *&hinzufuegen;
+};
+
+// One tab of records: the list page (its buttons, then listButtons), the edit page with
+// the fields fillFields puts into its field list, and the membership page, stacked in
+// this order, with the status label below; the buttons are connected.
+void TbenutzerGruppen_Frame::buildRecordTab(QWidget *tab, const RecordTabTexts &t, const RecordTab &r,
+                                            const QList<QWidget *> &listButtons,
+                                            const std::function<void(QWidget *)> &fillFields,
+                                            const std::function<void(int)> &onPick,
+                                            const std::function<void()> &onAdd,
+                                            const std::function<void()> &onUpdate)
+{
+    const auto text = [](const char *s) { return QString::fromUtf8(s); };
+    r.stack = new QStackedWidget(tab);
+    r.stack->setObjectName(text(t.stack));
+    r.status = statusLabel(tab, text(t.status));
+    auto *outer = new QVBoxLayout(tab);
+    outer->addWidget(r.stack, 1);
+    outer->addWidget(r.status);
+
+    r.list = makeList(nullptr, text(t.list), text(t.listTitle));
+    r.add = textButton(nullptr, text(t.addButton), text(t.addText));
+    r.listPage = listPage(r.stack, text(t.listPage), r.list, QList<QWidget *>{r.add} + listButtons);
+    r.stack->addWidget(r.listPage);
+
+    const EditPage edit = editPage(r.stack, text(t.editPage), text(t.fields), text(t.prefix),
+                                   text(t.membersButton), text(t.membersText), t.deleteTag);
+    r.editPage = edit.page;
+    r.fields = edit.fields;
+    r.loeschen = edit.loeschen;
+    r.speichern = edit.speichern;
+    r.mitglieder = edit.mitglieder;
+    fillFields(r.fields);
+    r.stack->addWidget(r.editPage);
+
+    const MembershipPage m = membershipPage(r.stack, text(t.membershipPage), text(t.membersList),
+                                            text(t.membersTitle), text(t.availableList), text(t.availableTitle),
+                                            text(t.suffix), t.firstTag);
+    r.membershipPage = m.page;
+    r.members = m.members;
+    r.available = m.available;
+    r.wegNehmen = m.wegNehmen;
+    r.hinzufuegen = m.hinzufuegen;
+    r.stack->addWidget(r.membershipPage);
+
+    // Enter on a row opens it as a click does.
+    for (auto signal : {&QListView::clicked, &QListView::activated})
+        connect(r.list, signal, this,
+                [this, onPick](const QModelIndex &i) { guarded([onPick, i]() { onPick(i.row()); }); });
+    connect(r.add, &QPushButton::clicked, this, [this, onAdd]() { guarded(onAdd); });
+    connect(r.speichern, &QPushButton::clicked, this, [this, onUpdate]() { guarded(onUpdate); });
+    QPushButton *loeschen = r.loeschen;
+    connect(loeschen, &QPushButton::clicked, this,
+            [this, loeschen]() { guarded([this, loeschen]() { benutzer_Delete_BTClick(loeschen); }); });
+    QPushButton *mitglieder = r.mitglieder;
+    connect(mitglieder, &QPushButton::clicked, this,
+            [this, mitglieder]() { guarded([this, mitglieder]() { benutzer_gruppen_BTClick(mitglieder); }); });
+    for (QPushButton *b : {r.wegNehmen, r.hinzufuegen})
+        connect(b, &QPushButton::clicked, this,
+                [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
+}
+
 void TbenutzerGruppen_Frame::buildUserPages()
 {
-    benutzer_TC = new QStackedWidget(benutzer_TI);
-    benutzer_TC->setObjectName(QStringLiteral("benutzer_TC"));
-    benutzerStatus_LB = statusLabel(benutzer_TI, QStringLiteral("benutzerStatus_LB"));
-    auto *outer = new QVBoxLayout(benutzer_TI);
-    outer->addWidget(benutzer_TC, 1);
-    outer->addWidget(benutzerStatus_LB);
-
-    // Selection page, with the help below the list when asked for.
-    Benutzer_Sel_LV = makeList(nullptr, QStringLiteral("Benutzer_Sel_LV"), QStringLiteral("Benutzer"));
-    Benutzer_Add_BT =
-        textButton(nullptr, QStringLiteral("Benutzer_Add_BT"), QStringLiteral("Neuer Benutzer"));
     hilfe_BT = textButton(nullptr, QStringLiteral("hilfe_BT"), QStringLiteral("Hilfe"));
     hilfe_BT->setCheckable(true);
-    benutzer_Auswahl_TI = listPage(benutzer_TC, QStringLiteral("benutzer_Auswahl_TI"), Benutzer_Sel_LV,
-                                   {Benutzer_Add_BT, hilfe_BT});
+    const RecordTabTexts texts{
+        "benutzer_TC", "benutzerStatus_LB", "Benutzer_Sel_LV", "Benutzer", "Benutzer_Add_BT", "Neuer Benutzer",
+        "benutzer_Auswahl_TI", "benutzer_info_TI", "Benutzer_Fields_LB", "Benutzer", "benutzer_gruppen_BT", "Gruppen",
+        1, "benutzer_gruppen_TI", "Benutzer_In_Gruppen_LV", "Mitglied in", "verfuegbare_Gruppen_fuer_Benutzer_LV",
+        "Weitere Gruppen", "USR", 1};
+    const RecordTab parts{benutzer_TC, benutzerStatus_LB, Benutzer_Sel_LV, Benutzer_Add_BT, benutzer_Auswahl_TI,
+                          benutzer_info_TI, Benutzer_Fields_LB, Benutzer_Delete_BT, Benutzer_Update_BT,
+                          benutzer_gruppen_BT, benutzer_gruppen_TI, Benutzer_In_Gruppen_LV,
+                          verfuegbare_Gruppen_fuer_Benutzer_LV, item_WegNehmen_USR_BT, item_Hinzufuegen_USR_BT};
+    buildRecordTab(
+        benutzer_TI, texts, parts, {hilfe_BT}, [this](QWidget *f) { buildUserFields(f); },
+        [this](int row) { benutzer_Sel_LVItemClick(row); }, [this]() { Benutzer_Add_BTClick(); },
+        [this]() { Benutzer_Update_BTClick(); });
+
+    // The help below the list when asked for.
     hilfe_HTML = new QTextBrowser(benutzer_Auswahl_TI);
     hilfe_HTML->setObjectName(QStringLiteral("hilfe_HTML"));
     hilfe_HTML->setAccessibleName(QStringLiteral("Hilfe"));
     hilfe_HTML->setHtml(QString::fromUtf8(hilfeText));
     hilfe_HTML->hide();
     static_cast<QVBoxLayout *>(benutzer_Auswahl_TI->layout())->insertWidget(1, hilfe_HTML, 1);
-    benutzer_TC->addWidget(benutzer_Auswahl_TI);
+    connect(hilfe_BT, &QPushButton::clicked, this, [this]() { hilfe_BTClick(); });
+}
 
-    // Edit page.
-    const EditPage edit = editPage(benutzer_TC, QStringLiteral("benutzer_info_TI"),
-                                   QStringLiteral("Benutzer_Fields_LB"), QStringLiteral("Benutzer"),
-                                   QStringLiteral("benutzer_gruppen_BT"), QStringLiteral("Gruppen"), 1);
-    benutzer_info_TI = edit.page;
-    Benutzer_Fields_LB = edit.fields;
-    Benutzer_Delete_BT = edit.loeschen;
-    Benutzer_Update_BT = edit.speichern;
-    benutzer_gruppen_BT = edit.mitglieder;
+void TbenutzerGruppen_Frame::buildUserFields(QWidget *f)
+{
     DBN_user_Benutzer = new QLineEdit;
     DBN_user_Benutzer->setObjectName(QStringLiteral("DBN_user_Benutzer"));
     DBN_name_Benutzer = new QLineEdit;
@@ -331,7 +441,6 @@ void TbenutzerGruppen_Frame::buildUserPages()
     DBN_isAdmin_Benutzer = new FkSwitch;
     DBN_isAdmin_Benutzer->setObjectName(QStringLiteral("DBN_isAdmin_Benutzer"));
 
-    QWidget *f = Benutzer_Fields_LB;
     user_LBI = fieldRow(f, QStringLiteral("user_LBI"), 1, QStringLiteral("Benutzer ID"), DBN_user_Benutzer);
     benutzername_LBI = fieldRow(f, QStringLiteral("benutzername_LBI"), 2, QStringLiteral("Benutzer Name"),
                                 DBN_name_Benutzer);
@@ -354,63 +463,27 @@ void TbenutzerGruppen_Frame::buildUserPages()
     isAdminn_LBI = fieldRow(f, QStringLiteral("isAdminn_LBI"), 11, QStringLiteral("Benutzer ist Admin"),
                             DBN_isAdmin_Benutzer);
     static_cast<QVBoxLayout *>(f->layout())->addStretch(1);
-
-    benutzer_TC->addWidget(benutzer_info_TI);
-
-    // Membership page.
-    const MembershipPage m = membershipPage(
-        benutzer_TC, QStringLiteral("benutzer_gruppen_TI"), QStringLiteral("Benutzer_In_Gruppen_LV"),
-        QStringLiteral("Mitglied in"), QStringLiteral("verfuegbare_Gruppen_fuer_Benutzer_LV"),
-        QStringLiteral("Weitere Gruppen"), QStringLiteral("USR"), 1);
-    benutzer_gruppen_TI = m.page;
-    Benutzer_In_Gruppen_LV = m.members;
-    verfuegbare_Gruppen_fuer_Benutzer_LV = m.available;
-    item_WegNehmen_USR_BT = m.wegNehmen;
-    item_Hinzufuegen_USR_BT = m.hinzufuegen;
-    benutzer_TC->addWidget(benutzer_gruppen_TI);
-
-    // Enter on a row opens it as a click does.
-    for (auto signal : {&QListView::clicked, &QListView::activated})
-        connect(Benutzer_Sel_LV, signal, this, [this](const QModelIndex &i) {
-            guarded([this, i]() { benutzer_Sel_LVItemClick(i.row()); });
-        });
-    connect(Benutzer_Add_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { Benutzer_Add_BTClick(); }); });
-    connect(hilfe_BT, &QPushButton::clicked, this, [this]() { hilfe_BTClick(); });
-    connect(Benutzer_Update_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { Benutzer_Update_BTClick(); }); });
-    connect(Benutzer_Delete_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { benutzer_Delete_BTClick(Benutzer_Delete_BT); }); });
-    connect(benutzer_gruppen_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { benutzer_gruppen_BTClick(benutzer_gruppen_BT); }); });
-    for (QPushButton *b : {item_WegNehmen_USR_BT, item_Hinzufuegen_USR_BT})
-        connect(b, &QPushButton::clicked, this,
-                [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
 }
 
 void TbenutzerGruppen_Frame::buildGroupPages()
 {
-    gruppen_TC = new QStackedWidget(Gruppen_TI);
-    gruppen_TC->setObjectName(QStringLiteral("gruppen_TC"));
-    gruppenStatus_LB = statusLabel(Gruppen_TI, QStringLiteral("gruppenStatus_LB"));
-    auto *outer = new QVBoxLayout(Gruppen_TI);
-    outer->addWidget(gruppen_TC, 1);
-    outer->addWidget(gruppenStatus_LB);
+    const RecordTabTexts texts{
+        "gruppen_TC", "gruppenStatus_LB", "Gruppe_Sel_LV", "Gruppen", "Gruppe_Add_BT", "Neue Gruppe",
+        "gruppen_Auswahl_TI", "gruppen_Info_TI", "Gruppe_Fields_LB", "Gruppe", "gruppen_benutzer_BT", "Benutzer",
+        2, "gruppen_benutzer_TI", "gruppe_hat_benutzer_LV", "Mitglieder", "verfuegbare_Benutzer_fuer_Gruppe_LV",
+        "Weitere Benutzer", "GRP", 3};
+    const RecordTab parts{gruppen_TC, gruppenStatus_LB, Gruppe_Sel_LV, Gruppe_Add_BT, gruppen_Auswahl_TI,
+                          gruppen_Info_TI, Gruppe_Fields_LB, Gruppe_Delete_BT, Gruppe_Update_BT,
+                          gruppen_benutzer_BT, gruppen_benutzer_TI, gruppe_hat_benutzer_LV,
+                          verfuegbare_Benutzer_fuer_Gruppe_LV, item_WegNehmen_GRP_BT, item_Hinzufuegen_GRP_BT};
+    buildRecordTab(
+        Gruppen_TI, texts, parts, {}, [this](QWidget *f) { buildGroupFields(f); },
+        [this](int row) { Gruppe_Sel_LVItemClick(row); }, [this]() { Gruppe_Add_BTClick(); },
+        [this]() { Gruppe_Update_BTClick(); });
+}
 
-    Gruppe_Sel_LV = makeList(nullptr, QStringLiteral("Gruppe_Sel_LV"), QStringLiteral("Gruppen"));
-    Gruppe_Add_BT = textButton(nullptr, QStringLiteral("Gruppe_Add_BT"), QStringLiteral("Neue Gruppe"));
-    gruppen_Auswahl_TI =
-        listPage(gruppen_TC, QStringLiteral("gruppen_Auswahl_TI"), Gruppe_Sel_LV, {Gruppe_Add_BT});
-    gruppen_TC->addWidget(gruppen_Auswahl_TI);
-
-    const EditPage edit = editPage(gruppen_TC, QStringLiteral("gruppen_Info_TI"),
-                                   QStringLiteral("Gruppe_Fields_LB"), QStringLiteral("Gruppe"),
-                                   QStringLiteral("gruppen_benutzer_BT"), QStringLiteral("Benutzer"), 2);
-    gruppen_Info_TI = edit.page;
-    Gruppe_Fields_LB = edit.fields;
-    Gruppe_Delete_BT = edit.loeschen;
-    Gruppe_Update_BT = edit.speichern;
-    gruppen_benutzer_BT = edit.mitglieder;
+void TbenutzerGruppen_Frame::buildGroupFields(QWidget *f)
+{
     DBN_gruppe_Gruppe = new QLineEdit;
     DBN_gruppe_Gruppe->setObjectName(QStringLiteral("DBN_gruppe_Gruppe"));
     DBN_adminOwner_Gruppe = plainCombo(nullptr, QStringLiteral("DBN_adminOwner_Gruppe"));
@@ -418,7 +491,6 @@ void TbenutzerGruppen_Frame::buildGroupPages()
     DBN_Info_Gruppe = new QPlainTextEdit;
     DBN_Info_Gruppe->setObjectName(QStringLiteral("DBN_Info_Gruppe"));
     DBN_Info_Gruppe->setTabChangesFocus(true);
-    QWidget *f = Gruppe_Fields_LB;
     gruppe_LBI =
         fieldRow(f, QStringLiteral("gruppe_LBI"), 1, QStringLiteral("Gruppen Name:"), DBN_gruppe_Gruppe);
     adminOwnerGruppe_LBI = fieldRow(f, QStringLiteral("adminOwnerGruppe_LBI"), 2,
@@ -427,34 +499,6 @@ void TbenutzerGruppen_Frame::buildGroupPages()
                                      QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Gruppe);
     info_LBI =
         fieldRow(f, QStringLiteral("info_LBI"), 4, QStringLiteral("Zusatz Informationen"), DBN_Info_Gruppe);
-
-    gruppen_TC->addWidget(gruppen_Info_TI);
-
-    const MembershipPage m = membershipPage(
-        gruppen_TC, QStringLiteral("gruppen_benutzer_TI"), QStringLiteral("gruppe_hat_benutzer_LV"),
-        QStringLiteral("Mitglieder"), QStringLiteral("verfuegbare_Benutzer_fuer_Gruppe_LV"),
-        QStringLiteral("Weitere Benutzer"), QStringLiteral("GRP"), 3);
-    gruppen_benutzer_TI = m.page;
-    gruppe_hat_benutzer_LV = m.members;
-    verfuegbare_Benutzer_fuer_Gruppe_LV = m.available;
-    item_WegNehmen_GRP_BT = m.wegNehmen;
-    item_Hinzufuegen_GRP_BT = m.hinzufuegen;
-    gruppen_TC->addWidget(gruppen_benutzer_TI);
-
-    for (auto signal : {&QListView::clicked, &QListView::activated})
-        connect(Gruppe_Sel_LV, signal, this,
-                [this](const QModelIndex &i) { guarded([this, i]() { Gruppe_Sel_LVItemClick(i.row()); }); });
-    connect(Gruppe_Add_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { Gruppe_Add_BTClick(); }); });
-    connect(Gruppe_Update_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { Gruppe_Update_BTClick(); }); });
-    connect(Gruppe_Delete_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { benutzer_Delete_BTClick(Gruppe_Delete_BT); }); });
-    connect(gruppen_benutzer_BT, &QPushButton::clicked, this,
-            [this]() { guarded([this]() { benutzer_gruppen_BTClick(gruppen_benutzer_BT); }); });
-    for (QPushButton *b : {item_WegNehmen_GRP_BT, item_Hinzufuegen_GRP_BT})
-        connect(b, &QPushButton::clicked, this,
-                [this, b]() { guarded([this, b]() { item_Hanndling_BTClick(b); }); });
 }
 
 void TbenutzerGruppen_Frame::guarded(const std::function<void()> &fn)
@@ -494,14 +538,7 @@ void TbenutzerGruppen_Frame::readUserTable()
         throw AppError(QStringLiteral("Benutzer Tabelle hat kein Feld \"user\""));
 
     // The controls of columns this table lacks are hidden, and their rows with them.
-    for (QWidget *c :
-         Benutzer_Fields_LB->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DBN_"))))
-        c->setVisible(true);
-    any_QY->setSql(QStringLiteral("SELECT * FROM ") + benutzer_tabelle + QStringLiteral(" WHERE 1 = 0"));
-    any_QY->clearParams();
-    any_QY->execute();
-    hideUnboundControls(Benutzer_Fields_LB, any_QY);
-    any_QY->close();
+    showColumnControls(Benutzer_Fields_LB, columns);
     showUserRows();
 }
 
@@ -526,13 +563,7 @@ void TbenutzerGruppen_Frame::showUserRows()
 
 void TbenutzerGruppen_Frame::showGroupRows()
 {
-    for (QWidget *c : Gruppe_Fields_LB->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^DBN_"))))
-        c->setVisible(true);
-    any_QY->setSql(QStringLiteral("SELECT * FROM ") + gruppen_tabelle + QStringLiteral(" WHERE 1 = 0"));
-    any_QY->clearParams();
-    any_QY->execute();
-    hideUnboundControls(Gruppe_Fields_LB, any_QY);
-    any_QY->close();
+    showColumnControls(Gruppe_Fields_LB, m_logic->tableColumns(gruppen_tabelle));
     gruppe_LBI->setVisible(!DBN_gruppe_Gruppe->isHidden());
     has_grp_adminOwner = !DBN_adminOwner_Gruppe->isHidden();
     has_grp_adminGruppe = !DBN_adminGruppe_Gruppe->isHidden();

@@ -4,6 +4,7 @@
 #include "ui/fkScreen.h"
 
 #include <QFrame>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -164,8 +165,16 @@ public:
     QString sessionGruppe;
 
 private:
+    struct RecordTabTexts;
+    struct RecordTab;
+    void buildRecordTab(QWidget *tab, const RecordTabTexts &texts, const RecordTab &parts,
+                        const QList<QWidget *> &listButtons, const std::function<void(QWidget *)> &fillFields,
+                        const std::function<void(int)> &onPick, const std::function<void()> &onAdd,
+                        const std::function<void()> &onUpdate);
     void buildUserPages();
+    void buildUserFields(QWidget *fields);
     void buildGroupPages();
+    void buildGroupFields(QWidget *fields);
     QWidget *fieldRow(QWidget *list, const QString &name, int feld, const QString &caption, QWidget *control);
     void readUserTable();
     void openUserList();

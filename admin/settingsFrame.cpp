@@ -125,6 +125,14 @@ FkHtmlPanel *helpPanel(QWidget *parent, const char *name, const QString &html)
     return p;
 }
 
+QLineEdit *namedLineEdit(QWidget *parent, const char *name, const QString &accessible)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAccessibleName(accessible);
+    return e;
+}
+
 QPushButton *button(QWidget *parent, const char *name, const char *caption, int tag)
 {
     auto *b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -675,19 +683,29 @@ QWidget *Tsettings_Frame::buildInit()
     init_TC->setDocumentMode(true);
     l->addWidget(init_TC, 1);
 
-    auto edit = [](QWidget *parent, const char *name, const QString &accessible) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setAccessibleName(accessible);
-        return e;
-    };
+    buildInitBasisPage();
+    buildInitDateienPage();
 
-    // Page 0: where from, language and tool type.
+    initBusy_PB = new QProgressBar(panel);
+    initBusy_PB->setObjectName(QStringLiteral("initBusy_PB"));
+    initBusy_PB->setRange(0, 0);
+    initBusy_PB->setTextVisible(false);
+    initBusy_PB->setAccessibleName(QStringLiteral("Daten werden geholt"));
+    initBusy_PB->hide();
+    l->addWidget(initBusy_PB);
+
+    connectInit();
+    return panel;
+}
+
+// Page 0: where from, language and tool type.
+void Tsettings_Frame::buildInitBasisPage()
+{
     initBaseInfo_TI = new QWidget(init_TC);
     initBaseInfo_TI->setObjectName(QStringLiteral("initBaseInfo_TI"));
     auto *g = new QGridLayout(initBaseInfo_TI);
     int row = 0;
-    initDatenBasis_ED = edit(initBaseInfo_TI, "initDatenBasis_ED", QStringLiteral("Adresse der Startdaten"));
+    initDatenBasis_ED = namedLineEdit(initBaseInfo_TI, "initDatenBasis_ED", QStringLiteral("Adresse der Startdaten"));
     initDatenBasis_ED->setPlaceholderText(QStringLiteral("https://server/fakturo/ (leer: mitgelieferte Daten)"));
     initDatenBasis_BT = button(initBaseInfo_TI, "initDatenBasis_BT", "Adresse übernehmen", 0);
     initDatenIntern_BT = button(initBaseInfo_TI, "initDatenIntern_BT", "Mitgelieferte Daten", 0);
@@ -713,10 +731,10 @@ QWidget *Tsettings_Frame::buildInit()
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    hersteller_Code_ED = edit(initBaseInfo_TI, "hersteller_Code_ED", QString());
+    hersteller_Code_ED = namedLineEdit(initBaseInfo_TI, "hersteller_Code_ED", QString());
     hersteller_Code_ED->setPlaceholderText(QStringLiteral("Hersteller Code (!.$)"));
     addRow(QStringLiteral("Firmen Code"), hersteller_Code_ED);
-    firmainitfile_ED = edit(initBaseInfo_TI, "firmainitfile_ED", QString());
+    firmainitfile_ED = namedLineEdit(initBaseInfo_TI, "firmainitfile_ED", QString());
     firmainitfile_ED->setPlaceholderText(QStringLiteral("Hersteller Code (!.$)"));
     addRow(QStringLiteral("Firmen Initialisierungsfile"), firmainitfile_ED);
     sprachen_CB = combo("sprachen_CB");
@@ -733,8 +751,11 @@ QWidget *Tsettings_Frame::buildInit()
     g->setColumnStretch(1, 1);
     g->setRowStretch(row, 1);
     init_TC->addTab(initBaseInfo_TI, QStringLiteral("Basis"));
+}
 
-    // Page 1: the loadable files.
+// Page 1: the loadable files.
+void Tsettings_Frame::buildInitDateienPage()
+{
     initDBInfo_TI = new QWidget(init_TC);
     initDBInfo_TI->setObjectName(QStringLiteral("initDBInfo_TI"));
     auto *fl = new QVBoxLayout(initDBInfo_TI);
@@ -767,15 +788,10 @@ QWidget *Tsettings_Frame::buildInit()
     foot->addWidget(downloadMandant_BT);
     fl->addLayout(foot);
     init_TC->addTab(initDBInfo_TI, QStringLiteral("Dateien"));
+}
 
-    initBusy_PB = new QProgressBar(panel);
-    initBusy_PB->setObjectName(QStringLiteral("initBusy_PB"));
-    initBusy_PB->setRange(0, 0);
-    initBusy_PB->setTextVisible(false);
-    initBusy_PB->setAccessibleName(QStringLiteral("Daten werden geholt"));
-    initBusy_PB->hide();
-    l->addWidget(initBusy_PB);
-
+void Tsettings_Frame::connectInit()
+{
     for (QPushButton *b : {downloadMandant_OK_BT, toolTypReload_BT, controllDatasetsDOwnload_BT})
         connect(b, &QPushButton::clicked, this, [this, b]() { downloadMandant_OK_BTClick(b); });
     for (QPushButton *b : {initdbInfo_BTv, initdbInfo_BTz})
@@ -810,7 +826,6 @@ QWidget *Tsettings_Frame::buildInit()
     });
     connect(dateien_LBX, &QListWidget::itemChanged, this, [this]() { dateien_LBXChangeCheck(); });
     connect(alleAuswaehlen_CHKB, &QCheckBox::stateChanged, this, [this]() { alleAuswaehlen_CHKBChange(); });
-    return panel;
 }
 
 QWidget *Tsettings_Frame::buildVersion()

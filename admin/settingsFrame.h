@@ -157,6 +157,10 @@ private:
     void refreshSessionQueries();
     void header(const QString &text);
     QWidget *buildInit();
+    // The parts of the initial data panel, in the order buildInit calls them.
+    void buildInitBasisPage();
+    void buildInitDateienPage();
+    void connectInit();
     QWidget *buildVersion();
     void showInitBasis();
     // Runs fetch on a worker thread with the busy indicator, then done on this thread

@@ -109,23 +109,6 @@ void paramFromStream(DbQuery &query, const QString &param, QIODevice &stream)
     query.setBlob(param, stream.readAll());
 }
 
-void paramFromImage(DbQuery &query, const QString &param, const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "JPG"))
-        throw AppError(QStringLiteral("No"));
-    query.setBlob(param, bytes);
-}
-
-QImage imageFromBlob(const DbQuery &query, const QString &column)
-{
-    QImage image;
-    image.loadFromData(query.asBytes(column));
-    return image;
-}
-
 void blobToStream(const DbQuery &query, const QString &column, QIODevice &stream)
 {
     if (!stream.isOpen())

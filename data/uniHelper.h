@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 class DbConnection;
@@ -19,10 +18,8 @@ void setQueryText(DbQuery &query, const QString &text);
 int runQuery(DbQuery &query);
 int runQueryText(DbQuery &query, const QString &text);
 
-// Document bytes between parameters, columns, streams and images.
+// Document bytes between parameters, columns and streams (images: orders/dokumentBild.h).
 void paramFromStream(DbQuery &query, const QString &param, QIODevice &stream);
-void paramFromImage(DbQuery &query, const QString &param, const QImage &image);
-QImage imageFromBlob(const DbQuery &query, const QString &column);
 void blobToStream(const DbQuery &query, const QString &column, QIODevice &stream);
 
 // Moves every query of the module with tag 0 to the connection; the control store's

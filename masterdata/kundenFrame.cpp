@@ -2,8 +2,8 @@
 
 #include "data/dbQuery.h"
 #include "masterdata/adressVorschau.h"
+#include "masterdata/kundenLogic.h"
 #include "masterdata/kundenToolsWidgets.h"
-#include "masterdata/mandantProfil.h"
 #include "doctexts/docTexts.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
@@ -187,6 +187,16 @@ void Tkunden_Frame::buildEditPage()
     edit_TC->setObjectName(QStringLiteral("edit_TC"));
     edit_TC->setDocumentMode(true);
 
+    buildEditControls();
+    buildKundeTab();
+    buildRechnungTab();
+    layoutEditTabs();
+    buildEditBar();
+    connectEditControls();
+}
+
+void Tkunden_Frame::buildEditControls()
+{
     DBN_name_Kunde = edit(nullptr, QStringLiteral("DBN_name_Kunde"));
     DBN_adresse_Kunde = memo(nullptr, QStringLiteral("DBN_adresse_Kunde"), 4);
     DBN_telefon_Kunde = edit(nullptr, QStringLiteral("DBN_telefon_Kunde"));
@@ -209,8 +219,10 @@ void Tkunden_Frame::buildEditPage()
     DBN_rechnungsNextNummer_Kunde->setInputMethodHints(Qt::ImhDigitsOnly);
     DBN_rechnungsNextNummer_Kunde->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBN_rechnungsNextNummer_Kunde));
+}
 
-    // Tab "Kunde".
+void Tkunden_Frame::buildKundeTab()
+{
     kunden_TI = new QWidget;
     kunden_TI->setObjectName(QStringLiteral("kunden_TI"));
     Kunden_PNL = new QWidget(kunden_TI);
@@ -231,8 +243,10 @@ void Tkunden_Frame::buildEditPage()
     kunden_HELP_HTML = htmlPanel(kunden_TI, QStringLiteral("kunden_HELP_HTML"), QStringLiteral("Hilfe Kunde"),
                                  htmlHelpStyleSheet(20));
     kunden_HELP_HTML->setPanelHtml(kundenHelpHtml());
+}
 
-    // Tab "Rechnungsinfo".
+void Tkunden_Frame::buildRechnungTab()
+{
     Rechnungsinfo1_TI = new QWidget;
     Rechnungsinfo1_TI->setObjectName(QStringLiteral("Rechnungsinfo1_TI"));
     RechnungsInfo_PNL = new QWidget(Rechnungsinfo1_TI);
@@ -254,7 +268,11 @@ void Tkunden_Frame::buildEditPage()
     RechnungsInfo_HELP_HTML = htmlPanel(Rechnungsinfo1_TI, QStringLiteral("RechnungsInfo_HELP_HTML"),
                                         QStringLiteral("Hilfe Rechnung"), htmlHelpStyleSheet(20));
     RechnungsInfo_HELP_HTML->setPanelHtml(rechnungHelpHtml());
+}
 
+// Each tab: the form or HTML panel above, the help below it (hidden until asked for).
+void Tkunden_Frame::layoutEditTabs()
+{
     for (auto [tab, pnl, form, html, help] :
          {std::tuple{kunden_TI, Kunden_PNL, kunden_EDIT_PNL, kunden_EDIT_HTML, kunden_HELP_HTML},
           std::tuple{Rechnungsinfo1_TI, RechnungsInfo_PNL, RechnungsInfo_EDIT_PNL, RechnungsInfo_EDIT_HTML,
@@ -277,7 +295,10 @@ void Tkunden_Frame::buildEditPage()
     }
     edit_TC->addTab(kunden_TI, QStringLiteral("Kunde"));
     edit_TC->addTab(Rechnungsinfo1_TI, QStringLiteral("Rechnungsinfo"));
+}
 
+void Tkunden_Frame::buildEditBar()
+{
     status_LB = statusLabel(editData_TI, QStringLiteral("status_LB"));
     delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Kunde löschen"));
     item_hilfe_BT = iconButton(editData_TI, QStringLiteral("item_hilfe_BT"), 2, QStringLiteral("Hilfe"));
@@ -304,7 +325,10 @@ void Tkunden_Frame::buildEditPage()
     setTabOrder(RechnungsInfo_EDIT_HTML, delete_BT);
     setTabOrder(delete_BT, item_hilfe_BT);
     setTabOrder(item_hilfe_BT, update_BT);
+}
 
+void Tkunden_Frame::connectEditControls()
+{
     // Every bound control marks a change, and (form mode with easyEnter) opens the
     // single-field editor on a click.
     for (QLineEdit *e : {DBN_name_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_rechnungsNextNummer_Kunde})
@@ -443,35 +467,23 @@ void Tkunden_Frame::add_BTClick()
 
 void Tkunden_Frame::update_BTClick()
 {
-    const QString name = DBN_name_Kunde->text();
-    if (name.trimmed().isEmpty())
-        throw AppError(QStringLiteral("Kundenname darf nicht leer sein"));
-    if (DBN_rechnungNummerieren_Kunde->isChecked() && DBN_rechnungsNextNummer_Kunde->text().trimmed().isEmpty())
-        DBN_rechnungsNextNummer_Kunde->setText(QStringLiteral("1"));
-
     QStringList columns;
     QStringList values;
     collectBoundValues(edit_TC, columns, values);
-    // The memo delivers LF; addresses are stored with the session's line break, as the
-    // company's is.
-    const qsizetype adresseAt = columns.indexOf(QStringLiteral("adresse"));
-    if (adresseAt >= 0)
-        values[adresseAt] = MandantProfil::mitZeilenumbruch(values[adresseAt], ls->crlfC);
-    DbQuery &any = *ls->any_QY;
-    any.clearParams();
+    KundenLogic::vorbereiten(columns, values, ls->crlfC);
+    // Numbering switched on starts at 1: the edit shows the number that is saved.
+    const QString nextNummer = KundenLogic::wert(columns, values, QStringLiteral("rechnungsNextNummer"));
+    if (DBN_rechnungsNextNummer_Kunde->text() != nextNummer && !nextNummer.isEmpty())
+        DBN_rechnungsNextNummer_Kunde->setText(nextNummer);
+    const QString name = DBN_name_Kunde->text();
+    KundenLogic logic(*ls);
     QString message;
     if (isNew) {
-        insertFromValues(any, QStringLiteral("INSERT INTO ") + ls->KundenTabName, columns, values);
-        any.close();
+        logic.einfuegen(columns, values);
         message = name + QStringLiteral(" eingefügt");
         select_LV->clearSelection();
     } else {
-        DbQuery &q = *ls->kunden_QY;
-        if (m_kundenID < 0 || q.eof() || q.asInteger(QStringLiteral("kundenID")) != m_kundenID)
-            throw AppError(QStringLiteral("Kunde ") + name + QStringLiteral(" ist nicht mehr in der Liste"));
-        updateFromValues(any, QStringLiteral("UPDATE ") + ls->KundenTabName + QStringLiteral(" set "), QString(),
-                         columns, values, &q, QStringLiteral("kundenID"));
-        any.close();
+        logic.aendern(m_kundenID, columns, values);
         message = name + QStringLiteral(" geändert");
     }
     kundenRefresh();
@@ -483,17 +495,6 @@ void Tkunden_Frame::update_BTClick()
     }
 }
 
-int Tkunden_Frame::ordersUsing(qint64 kundenID, const QString &name)
-{
-    DbQuery &any = *ls->any_QY;
-    any.setSql(QStringLiteral("SELECT COUNT(*) AS menge FROM ") + ls->auftragTabName +
-               QStringLiteral(" WHERE kundenName = :name OR kundenID = :id"));
-    any.clearParams();
-    any.setString(QStringLiteral("name"), name);
-    any.setInteger(QStringLiteral("id"), kundenID);
-    return executeCount(any);
-}
-
 void Tkunden_Frame::delete_BTClick()
 {
     if (isNew || m_kundenID < 0)
@@ -503,7 +504,7 @@ void Tkunden_Frame::delete_BTClick()
     // The list may be older than the orders: count again before deleting.
     const QString content =
         deleteQuestion(QStringLiteral("Soll Kunde ") + name + QStringLiteral(" gelöscht werden?"),
-                       ordersUsing(id, name), QStringLiteral("1 Auftrag verwendet diesen Kunden"),
+                       KundenLogic(*ls).auftraegeMitKunde(id, name), QStringLiteral("1 Auftrag verwendet diesen Kunden"),
                        QStringLiteral(" Aufträge verwenden diesen Kunden"),
                        QStringLiteral("; sie behalten ihre Kopie von Name und Adresse."));
     auto onYes = [this, id, name]() { guarded([this, id, name]() { deleteOK(id, name); }); };
@@ -512,9 +513,7 @@ void Tkunden_Frame::delete_BTClick()
 
 void Tkunden_Frame::deleteOK(qint64 kundenID, const QString &name)
 {
-    if (kundenID < 0)
-        throw AppError(QStringLiteral("Ungültige Kundennummer"));
-    deleteByKey(*ls->any_QY, ls->KundenTabName, QStringLiteral("kundenID"), kundenID);
+    KundenLogic(*ls).loeschen(kundenID);
     select_LV->clearSelection();
     m_kundenID = -1;
     kundenRefresh();

@@ -101,12 +101,17 @@ public:
 private:
     void buildListPage();
     void buildEditPage();
+    // The parts of the edit page, in the order buildEditPage calls them.
+    void buildEditControls();
+    void buildKundeTab();
+    void buildRechnungTab();
+    void layoutEditTabs();
+    void buildEditBar();
+    void connectEditControls();
     QWidget *buildFormPanel(QWidget *parent, const QString &name, QLabel *title, const QList<QWidget *> &controls,
                             const QList<int> &felder, const QStringList &titles, QWidget **fieldArea);
     void showListPage();
     void showEditPage();
-    // Orders that carry the customer's name (or key): they keep their own copies.
-    int ordersUsing(qint64 kundenID, const QString &name);
     QString createdStamp() const;
     bool helpShown() const;
     void guarded(const std::function<void()> &fn);

@@ -259,30 +259,12 @@ void keepComboValue(QComboBox *combo, const QString &value)
         selectOrAddComboText(combo, value);
 }
 
-int executeCount(DbQuery &any)
-{
-    any.execute();
-    const int n = any.eof() ? 0 : static_cast<int>(any.asInteger(QStringLiteral("menge")));
-    any.close();
-    return n;
-}
-
 QString deleteQuestion(const QString &question, int used, const QString &usedOne, const QString &usedMany,
                        const QString &kept)
 {
     if (used <= 0)
         return question;
     return (used == 1 ? usedOne : QString::number(used) + usedMany) + kept + QLatin1Char('\n') + question;
-}
-
-void deleteByKey(DbQuery &any, const QString &table, const QString &keyColumn, qint64 key)
-{
-    any.setSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" where ") + keyColumn +
-               QStringLiteral(" = :K1;"));
-    any.clearParams();
-    any.setInteger(QStringLiteral("K1"), key);
-    any.execute();
-    any.close();
 }
 
 void askDelete(QWidget *parent, Tlokal_settings &ls, const QString &content, std::function<void()> onYes)

@@ -66,14 +66,10 @@ void fillOwnerCombos(Tlokal_settings &ls, QComboBox *owner, QComboBox *gruppe);
 // value the combo does not hold is added and selected.
 void keepComboValue(QComboBox *combo, const QString &value);
 
-// Executes a prepared "SELECT COUNT(*) AS menge ..." query and closes it; answers the count.
-int executeCount(DbQuery &any);
 // The delete question, preceded by how many records still use the one to delete
 // (usedOne, or the count and usedMany) and what they keep.
 QString deleteQuestion(const QString &question, int used, const QString &usedOne, const QString &usedMany,
                        const QString &kept);
-// Deletes the row of table whose keyColumn holds key.
-void deleteByKey(DbQuery &any, const QString &table, const QString &keyColumn, qint64 key);
 // The delete confirmation, through the session's dialog when it has one.
 void askDelete(QWidget *parent, Tlokal_settings &ls, const QString &content, std::function<void()> onYes);
 

@@ -146,67 +146,11 @@ Tmyself_Frame::Tmyself_Frame(QWidget *parent) : QFrame(parent)
     setTabOrder(update_BT, manadant_hilfe_BT);
 }
 
+// The six record tabs, the help tab, then the fields in their tabs.
 void Tmyself_Frame::buildTabs()
 {
-    QWidget *lastOfTab[tabCount] = {};
-    for (int i = 0; i < tabCount; ++i) {
-        const TabDef &d = tabDefs[i];
-        Tab &t = m_tabs[i];
-        t.ti = new QWidget(main_TC);
-        t.ti->setObjectName(QString::fromLatin1(d.ti));
-        auto *tiLayout = new QVBoxLayout(t.ti);
-        tiLayout->setContentsMargins(0, 6, 0, 0);
-
-        t.record = new QWidget(t.ti);
-        t.record->setObjectName(QString::fromLatin1(d.record));
-        auto *recordLayout = new QVBoxLayout(t.record);
-        recordLayout->setContentsMargins(0, 0, 0, 0);
-        recordLayout->setSpacing(4);
-        tiLayout->addWidget(t.record);
-
-        t.content = new QWidget(t.record);
-        t.content->setObjectName(QString::fromLatin1(d.lbx) + QStringLiteral("_Inhalt"));
-        auto *contentLayout = new QVBoxLayout(t.content);
-        contentLayout->setContentsMargins(0, 0, 0, 0);
-
-        t.form = new QScrollArea(t.content);
-        t.form->setObjectName(QString::fromLatin1(d.lbx) + QStringLiteral("_Form"));
-        t.form->setWidgetResizable(true);
-        t.form->setFrameShape(QFrame::NoFrame);
-        t.lbx = new QWidget;
-        t.lbx->setObjectName(QString::fromLatin1(d.lbx));
-        auto *grid = new QGridLayout(t.lbx);
-        grid->setContentsMargins(12, 8, 12, 8);
-        grid->setHorizontalSpacing(14);
-        grid->setVerticalSpacing(8);
-        grid->setColumnStretch(1, 1);
-        t.form->setWidget(t.lbx);
-
-        t.edit = new FkHtmlPanel(t.content);
-        t.edit->setObjectName(QString::fromLatin1(d.edit));
-        t.edit->setPanelStyleSheet(htmlRecordStyleSheet());
-        t.edit->setAccessibleName(QString::fromUtf8(d.section));
-        t.edit->setFrameShape(QFrame::NoFrame);
-        contentLayout->addWidget(t.form);
-        contentLayout->addWidget(t.edit);
-        t.form->hide();
-
-        t.help = new FkHtmlPanel(t.record);
-        t.help->setObjectName(QString::fromLatin1(d.help));
-        t.help->setPanelStyleSheet(htmlHelpStyleSheet());
-        t.help->setAccessibleName(QStringLiteral("Hilfe ") + QString::fromUtf8(d.title));
-        t.help->setPanelHtml(MyselfHilfe::html(i));
-        t.help->hide();
-        recordLayout->addWidget(t.content, 1);
-        recordLayout->addWidget(t.help, 1);
-
-        main_TC->addTab(t.ti, QIcon(fkTabPixmap(d.icon)), QString::fromUtf8(d.title));
-
-        connect(t.edit, &FkHtmlPanel::feldClicked, this,
-                [this](int feld, const QString &) { guarded([this, feld]() { edit_HTMLElementClick(feld); }); });
-        connect(t.help, &FkHtmlPanel::feldClicked, this,
-                [this](int feld, const QString &) { guarded([this, feld]() { edit_HTMLElementClick(feld); }); });
-    }
+    for (int i = 0; i < tabCount; ++i)
+        buildTab(i);
     Du_TI = m_tabs[0].ti;
     EMail_TI = m_tabs[1].ti;
     Bank_TI = m_tabs[2].ti;
@@ -214,7 +158,80 @@ void Tmyself_Frame::buildTabs()
     ftp_TI = m_tabs[4].ti;
     db_TI = m_tabs[5].ti;
     texte_TI = m_tabs[6].ti;
+    buildHilfeTab();
+    buildFelder();
 
+    // Under the address tab in both display modes: how the QR-bill reads the address.
+    const int adresseTab = MandantProfil::tabOfFeld(4);
+    adresseQr_LB = adressVorschauLabel(m_tabs[adresseTab].ti, QStringLiteral("adresseQr_LB"),
+                                       static_cast<QPlainTextEdit *>(feldControl(4)));
+    adresseQr_LB->setContentsMargins(12, 0, 12, 4);
+    m_tabs[adresseTab].ti->layout()->addWidget(adresseQr_LB);
+}
+
+// One record tab: the form (a grid the fields fill later) or the HTML panel, and its help.
+void Tmyself_Frame::buildTab(int i)
+{
+    const TabDef &d = tabDefs[i];
+    Tab &t = m_tabs[i];
+    t.ti = new QWidget(main_TC);
+    t.ti->setObjectName(QString::fromLatin1(d.ti));
+    auto *tiLayout = new QVBoxLayout(t.ti);
+    tiLayout->setContentsMargins(0, 6, 0, 0);
+
+    t.record = new QWidget(t.ti);
+    t.record->setObjectName(QString::fromLatin1(d.record));
+    auto *recordLayout = new QVBoxLayout(t.record);
+    recordLayout->setContentsMargins(0, 0, 0, 0);
+    recordLayout->setSpacing(4);
+    tiLayout->addWidget(t.record);
+
+    t.content = new QWidget(t.record);
+    t.content->setObjectName(QString::fromLatin1(d.lbx) + QStringLiteral("_Inhalt"));
+    auto *contentLayout = new QVBoxLayout(t.content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+
+    t.form = new QScrollArea(t.content);
+    t.form->setObjectName(QString::fromLatin1(d.lbx) + QStringLiteral("_Form"));
+    t.form->setWidgetResizable(true);
+    t.form->setFrameShape(QFrame::NoFrame);
+    t.lbx = new QWidget;
+    t.lbx->setObjectName(QString::fromLatin1(d.lbx));
+    auto *grid = new QGridLayout(t.lbx);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
+    t.form->setWidget(t.lbx);
+
+    t.edit = new FkHtmlPanel(t.content);
+    t.edit->setObjectName(QString::fromLatin1(d.edit));
+    t.edit->setPanelStyleSheet(htmlRecordStyleSheet());
+    t.edit->setAccessibleName(QString::fromUtf8(d.section));
+    t.edit->setFrameShape(QFrame::NoFrame);
+    contentLayout->addWidget(t.form);
+    contentLayout->addWidget(t.edit);
+    t.form->hide();
+
+    t.help = new FkHtmlPanel(t.record);
+    t.help->setObjectName(QString::fromLatin1(d.help));
+    t.help->setPanelStyleSheet(htmlHelpStyleSheet());
+    t.help->setAccessibleName(QStringLiteral("Hilfe ") + QString::fromUtf8(d.title));
+    t.help->setPanelHtml(MyselfHilfe::html(i));
+    t.help->hide();
+    recordLayout->addWidget(t.content, 1);
+    recordLayout->addWidget(t.help, 1);
+
+    main_TC->addTab(t.ti, QIcon(fkTabPixmap(d.icon)), QString::fromUtf8(d.title));
+
+    connect(t.edit, &FkHtmlPanel::feldClicked, this,
+            [this](int feld, const QString &) { guarded([this, feld]() { edit_HTMLElementClick(feld); }); });
+    connect(t.help, &FkHtmlPanel::feldClicked, this,
+            [this](int feld, const QString &) { guarded([this, feld]() { edit_HTMLElementClick(feld); }); });
+}
+
+void Tmyself_Frame::buildHilfeTab()
+{
     hilfe_TI = new QWidget(main_TC);
     hilfe_TI->setObjectName(QStringLiteral("hilfe_TI"));
     auto *hilfeLayout = new QVBoxLayout(hilfe_TI);
@@ -227,7 +244,13 @@ void Tmyself_Frame::buildTabs()
     hilfe_HTML->setPanelHtml(MyselfHilfe::html(tabCount));
     hilfeLayout->addWidget(hilfe_HTML);
     main_TC->addTab(hilfe_TI, fkIcon(2), QStringLiteral("Hilfe"));
+}
 
+// Every field of the profile as a row of its tab's grid: caption and control; the tab
+// order follows the rows and skips read-only fields.
+void Tmyself_Frame::buildFelder()
+{
+    QWidget *lastOfTab[tabCount] = {};
     int rows[tabCount] = {};
     for (const MandantFeld &f : MandantProfil::felder()) {
         const int i = MandantProfil::tabOfFeld(f.feld);
@@ -238,62 +261,7 @@ void Tmyself_Frame::buildTabs()
         caption->setObjectName(QStringLiteral("feld") + QString::number(f.feld) + QStringLiteral("_LB"));
         setFkTag(caption, f.feld);
 
-        QWidget *control = nullptr;
-        if (f.art == MandantFeld::Schalter) {
-            auto *sw = new FkSwitch(t.lbx);
-            control = sw;
-            if (f.feld == 5 || f.feld == 27)
-                connect(sw, &QAbstractButton::toggled, this,
-                        [this]() { guarded([this]() { DBN_emailGetested_MandantSwitch(); }); });
-            else if (f.feld == 62)
-                connect(sw, &QAbstractButton::toggled, this,
-                        [this]() { guarded([this]() { saveDefault_SWSwitch(); }); });
-            else
-                connect(sw, &QAbstractButton::toggled, this, [this]() { DBN_email_MandantChange(); });
-            if (f.feld == 62)
-                saveDefault_SW = sw;
-        } else if (f.art == MandantFeld::Mehrzeilig) {
-            auto *memo = new QPlainTextEdit(t.lbx);
-            memo->setTabChangesFocus(true);
-            memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 5 + 14);
-            connect(memo, &QPlainTextEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
-            memo->viewport()->installEventFilter(this);
-            memo->viewport()->setProperty("feldControl", QVariant::fromValue<QObject *>(memo));
-            control = memo;
-        } else {
-            auto *edit = new QLineEdit(t.lbx);
-            control = edit;
-            switch (f.art) {
-            case MandantFeld::NurLesen:
-                edit->setEnabled(false);
-                break;
-            case MandantFeld::Passwort:
-                edit->setEchoMode(QLineEdit::Password);
-                edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-                break;
-            case MandantFeld::Zahl:
-                edit->setValidator(new QIntValidator(0, 65535, edit));
-                edit->setInputMethodHints(Qt::ImhDigitsOnly);
-                break;
-            case MandantFeld::Email:
-                edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-                break;
-            case MandantFeld::Telefon:
-                edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-                break;
-            default:
-                break;
-            }
-            if (f.feld == 7)
-                edit->setPlaceholderText(QStringLiteral("Zürich, den "));
-            else if (f.feld == 85)
-                edit->setPlaceholderText(QStringLiteral("3306"));
-            else if (f.feld == 26 || f.feld == 75)
-                edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
-            connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
-            edit->installEventFilter(this);
-            edit->setProperty("feldControl", QVariant::fromValue<QObject *>(edit));
-        }
+        QWidget *control = createFeldControl(f, t.lbx);
         control->setObjectName(f.control);
         setFkTag(control, 1000 + f.feld);
         control->setAccessibleName(f.titel);
@@ -312,13 +280,68 @@ void Tmyself_Frame::buildTabs()
     }
     for (int i = 0; i < tabCount; ++i)
         static_cast<QGridLayout *>(m_tabs[i].lbx->layout())->setRowStretch(rows[i], 1);
+}
 
-    // Under the address tab in both display modes: how the QR-bill reads the address.
-    const int adresseTab = MandantProfil::tabOfFeld(4);
-    adresseQr_LB = adressVorschauLabel(m_tabs[adresseTab].ti, QStringLiteral("adresseQr_LB"),
-                                       static_cast<QPlainTextEdit *>(feldControl(4)));
-    adresseQr_LB->setContentsMargins(12, 0, 12, 4);
-    m_tabs[adresseTab].ti->layout()->addWidget(adresseQr_LB);
+// The control for a field of its kind, connected to the screen's change handlers.
+QWidget *Tmyself_Frame::createFeldControl(const MandantFeld &f, QWidget *parent)
+{
+    QWidget *control = nullptr;
+    if (f.art == MandantFeld::Schalter) {
+        auto *sw = new FkSwitch(parent);
+        control = sw;
+        if (f.feld == 5 || f.feld == 27)
+            connect(sw, &QAbstractButton::toggled, this,
+                    [this]() { guarded([this]() { DBN_emailGetested_MandantSwitch(); }); });
+        else if (f.feld == 62)
+            connect(sw, &QAbstractButton::toggled, this,
+                    [this]() { guarded([this]() { saveDefault_SWSwitch(); }); });
+        else
+            connect(sw, &QAbstractButton::toggled, this, [this]() { DBN_email_MandantChange(); });
+        if (f.feld == 62)
+            saveDefault_SW = sw;
+    } else if (f.art == MandantFeld::Mehrzeilig) {
+        auto *memo = new QPlainTextEdit(parent);
+        memo->setTabChangesFocus(true);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 5 + 14);
+        connect(memo, &QPlainTextEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
+        memo->viewport()->installEventFilter(this);
+        memo->viewport()->setProperty("feldControl", QVariant::fromValue<QObject *>(memo));
+        control = memo;
+    } else {
+        auto *edit = new QLineEdit(parent);
+        control = edit;
+        switch (f.art) {
+        case MandantFeld::NurLesen:
+            edit->setEnabled(false);
+            break;
+        case MandantFeld::Passwort:
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+            break;
+        case MandantFeld::Zahl:
+            edit->setValidator(new QIntValidator(0, 65535, edit));
+            edit->setInputMethodHints(Qt::ImhDigitsOnly);
+            break;
+        case MandantFeld::Email:
+            edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+            break;
+        case MandantFeld::Telefon:
+            edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+            break;
+        default:
+            break;
+        }
+        if (f.feld == 7)
+            edit->setPlaceholderText(QStringLiteral("Zürich, den "));
+        else if (f.feld == 85)
+            edit->setPlaceholderText(QStringLiteral("3306"));
+        else if (f.feld == 26 || f.feld == 75)
+            edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
+        connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
+        edit->installEventFilter(this);
+        edit->setProperty("feldControl", QVariant::fromValue<QObject *>(edit));
+    }
+    return control;
 }
 
 void Tmyself_Frame::buildBottom(QWidget *parent)

@@ -19,6 +19,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QWidget;
+struct MandantFeld;
 
 // The company profile: the logged-in user's one row of "mandant" on six tabs ("Sie",
 // "EMail", "Bank", "HTTP", "FTP", "DB") and a help tab, each as labelled controls (form
@@ -101,6 +102,11 @@ protected:
 
 private:
     void buildTabs();
+    // The parts of the tabs, in the order buildTabs calls them.
+    void buildTab(int i);
+    void buildHilfeTab();
+    void buildFelder();
+    QWidget *createFeldControl(const MandantFeld &f, QWidget *parent);
     void buildBottom(QWidget *parent);
     void fillControls();
     void transportWarnungZeigen();

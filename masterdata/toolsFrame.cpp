@@ -1,12 +1,11 @@
 #include "masterdata/toolsFrame.h"
 
-#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "masterdata/kundenToolsListDelegate.h"
 #include "masterdata/kundenToolsWidgets.h"
+#include "masterdata/toolsLogic.h"
 #include "masterdata/toolsPreis.h"
 #include "core/appError.h"
-#include "core/zahlEingabe.h"
 #include "ui/confirmDialog.h"
 #include "ui/dbBinding.h"
 #include "ui/fkHtmlPanel.h"
@@ -26,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -60,17 +58,12 @@ QComboBox *combo(const QString &name)
     return c;
 }
 
-// Units typed twice (in any case: the cloud database compares them so) or empty would
-// break the key of the units table.
-void checkUnit(const QListWidget *list, const QString &text, const QListWidgetItem *replaced)
+QStringList unitTexts(const QListWidget *list)
 {
-    if (text.isEmpty())
-        throw AppError(QStringLiteral("Einheit darf nicht leer sein"));
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem *item = list->item(i);
-        if (item != replaced && item->text().compare(text, Qt::CaseInsensitive) == 0)
-            throw AppError(QStringLiteral("Einheit ") + text + QStringLiteral(" ist schon vorhanden"));
-    }
+    QStringList units;
+    for (int i = 0; i < list->count(); ++i)
+        units << list->item(i)->text();
+    return units;
 }
 
 // The units list sorts as a reader expects: "h", "Kilometer", "Liter", "Std".
@@ -227,6 +220,15 @@ void Ttools_Frame::buildEditPage()
     edit_TIH->setObjectName(QStringLiteral("edit_TIH"));
     edit_TC->addWidget(edit_TIH);
 
+    buildEditControls();
+    buildEditForm();
+    buildEditHtml();
+    buildEditBar();
+    connectEditControls();
+}
+
+void Ttools_Frame::buildEditControls()
+{
     DBN_name_Tools = edit(QStringLiteral("DBN_name_Tools"));
     DBN_einheit_Tools = combo(QStringLiteral("DBN_einheit_Tools"));
     DBN_einheit_Tools->addItems({QStringLiteral("h"), QStringLiteral("km"), QStringLiteral("kg")});
@@ -244,7 +246,12 @@ void Ttools_Frame::buildEditPage()
     DBN_info_Tools->setObjectName(QStringLiteral("DBN_info_Tools"));
     DBN_info_Tools->setTabChangesFocus(true);
     DBN_info_Tools->setFixedHeight(16 + 3 * DBN_info_Tools->fontMetrics().lineSpacing());
+}
 
+// The form mode: the fields under their captions, net price and rate on a panel of their
+// own that is hidden for a company without VAT.
+void Ttools_Frame::buildEditForm()
+{
     auto *scroll = new QScrollArea(edit_TI);
     scroll->setObjectName(QStringLiteral("tools_SCR"));
     scroll->setWidgetResizable(true);
@@ -299,7 +306,10 @@ void Ttools_Frame::buildEditPage()
     auto *ti = new QVBoxLayout(edit_TI);
     ti->setContentsMargins(0, 0, 0, 0);
     ti->addWidget(scroll);
+}
 
+void Ttools_Frame::buildEditHtml()
+{
     edit_HTML = new FkHtmlPanel(edit_TIH);
     edit_HTML->setObjectName(QStringLiteral("edit_HTML"));
     edit_HTML->setAccessibleName(QStringLiteral("Tooldaten"));
@@ -307,7 +317,10 @@ void Ttools_Frame::buildEditPage()
     auto *tih = new QVBoxLayout(edit_TIH);
     tih->setContentsMargins(0, 0, 0, 0);
     tih->addWidget(edit_HTML);
+}
 
+void Ttools_Frame::buildEditBar()
+{
     status_Tool_LB = statusLabel(editData_TI, QStringLiteral("status_Tool_LB"));
     delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Tool löschen"));
     update_BT = iconButton(editData_TI, QStringLiteral("update_BT"), 5, QStringLiteral("Speichern"));
@@ -324,7 +337,10 @@ void Ttools_Frame::buildEditPage()
     setTabOrder(DBN_info_Tools, edit_HTML);
     setTabOrder(edit_HTML, delete_BT);
     setTabOrder(delete_BT, update_BT);
+}
 
+void Ttools_Frame::connectEditControls()
+{
     connect(DBN_name_Tools, &QLineEdit::textChanged, this, [this]() { DBN_name_ToolsChange(); });
     for (QComboBox *c : {DBN_einheit_Tools, DBN_user_Tools, DBN_gruppe_Tools})
         connect(c, &QComboBox::currentIndexChanged, this, [this]() { DBN_name_ToolsChange(); });
@@ -357,24 +373,6 @@ void Ttools_Frame::showPage(QWidget *page)
     main_TC->setCurrentWidget(page);
 }
 
-bool Ttools_Frame::mwstPflicht()
-{
-    DbQuery &any = *ls->any_QY;
-    any.setSql(QStringLiteral("SELECT mwstPflicht FROM ") + ls->mandantTabName + QStringLiteral(" WHERE user = :user"));
-    any.clearParams();
-    any.setString(QStringLiteral("user"), ls->user);
-    bool liable = false;
-    try {
-        any.execute();
-        liable = !any.eof() && !any.isNull(QStringLiteral("mwstPflicht")) &&
-                 any.asInteger(QStringLiteral("mwstPflicht")) != 0;
-    } catch (const AppError &) {
-        liable = false;
-    }
-    any.close();
-    return liable;
-}
-
 void Ttools_Frame::init(Tlokal_settings *s)
 {
     ls = s;
@@ -390,7 +388,7 @@ void Ttools_Frame::init(Tlokal_settings *s)
     tools.setString(QStringLiteral("user"), ls->user);
     tools.open();
 
-    mwstSatz_PNL->setVisible(mwstPflicht());
+    mwstSatz_PNL->setVisible(ToolsLogic(*ls).mwstPflicht());
 
     select_LV->clearSelection();
     m_toolID = -1;
@@ -547,63 +545,21 @@ void Ttools_Frame::DBN_preisProEinheit_ToolsChange(QObject *sender)
     DBN_name_ToolsChange();
 }
 
-void Ttools_Frame::saveTool()
-{
-    QStringList columns;
-    QStringList values;
-    collectBoundValues(tools_LBX, columns, values);
-    DbQuery &any = *ls->any_QY;
-    const QString table = ls->toolsTabName;
-    QVariantList params;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i].compare(QLatin1String("mwstSatz"), Qt::CaseInsensitive) == 0) {
-            // The local table declares the rate INTEGER; 8.1 % must not be refused or cut.
-            qint64 rate = 0;
-            if (!values[i].trimmed().isEmpty() && !toolsPreis::rateFromText(values[i], &rate))
-                throw AppError(QStringLiteral("Ungültige Zahl im Feld mwstSatz: '") + values[i] + QStringLiteral("'"));
-            params << toolsPreis::rateSql(rate);
-        } else {
-            params << columnParamValue(any, table, columns[i], values[i]);
-        }
-    }
-    QStringList markers;
-    QStringList sets;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        markers << QStringLiteral(":F") + QString::number(i);
-        sets << columns[i] + QStringLiteral(" = :F") + QString::number(i);
-    }
-    any.clearParams();
-    if (isNew) {
-        any.setSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(") + columns.join(QLatin1Char(',')) +
-                   QStringLiteral(") values(") + markers.join(QLatin1Char(',')) + QStringLiteral(")"));
-    } else {
-        if (m_toolID < 0)
-            throw AppError(QStringLiteral("Ungültige Toolnummer"));
-        any.setSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
-                   QStringLiteral(" WHERE toolID = :K1"));
-        any.setInteger(QStringLiteral("K1"), m_toolID);
-    }
-    execWithValues(any, params);
-    any.close();
-}
-
 void Ttools_Frame::update_BTClick()
 {
     const QString name = DBN_name_Tools->text();
-    if (name.trimmed().isEmpty())
-        throw AppError(QStringLiteral("Toolname darf nicht leer sein"));
-    // A new tool starts without a price; saving none would bill it at 0.00.
-    if (DBN_preisProEinheit_Tools->text().trimmed().isEmpty())
-        throw AppError(QStringLiteral("Bitte den Preis pro Einheit angeben."));
-    // The price column holds Rappen: "1,000" or "12.345" must not be guessed or rounded.
-    betragAusEingabe(DBN_preisProEinheit_Tools->text(), QStringLiteral("Preis pro Einheit"));
-    if (mwstSatz_PNL->isHidden()) {
-        // Not VAT-liable: the net price is the price, whatever the controls held.
+    ToolsLogic::pruefen(name, DBN_preisProEinheit_Tools->text());
+    const bool mwstPflichtig = !mwstSatz_PNL->isHidden();
+    if (!mwstPflichtig) {
+        // Not VAT-liable: the net price is the price; the controls show what is saved.
         FlagGuard quiet(isOnEdit);
         DBN_preisProEinheitNetto_Tools->setText(DBN_preisProEinheit_Tools->text());
         DBN_mwstSatz_Tools->setText(QStringLiteral("0"));
     }
-    saveTool();
+    QStringList columns;
+    QStringList values;
+    collectBoundValues(tools_LBX, columns, values);
+    ToolsLogic(*ls).speichern(isNew, m_toolID, columns, values, mwstPflichtig);
     QString message;
     if (isNew) {
         message = name + QStringLiteral(" eingefügt");
@@ -614,16 +570,6 @@ void Ttools_Frame::update_BTClick()
     toolsRefresh();
     returnPressed();
     makeStatusLine(message);
-}
-
-int Ttools_Frame::itemsUsing(const QString &name)
-{
-    DbQuery &any = *ls->any_QY;
-    any.setSql(QStringLiteral("SELECT COUNT(*) AS menge FROM ") + ls->auftragItemTabName +
-               QStringLiteral(" WHERE name = :name"));
-    any.clearParams();
-    any.setString(QStringLiteral("name"), name);
-    return executeCount(any);
 }
 
 void Ttools_Frame::delete_1_BTClick()
@@ -638,7 +584,7 @@ void Ttools_Frame::delete_1_BTClick()
     const qint64 id = m_toolID;
     const QString content =
         deleteQuestion(QStringLiteral("Soll Tool ") + name + QStringLiteral(" wirklich gelöscht werden?"),
-                       itemsUsing(name), QStringLiteral("1 Auftragseintrag verwendet dieses Tool"),
+                       ToolsLogic(*ls).itemsMitTool(name), QStringLiteral("1 Auftragseintrag verwendet dieses Tool"),
                        QStringLiteral(" Auftragseinträge verwenden dieses Tool"),
                        QStringLiteral("; sie behalten ihre Kopie von Name, Einheit und Preis."));
     auto onYes = [this, id, name]() { guarded([this, id, name]() { deleteOK(id, name); }); };
@@ -647,9 +593,7 @@ void Ttools_Frame::delete_1_BTClick()
 
 void Ttools_Frame::deleteOK(qint64 toolID, const QString &name)
 {
-    if (toolID < 0)
-        throw AppError(QStringLiteral("Ungültige Toolnummer"));
-    deleteByKey(*ls->any_QY, ls->toolsTabName, QStringLiteral("toolID"), toolID);
+    ToolsLogic(*ls).loeschen(toolID);
     select_LV->clearSelection();
     m_toolID = -1;
     toolsRefresh();
@@ -748,7 +692,7 @@ void Ttools_Frame::einheitSichern_BTClick(QObject *sender)
         break;
     case 3: {
         const QString text = einheitenEdit_ED->text().trimmed();
-        checkUnit(einheiten_LBX, text, selected);
+        ToolsLogic::pruefeEinheit(unitTexts(einheiten_LBX), text, selected ? einheiten_LBX->row(selected) : -1);
         if (selected) {
             selected->setText(text);
         } else {
@@ -772,32 +716,7 @@ void Ttools_Frame::einheitSichern_BTClick(QObject *sender)
 
 void Ttools_Frame::einheitenSave_BTClick()
 {
-    QStringList units;
-    for (int i = 0; i < einheiten_LBX->count(); ++i)
-        units << einheiten_LBX->item(i)->text();
-    QSet<QString> seen;
-    for (const QString &u : units) {
-        if (u.trimmed().isEmpty())
-            throw AppError(QStringLiteral("Einheit darf nicht leer sein"));
-        if (seen.contains(u.toLower()))
-            throw AppError(QStringLiteral("Einheit ") + u + QStringLiteral(" ist schon vorhanden"));
-        seen.insert(u.toLower());
-    }
-    DbQuery &any = *ls->any_QY;
-    {
-        // All or nothing: a failing insert must not leave the units table half filled.
-        DbTransaction tx(*any.connection());
-        any.setSql(QStringLiteral("DELETE FROM ") + ls->einheitenTabName);
-        any.clearParams();
-        any.execute();
-        any.setSql(QStringLiteral("INSERT into ") + ls->einheitenTabName + QStringLiteral("(einheit) VALUES(:V1)"));
-        for (const QString &u : units) {
-            any.setString(QStringLiteral("V1"), u);
-            any.execute();
-        }
-        tx.commit();
-    }
-    any.close();
+    ToolsLogic(*ls).einheitenSpeichern(unitTexts(einheiten_LBX));
     ls->einheiten_QY->close();
     initEinheiten();
     returnPressed();

@@ -106,11 +106,13 @@ private:
     void buildListPage();
     void buildUnitsPage();
     void buildEditPage();
+    // The parts of the edit page, in the order buildEditPage calls them.
+    void buildEditControls();
+    void buildEditForm();
+    void buildEditHtml();
+    void buildEditBar();
+    void connectEditControls();
     void showPage(QWidget *page);
-    // Items booked under the tool's name: they keep their own copies.
-    int itemsUsing(const QString &name);
-    bool mwstPflicht();
-    void saveTool();
     QString createdStamp() const;
     void guarded(const std::function<void()> &fn);
     TeditPartCallBack answer();

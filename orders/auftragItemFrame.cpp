@@ -1,6 +1,5 @@
 #include "orders/auftragItemFrame.h"
 
-#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
@@ -127,6 +126,34 @@ QString hilfeText()
         "Arbeitsstunden.</li>"
         "<li>&laquo;Wurde ausgeführt am&raquo; ist der Tag der Arbeit.</li>"
         "</ul></body>");
+}
+
+// A holder for one field: its caption above its control.
+QWidget *holderIn(QWidget *box, const QString &name)
+{
+    auto *w = new QWidget(box);
+    w->setObjectName(name);
+    auto *hl = new QVBoxLayout(w);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(2);
+    return w;
+}
+
+// Puts field n into its holder: the caption (tag n) above the control (tag 1000 + n).
+void feld(QWidget *h, int n, const QString &caption, QWidget *control, const QString &name)
+{
+    control->setParent(h);
+    control->setObjectName(name);
+    setFkTag(control, 1000 + n);
+    control->setProperty(feldProperty, n);
+    control->setAccessibleName(caption);
+    auto *label = new QLabel(caption, h);
+    label->setObjectName(name + QStringLiteral("_Caption"));
+    setFkTag(label, n);
+    label->setBuddy(control);
+    label->setContentsMargins(0, 3, 0, 0); // room for the accents of capitals ("Über")
+    h->layout()->addWidget(label);
+    h->layout()->addWidget(control);
 }
 
 } // namespace
@@ -307,139 +334,16 @@ void TauftragItem_Frame::buildPageItem()
             [this](int feld, const QString &) { guarded([this, feld]() { item_EDIT_HTMLElementClick(feld); }); });
 }
 
+// The item's fields, each a holder with the caption (tag n) above its control (tag
+// 1000 + n), in rows from the top of the form.
 void TauftragItem_Frame::buildFields()
 {
-    auto *box = auftragItem_LBX;
-    auto *rows = new QVBoxLayout(box);
+    auto *rows = new QVBoxLayout(auftragItem_LBX);
     rows->setContentsMargins(4, 4, 12, 4);
     rows->setSpacing(8);
-
-    // A holder with the caption (tag n) above its control (tag 1000 + n).
-    auto holder = [box](const QString &name) {
-        auto *w = new QWidget(box);
-        w->setObjectName(name);
-        auto *hl = new QVBoxLayout(w);
-        hl->setContentsMargins(0, 0, 0, 0);
-        hl->setSpacing(2);
-        return w;
-    };
-    auto feld = [](QWidget *h, int n, const QString &caption, QWidget *control, const QString &name) {
-        control->setParent(h);
-        control->setObjectName(name);
-        setFkTag(control, 1000 + n);
-        control->setProperty(feldProperty, n);
-        control->setAccessibleName(caption);
-        auto *label = new QLabel(caption, h);
-        label->setObjectName(name + QStringLiteral("_Caption"));
-        setFkTag(label, n);
-        label->setBuddy(control);
-        label->setContentsMargins(0, 3, 0, 0); // room for the accents of capitals ("Über")
-        h->layout()->addWidget(label);
-        h->layout()->addWidget(control);
-    };
-
-    auto *nameH = holder(QStringLiteral("name_LBI"));
-    DBN_name_Item = new QComboBox;
-    DBN_name_Item->setEditable(true);
-    DBN_name_Item->setInsertPolicy(QComboBox::NoInsert);
-    DBN_name_Item->setMinimumHeight(30);
-    feld(nameH, FeldName, QStringLiteral("Tool Name"), DBN_name_Item, QStringLiteral("DBN_name_Item"));
-    DBN_name_Item->lineEdit()->setAccessibleName(QStringLiteral("Tool Name"));
-    DBN_name_Item->lineEdit()->setPlaceholderText(QStringLiteral("Tool auswählen"));
-
-    menge_LBI = holder(QStringLiteral("menge_LBI"));
-    DBN_menge_Items = new QLineEdit;
-    DBN_menge_Items->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    feld(menge_LBI, FeldMenge, QStringLiteral("Menge"), DBN_menge_Items, QStringLiteral("DBN_menge_Items"));
-
-    auto *einheitH = holder(QStringLiteral("einheit_LBI"));
-    DBN_einheit_Item = new QLineEdit;
-    feld(einheitH, FeldEinheit, QStringLiteral("Einheit"), DBN_einheit_Item, QStringLiteral("DBN_einheit_Item"));
-
-    auto *mitarbeiterH = holder(QStringLiteral("mitarbeiter_LBI"));
-    DBN_istMitarbeiter_Item = new FkSwitch;
-    feld(mitarbeiterH, FeldMitarbeiter, QStringLiteral("Das ist ein Mitarbeiter"), DBN_istMitarbeiter_Item,
-         QStringLiteral("DBN_istMitarbeiter_Item"));
-
-    // Price beside the VAT rate for a VAT-liable company, alone otherwise.
-    auto *preisRow = new QWidget(box);
-    preisRow->setObjectName(QStringLiteral("preis_LBI"));
-    auto *pr = new QHBoxLayout(preisRow);
-    pr->setContentsMargins(0, 0, 0, 0);
-    preisProEinheit_PNL = holder(QStringLiteral("preisProEinheit_PNL"));
-    preisProEinheit_PNL->setParent(preisRow);
-    DBN_preisProEinheit_Item = new QLineEdit;
-    DBN_preisProEinheit_Item->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    DBN_preisProEinheit_Item->setAlignment(Qt::AlignRight);
-    feld(preisProEinheit_PNL, FeldPreis, QStringLiteral("Preis pro Einheit"), DBN_preisProEinheit_Item,
-         QStringLiteral("DBN_preisProEinheit_Item"));
-    mwst2_PNL = holder(QStringLiteral("mwst2_PNL"));
-    mwst2_PNL->setParent(preisRow);
-    DBN_mwstSatz_Items = new QLineEdit;
-    DBN_mwstSatz_Items->setEnabled(false);
-    DBN_mwstSatz_Items->setAlignment(Qt::AlignRight);
-    feld(mwst2_PNL, FeldMwstSatz, QStringLiteral("Mwst Satz"), DBN_mwstSatz_Items, QStringLiteral("DBN_mwstSatz_Items"));
-    pr->addWidget(preisProEinheit_PNL);
-    pr->addWidget(mwst2_PNL, 1);
-
-    mwst1_PNL = holder(QStringLiteral("mwst1_PNL"));
-    DBN_preisProEinheitNetto_Item = new QLineEdit;
-    DBN_preisProEinheitNetto_Item->setEnabled(false);
-    DBN_preisProEinheitNetto_Item->setAlignment(Qt::AlignRight);
-    feld(mwst1_PNL, FeldPreisNetto, QStringLiteral("Preis pro Einheit Netto"), DBN_preisProEinheitNetto_Item,
-         QStringLiteral("DBN_preisProEinheitNetto_Item"));
-
-    auto *datumH = holder(QStringLiteral("ausgefuert_LBI"));
-    DBN_ausgefuertAm_Item = new QDateEdit(QDate::currentDate());
-    DBN_ausgefuertAm_Item->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DBN_ausgefuertAm_Item->setCalendarPopup(true);
-    feld(datumH, FeldAusgefuehrt, QStringLiteral("Wurde ausgeführt am"), DBN_ausgefuertAm_Item,
-         QStringLiteral("DBN_ausgefuertAm_Item"));
-
-    von_bis_LBI = new QWidget(box);
-    von_bis_LBI->setObjectName(QStringLiteral("von_bis_LBI"));
-    auto *vb = new QHBoxLayout(von_bis_LBI);
-    vb->setContentsMargins(0, 0, 0, 0);
-    von_PNL = holder(QStringLiteral("von_PNL"));
-    von_PNL->setParent(von_bis_LBI);
-    DBN_timeStart_Item = new QTimeEdit(QTime(8, 0));
-    DBN_timeStart_Item->setDisplayFormat(QStringLiteral("HH:mm"));
-    feld(von_PNL, FeldVon, QStringLiteral("Zeit Von"), DBN_timeStart_Item, QStringLiteral("DBN_timeStart_Item"));
-    bis_PNL = holder(QStringLiteral("bis_PNL"));
-    bis_PNL->setParent(von_bis_LBI);
-    DBN_timeEnd_Item = new QTimeEdit(QTime(10, 0));
-    DBN_timeEnd_Item->setDisplayFormat(QStringLiteral("HH:mm"));
-    feld(bis_PNL, FeldBis, QStringLiteral("Zeit Bis"), DBN_timeEnd_Item, QStringLiteral("DBN_timeEnd_Item"));
-    mitternacht_PNL = holder(QStringLiteral("mitternacht_PNL"));
-    mitternacht_PNL->setParent(von_bis_LBI);
-    ueberMitternacht_SW = new FkSwitch;
-    feld(mitternacht_PNL, FeldUeberMitternacht, QStringLiteral("Über Mitternacht"), ueberMitternacht_SW,
-         QStringLiteral("ueberMitternacht_SW"));
-    vb->addWidget(von_PNL, 1);
-    vb->addWidget(bis_PNL, 1);
-    vb->addWidget(mitternacht_PNL, 1);
-
-    auto *totalH = holder(QStringLiteral("total_LBI"));
-    DBN_total_items = new QLineEdit;
-    DBN_total_items->setEnabled(false);
-    DBN_total_items->setAlignment(Qt::AlignRight);
-    feld(totalH, FeldTotal, QStringLiteral("Total Betrag"), DBN_total_items, QStringLiteral("DBN_total_items"));
-    totalNetto_PNL = holder(QStringLiteral("totalNetto_PNL"));
-    DBN_totalNetto_Items = new QLineEdit;
-    DBN_totalNetto_Items->setEnabled(false);
-    DBN_totalNetto_Items->setAlignment(Qt::AlignRight);
-    feld(totalNetto_PNL, FeldTotalNetto, QStringLiteral("Netto Betrag"), DBN_totalNetto_Items,
-         QStringLiteral("DBN_totalNetto_Items"));
-
-    auto *infoH = holder(QStringLiteral("info_LBI"));
-    DBN_info_Kunde = new QPlainTextEdit;
-    DBN_info_Kunde->setTabChangesFocus(true);
-    DBN_info_Kunde->setMaximumHeight(90);
-    feld(infoH, FeldInfo, QStringLiteral("Zusatz Informationen"), DBN_info_Kunde, QStringLiteral("DBN_info_Kunde"));
-
-    for (QWidget *w : {nameH, menge_LBI, einheitH, mitarbeiterH, preisRow, mwst1_PNL, datumH, von_bis_LBI, totalH,
-                       totalNetto_PNL, infoH})
-        rows->addWidget(w);
+    for (const QList<QWidget *> &part : {buildToolFields(), buildPreisFields(), buildZeitFields(), buildTotalFields()})
+        for (QWidget *w : part)
+            rows->addWidget(w);
     rows->addStretch(1);
 
     // The screen's design values until the first item is shown.
@@ -459,6 +363,129 @@ void TauftragItem_Frame::buildFields()
                         item_hilfe_BT,        update_BT};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+}
+
+// Tool name, quantity, unit and the staff switch.
+QList<QWidget *> TauftragItem_Frame::buildToolFields()
+{
+    QWidget *box = auftragItem_LBX;
+    auto *nameH = holderIn(box, QStringLiteral("name_LBI"));
+    DBN_name_Item = new QComboBox;
+    DBN_name_Item->setEditable(true);
+    DBN_name_Item->setInsertPolicy(QComboBox::NoInsert);
+    DBN_name_Item->setMinimumHeight(30);
+    feld(nameH, FeldName, QStringLiteral("Tool Name"), DBN_name_Item, QStringLiteral("DBN_name_Item"));
+    DBN_name_Item->lineEdit()->setAccessibleName(QStringLiteral("Tool Name"));
+    DBN_name_Item->lineEdit()->setPlaceholderText(QStringLiteral("Tool auswählen"));
+
+    menge_LBI = holderIn(box, QStringLiteral("menge_LBI"));
+    DBN_menge_Items = new QLineEdit;
+    DBN_menge_Items->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    feld(menge_LBI, FeldMenge, QStringLiteral("Menge"), DBN_menge_Items, QStringLiteral("DBN_menge_Items"));
+
+    auto *einheitH = holderIn(box, QStringLiteral("einheit_LBI"));
+    DBN_einheit_Item = new QLineEdit;
+    feld(einheitH, FeldEinheit, QStringLiteral("Einheit"), DBN_einheit_Item, QStringLiteral("DBN_einheit_Item"));
+
+    auto *mitarbeiterH = holderIn(box, QStringLiteral("mitarbeiter_LBI"));
+    DBN_istMitarbeiter_Item = new FkSwitch;
+    feld(mitarbeiterH, FeldMitarbeiter, QStringLiteral("Das ist ein Mitarbeiter"), DBN_istMitarbeiter_Item,
+         QStringLiteral("DBN_istMitarbeiter_Item"));
+    return {nameH, menge_LBI, einheitH, mitarbeiterH};
+}
+
+// Price, VAT rate and net price.
+QList<QWidget *> TauftragItem_Frame::buildPreisFields()
+{
+    QWidget *box = auftragItem_LBX;
+    // Price beside the VAT rate for a VAT-liable company, alone otherwise.
+    auto *preisRow = new QWidget(box);
+    preisRow->setObjectName(QStringLiteral("preis_LBI"));
+    auto *pr = new QHBoxLayout(preisRow);
+    pr->setContentsMargins(0, 0, 0, 0);
+    preisProEinheit_PNL = holderIn(box, QStringLiteral("preisProEinheit_PNL"));
+    preisProEinheit_PNL->setParent(preisRow);
+    DBN_preisProEinheit_Item = new QLineEdit;
+    DBN_preisProEinheit_Item->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    DBN_preisProEinheit_Item->setAlignment(Qt::AlignRight);
+    feld(preisProEinheit_PNL, FeldPreis, QStringLiteral("Preis pro Einheit"), DBN_preisProEinheit_Item,
+         QStringLiteral("DBN_preisProEinheit_Item"));
+    mwst2_PNL = holderIn(box, QStringLiteral("mwst2_PNL"));
+    mwst2_PNL->setParent(preisRow);
+    DBN_mwstSatz_Items = new QLineEdit;
+    DBN_mwstSatz_Items->setEnabled(false);
+    DBN_mwstSatz_Items->setAlignment(Qt::AlignRight);
+    feld(mwst2_PNL, FeldMwstSatz, QStringLiteral("Mwst Satz"), DBN_mwstSatz_Items, QStringLiteral("DBN_mwstSatz_Items"));
+    pr->addWidget(preisProEinheit_PNL);
+    pr->addWidget(mwst2_PNL, 1);
+
+    mwst1_PNL = holderIn(box, QStringLiteral("mwst1_PNL"));
+    DBN_preisProEinheitNetto_Item = new QLineEdit;
+    DBN_preisProEinheitNetto_Item->setEnabled(false);
+    DBN_preisProEinheitNetto_Item->setAlignment(Qt::AlignRight);
+    feld(mwst1_PNL, FeldPreisNetto, QStringLiteral("Preis pro Einheit Netto"), DBN_preisProEinheitNetto_Item,
+         QStringLiteral("DBN_preisProEinheitNetto_Item"));
+    return {preisRow, mwst1_PNL};
+}
+
+// The day of the work and, for hours, its start and end.
+QList<QWidget *> TauftragItem_Frame::buildZeitFields()
+{
+    QWidget *box = auftragItem_LBX;
+    auto *datumH = holderIn(box, QStringLiteral("ausgefuert_LBI"));
+    DBN_ausgefuertAm_Item = new QDateEdit(QDate::currentDate());
+    DBN_ausgefuertAm_Item->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DBN_ausgefuertAm_Item->setCalendarPopup(true);
+    feld(datumH, FeldAusgefuehrt, QStringLiteral("Wurde ausgeführt am"), DBN_ausgefuertAm_Item,
+         QStringLiteral("DBN_ausgefuertAm_Item"));
+
+    von_bis_LBI = new QWidget(box);
+    von_bis_LBI->setObjectName(QStringLiteral("von_bis_LBI"));
+    auto *vb = new QHBoxLayout(von_bis_LBI);
+    vb->setContentsMargins(0, 0, 0, 0);
+    von_PNL = holderIn(box, QStringLiteral("von_PNL"));
+    von_PNL->setParent(von_bis_LBI);
+    DBN_timeStart_Item = new QTimeEdit(QTime(8, 0));
+    DBN_timeStart_Item->setDisplayFormat(QStringLiteral("HH:mm"));
+    feld(von_PNL, FeldVon, QStringLiteral("Zeit Von"), DBN_timeStart_Item, QStringLiteral("DBN_timeStart_Item"));
+    bis_PNL = holderIn(box, QStringLiteral("bis_PNL"));
+    bis_PNL->setParent(von_bis_LBI);
+    DBN_timeEnd_Item = new QTimeEdit(QTime(10, 0));
+    DBN_timeEnd_Item->setDisplayFormat(QStringLiteral("HH:mm"));
+    feld(bis_PNL, FeldBis, QStringLiteral("Zeit Bis"), DBN_timeEnd_Item, QStringLiteral("DBN_timeEnd_Item"));
+    mitternacht_PNL = holderIn(box, QStringLiteral("mitternacht_PNL"));
+    mitternacht_PNL->setParent(von_bis_LBI);
+    ueberMitternacht_SW = new FkSwitch;
+    feld(mitternacht_PNL, FeldUeberMitternacht, QStringLiteral("Über Mitternacht"), ueberMitternacht_SW,
+         QStringLiteral("ueberMitternacht_SW"));
+    vb->addWidget(von_PNL, 1);
+    vb->addWidget(bis_PNL, 1);
+    vb->addWidget(mitternacht_PNL, 1);
+    return {datumH, von_bis_LBI};
+}
+
+// The item's totals and its additional text.
+QList<QWidget *> TauftragItem_Frame::buildTotalFields()
+{
+    QWidget *box = auftragItem_LBX;
+    auto *totalH = holderIn(box, QStringLiteral("total_LBI"));
+    DBN_total_items = new QLineEdit;
+    DBN_total_items->setEnabled(false);
+    DBN_total_items->setAlignment(Qt::AlignRight);
+    feld(totalH, FeldTotal, QStringLiteral("Total Betrag"), DBN_total_items, QStringLiteral("DBN_total_items"));
+    totalNetto_PNL = holderIn(box, QStringLiteral("totalNetto_PNL"));
+    DBN_totalNetto_Items = new QLineEdit;
+    DBN_totalNetto_Items->setEnabled(false);
+    DBN_totalNetto_Items->setAlignment(Qt::AlignRight);
+    feld(totalNetto_PNL, FeldTotalNetto, QStringLiteral("Netto Betrag"), DBN_totalNetto_Items,
+         QStringLiteral("DBN_totalNetto_Items"));
+
+    auto *infoH = holderIn(box, QStringLiteral("info_LBI"));
+    DBN_info_Kunde = new QPlainTextEdit;
+    DBN_info_Kunde->setTabChangesFocus(true);
+    DBN_info_Kunde->setMaximumHeight(90);
+    feld(infoH, FeldInfo, QStringLiteral("Zusatz Informationen"), DBN_info_Kunde, QStringLiteral("DBN_info_Kunde"));
+    return {totalH, totalNetto_PNL, infoH};
 }
 
 void TauftragItem_Frame::wireFields()
@@ -629,23 +656,6 @@ void TauftragItem_Frame::auftragZeileAktualisieren()
     zeigeAuftragTotal(false);
 }
 
-bool TauftragItem_Frame::auftragLesen(qint64 auftragID)
-{
-    DbConnection *connection = ls->auftraegeZuItems_QY->connection();
-    if (!m_auftrag_QY)
-        m_auftrag_QY = std::make_unique<DbQuery>(QStringLiteral("auftragZuItems_QY"), connection);
-    DbQuery &q = *m_auftrag_QY;
-    if (q.connection() != connection)
-        q.setConnection(connection);
-    q.close();
-    q.setSql(QStringLiteral("SELECT auftragName, kundenName, istOfferte, total, totalNetto FROM ") + ls->auftragTabName +
-             QStringLiteral(" WHERE auftragID = :auftragID"));
-    q.clearParams();
-    q.setParam(QStringLiteral("auftragID"), auftragID);
-    q.execute();
-    return !q.eof();
-}
-
 void TauftragItem_Frame::zeigeAuftragTotal(bool ausDatenbank)
 {
     if (m_auftragID <= 0) {
@@ -660,11 +670,10 @@ void TauftragItem_Frame::zeigeAuftragTotal(bool ausDatenbank)
     }
     Money netto = mwst::nettoTotal(bruttoProSatz);
     if (ausDatenbank) {
-        if (auftragLesen(m_auftragID)) {
-            total = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("total")));
-            netto = Money::fromVariant(m_auftrag_QY->value(QStringLiteral("totalNetto")));
+        if (const auto kopf = m_logic->auftragKopf(m_auftragID)) {
+            total = kopf->total;
+            netto = kopf->totalNetto;
         }
-        m_auftrag_QY->close();
     }
     QString text = QStringLiteral("Total CHF ") + total.display(0);
     if (m_mwstPflicht)
@@ -729,14 +738,13 @@ void TauftragItem_Frame::select_LVItemClick(int row)
     const qint64 id = listItemKey(select_LV, row);
     if (id <= 0)
         return;
-    if (!auftragLesen(id))
+    const auto kopf = m_logic->auftragKopf(id);
+    if (!kopf)
         throw AppError(QStringLiteral("Auftrag nicht gefunden"));
-    DbQuery *q = m_auftrag_QY.get();
     m_auftragID = id;
-    m_auftragName = q->asString(QStringLiteral("auftragName"));
-    m_kundenName = q->asString(QStringLiteral("kundenName"));
-    m_istOfferte = q->asBoolean(QStringLiteral("istOfferte"));
-    q->close();
+    m_auftragName = kopf->auftragName;
+    m_kundenName = kopf->kundenName;
+    m_istOfferte = kopf->istOfferte;
     makeAuftragAuswahlLine((m_istOfferte ? QStringLiteral("Offerte ") : QStringLiteral("Auftrag ")) + m_auftragName,
                            QStringLiteral("Kunde ") + m_kundenName);
     auftragItemRefresh();

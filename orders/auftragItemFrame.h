@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QList>
 #include <QVector>
 
 #include <memory>
@@ -163,6 +164,11 @@ private:
     void buildPageItems();
     void buildPageItem();
     void buildFields();
+    // The parts of the field list, top to bottom; each answers its rows.
+    QList<QWidget *> buildToolFields();
+    QList<QWidget *> buildPreisFields();
+    QList<QWidget *> buildZeitFields();
+    QList<QWidget *> buildTotalFields();
     void wireFields();
     void showPage(Seite seite);
     void guarded(const std::function<void()> &fn);
@@ -194,9 +200,6 @@ private:
 
     // How many orders the list holds (its status line).
     int m_auftragAnzahl = 0;
-    std::unique_ptr<DbQuery> m_auftrag_QY;
-    // The picked order's record by key; false when it no longer exists.
-    bool auftragLesen(qint64 auftragID);
     QVector<ItemZeile> m_items;
     QVector<AuftragItem> m_tools;
     qint64 m_auftragID = 0;

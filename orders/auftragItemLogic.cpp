@@ -62,6 +62,24 @@ bool AuftragItemLogic::mwstPflicht()
     return m_mwstPflicht == 1;
 }
 
+std::optional<AuftragItemLogic::AuftragKopf> AuftragItemLogic::auftragKopf(qint64 auftragID) const
+{
+    DbQuery query(QStringLiteral("auftragZuItems_QY"), m_ls.auftraegeZuItems_QY->connection());
+    query.setSql(QStringLiteral("SELECT auftragName, kundenName, istOfferte, total, totalNetto FROM ") +
+                 m_ls.auftragTabName + QStringLiteral(" WHERE auftragID = :auftragID"));
+    query.setParam(QStringLiteral("auftragID"), auftragID);
+    query.execute();
+    if (query.eof())
+        return std::nullopt;
+    AuftragKopf k;
+    k.auftragName = query.asString(QStringLiteral("auftragName"));
+    k.kundenName = query.asString(QStringLiteral("kundenName"));
+    k.istOfferte = query.asBoolean(QStringLiteral("istOfferte"));
+    k.total = Money::fromVariant(query.value(QStringLiteral("total")));
+    k.totalNetto = Money::fromVariant(query.value(QStringLiteral("totalNetto")));
+    return k;
+}
+
 void AuftragItemLogic::toolUebernehmen(AuftragItem &item, const DbQuery &tool)
 {
     try {

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QTime>
 
+#include <optional>
+
 class DbQuery;
 class Tlokal_settings;
 
@@ -89,6 +91,19 @@ public:
     // Order total and net total = sums of the stored item totals, to the Rappen; 0.00
     // for an order without items. One transaction.
     void recalcAuftraege(qint64 auftragID);
+
+    // The order as the items screen heads it: its name, customer, kind and sums.
+    struct AuftragKopf
+    {
+        QString auftragName;
+        QString kundenName;
+        bool istOfferte = false;
+        Money total;
+        Money totalNetto;
+    };
+    // Reads the order by its key, on the connection of the session's order list (the
+    // general query may be in use); nullopt when there is no such order.
+    std::optional<AuftragKopf> auftragKopf(qint64 auftragID) const;
 
     // "Auftrag abschliessen" of the items screen: the order is done (flag, date, user).
     void auftragErledigenOK(qint64 auftragID);

@@ -8,6 +8,7 @@
 #include "data/zahlungsReferenz.h"
 #include "qrbill/qrAddress.h"
 #include "qrbill/qrSymbol.h"
+#include "orders/dokumentBild.h"
 #include "orders/rechnungHtml.h"
 #include "orders/rechnungMwst.h"
 #include "orders/rechnungPdf.h"

@@ -89,11 +89,6 @@ protected:
         frame->DBN_gruppe_Gruppe->setText(g);
         frame->Gruppe_Update_BT->click();
     }
-    QStringList groupsOf(const QString &u)
-    {
-        return texts(QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user = :u"),
-                     {QStringLiteral("u"), u});
-    }
 
     std::unique_ptr<TbenutzerGruppen_Frame> frame;
     QStringList messages;
@@ -102,7 +97,7 @@ protected:
 // The administrator's errand: two users and a group, one user moved into the group.
 TEST_P(BenutzerFrame, AdministratorCreatesUsersAndAGroupAndMovesAUserIn)
 {
-    db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = 1 WHERE user = 'gast'"));
+    setAdmin(QStringLiteral("gast"), true);
     open();
     EXPECT_EQ(items(frame->Benutzer_Sel_LV), QStringList{QStringLiteral("gast")});
     EXPECT_EQ(frame->benutzer_TC->currentWidget(), frame->benutzer_Auswahl_TI);
@@ -118,17 +113,16 @@ TEST_P(BenutzerFrame, AdministratorCreatesUsersAndAGroupAndMovesAUserIn)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
     // New users carry the presets and belong to the one who created them.
-    EXPECT_EQ(texts(QStringLiteral("SELECT accOwner FROM benutzer WHERE user = 'anna'")),
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("accOwner")),
               QStringList{QStringLiteral("w")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT accGruppe FROM benutzer WHERE user = 'anna'")),
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("accGruppe")),
               QStringList{QStringLiteral("r")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT accOthers FROM benutzer WHERE user = 'anna'")),
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("accOthers")),
               QStringList{QStringLiteral("n")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"),
-                    {QStringLiteral("u"), obrien}),
+    EXPECT_EQ(benutzerWert(obrien, QStringLiteral("adminOwner")),
               QStringList{QStringLiteral("gast")});
     EXPECT_EQ(
-        texts(QStringLiteral("SELECT name FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
+        benutzerWert(obrien, QStringLiteral("name")),
         QStringList{QStringLiteral("Seán O'Brien")});
 
     frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
@@ -146,11 +140,10 @@ TEST_P(BenutzerFrame, AdministratorCreatesUsersAndAGroupAndMovesAUserIn)
     // Saved again straight away: the combos the refresh filled hold the row's owner and
     // rights, so nothing is overwritten with empty values.
     frame->Benutzer_Update_BT->click();
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = :u"),
-                    {QStringLiteral("u"), obrien}),
+    EXPECT_EQ(benutzerWert(obrien, QStringLiteral("adminOwner")),
               QStringList{QStringLiteral("gast")});
     EXPECT_EQ(
-        texts(QStringLiteral("SELECT accOwner FROM benutzer WHERE user = :u"), {QStringLiteral("u"), obrien}),
+        benutzerWert(obrien, QStringLiteral("accOwner")),
         QStringList{QStringLiteral("w")});
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer O'Brien geändert"));
 
@@ -167,7 +160,7 @@ TEST_P(BenutzerFrame, FirstOpeningListsTheNewUserAsHisOwn)
     open(QStringLiteral("neu"));
     EXPECT_TRUE(frame->isAdmin);
     EXPECT_TRUE(frame->defaultGruppe.isEmpty());
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM benutzer WHERE user = 'neu'")),
+    EXPECT_EQ(benutzerWert(QStringLiteral("neu"), QStringLiteral("adminOwner")),
               QStringList{QStringLiteral("neu")});
     EXPECT_TRUE(items(frame->Benutzer_Sel_LV).contains(QStringLiteral("neu")));
     // The second opening takes the flag from the row, which the insert left unset.
@@ -183,14 +176,14 @@ TEST_P(BenutzerFrame, DeleteNeedsASecondPress)
     ASSERT_TRUE(frame->Benutzer_Delete_BT->isEnabled());
     frame->Benutzer_Delete_BT->click();
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Zum löschen nochmals löschen drücken"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE user = 'anna'")), 1);
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("user")).size(), 1);
 
     // A click on a list item disarms it.
     clickUser(QStringLiteral("anna"));
     frame->Benutzer_Delete_BT->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE user = 'anna'")), 1);
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("user")).size(), 1);
     frame->Benutzer_Delete_BT->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE user = 'anna'")), 0);
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("user")).size(), 0);
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer anna gelöscht"));
     EXPECT_EQ(items(frame->Benutzer_Sel_LV), QStringList{QStringLiteral("gast")});
     EXPECT_EQ(frame->benutzer_TC->currentWidget(), frame->benutzer_Auswahl_TI);
@@ -199,7 +192,7 @@ TEST_P(BenutzerFrame, DeleteNeedsASecondPress)
     clickGruppe(QStringLiteral("leer"));
     frame->Gruppe_Delete_BT->click();
     frame->Gruppe_Delete_BT->click();
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gruppen WHERE gruppe = 'leer'")), 0);
+    EXPECT_EQ(gruppenWert(QStringLiteral("leer"), QStringLiteral("gruppe")).size(), 0);
     EXPECT_EQ(frame->gruppenStatus_LB->text(), QStringLiteral("Gruppe leer gelöscht"));
 }
 
@@ -266,8 +259,7 @@ TEST_P(BenutzerFrame, UpdateFollowsTheAccessOfTheRowAndTheAdminFlag)
         bool update;
     };
     for (bool admin : {true, false}) {
-        db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = :a WHERE user = 'gast'"),
-                 {QStringLiteral("a"), admin ? 1 : 0});
+        setAdmin(QStringLiteral("gast"), admin);
         open();
         EXPECT_FALSE(items(frame->Benutzer_Sel_LV).contains(QStringLiteral("ohneOwner")));
         for (const Row &r : {Row{"gast", true}, Row{"eigen", true}, Row{"gruppe", true}, Row{"lesen", false},
@@ -290,7 +282,7 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     frame->DBN_gruppe_Gruppe->setText(QStringLiteral("team"));
     frame->DBN_Info_Gruppe->setPlainText(QStringLiteral("Montage"));
     frame->Gruppe_Update_BT->click();
-    EXPECT_EQ(texts(QStringLiteral("SELECT info FROM gruppen WHERE gruppe = 'team'")),
+    EXPECT_EQ(gruppenWert(QStringLiteral("team"), QStringLiteral("info")),
               QStringList{QStringLiteral("Montage")});
 
     clickGruppe(QStringLiteral("team"));
@@ -310,9 +302,9 @@ TEST_P(BenutzerFrame, MembershipsOfANewGroupAreSetAfterItsFirstSave)
     EXPECT_EQ(groupsOf(QStringLiteral("anna")), QStringList{QStringLiteral("team")});
     // A second save at once keeps the owner and the text shown.
     frame->Gruppe_Update_BT->click();
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminOwner FROM gruppen WHERE gruppe = 'team'")),
+    EXPECT_EQ(gruppenWert(QStringLiteral("team"), QStringLiteral("adminOwner")),
               QStringList{QStringLiteral("gast")});
-    EXPECT_EQ(texts(QStringLiteral("SELECT info FROM gruppen WHERE gruppe = 'team'")),
+    EXPECT_EQ(gruppenWert(QStringLiteral("team"), QStringLiteral("info")),
               QStringList{QStringLiteral("Montage")});
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), QStringList{QStringLiteral("sys1")});
     // Now a member: anna can no longer be deleted.
@@ -334,8 +326,8 @@ TEST_P(BenutzerFrame, NewRowsGetTheGroupTheScreenShows)
     EXPECT_EQ(frame->DBN_adminGruppe_Gruppe->currentText(), QStringLiteral("sys1"));
     frame->DBN_gruppe_Gruppe->setText(QStringLiteral("bbb"));
     frame->Gruppe_Update_BT->click();
-    EXPECT_EQ(texts(QStringLiteral("SELECT adminGruppe FROM gruppen WHERE gruppe IN ('aaa', 'bbb') ORDER BY gruppe")),
-              (QStringList{QStringLiteral("sys1"), QStringLiteral("sys1")}));
+    EXPECT_EQ(gruppenWert(QStringLiteral("aaa"), QStringLiteral("adminGruppe")), QStringList{QStringLiteral("sys1")});
+    EXPECT_EQ(gruppenWert(QStringLiteral("bbb"), QStringLiteral("adminGruppe")), QStringList{QStringLiteral("sys1")});
 
     frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
     frame->Benutzer_Add_BT->click();
@@ -344,7 +336,7 @@ TEST_P(BenutzerFrame, NewRowsGetTheGroupTheScreenShows)
     frame->DBN_user_Benutzer->setText(QStringLiteral("anna"));
     frame->Benutzer_Update_BT->click();
     EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer anna angelegt"));
-    EXPECT_EQ(texts(QStringLiteral("SELECT defaultGruppe FROM benutzer WHERE user = 'anna'")),
+    EXPECT_EQ(benutzerWert(QStringLiteral("anna"), QStringLiteral("defaultGruppe")),
               QStringList{QStringLiteral("sys1")});
 
     clickGruppe(QStringLiteral("aaa"));
@@ -368,7 +360,8 @@ TEST_P(BenutzerFrame, NewUserWithoutAnyGroupGetsAHint)
 // screen usable.
 TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
 {
-    db->exec(QStringLiteral("UPDATE benutzer SET isAdmin = 1, accOwner = 'w' WHERE user = 'gast'"));
+    setAdmin(QStringLiteral("gast"), true);
+    db->exec(QStringLiteral("UPDATE benutzer SET accOwner = 'w' WHERE user = 'gast'"));
     open();
     addGruppe(QStringLiteral("kaputt"));
     breakMemberships(QStringLiteral("insert"));
@@ -383,7 +376,7 @@ TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("kaputt"))) << messages.first().toStdString();
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), QStringList{QStringLiteral("sys1")});
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE name = 'Neuer Name'")), 0);
+    EXPECT_NE(benutzerWert(QStringLiteral("gast"), QStringLiteral("name")), QStringList{QStringLiteral("Neuer Name")});
 
     addUser(QStringLiteral("anna"));
     clickUser(QStringLiteral("anna"));

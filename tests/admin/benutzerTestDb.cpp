@@ -1,5 +1,6 @@
 #include "tests/admin/benutzerTestDb.h"
 
+#include "admin/benutzerGruppenLogic.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
@@ -28,6 +29,33 @@ QStringList columnTexts(TestDb &db, const QString &sql, const QVariantList &para
     q.close();
     out.sort();
     return out;
+}
+
+QStringList BenutzerDbTest::benutzerWert(const QString &user, const QString &column)
+{
+    return texts(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + db->ls->userTabName +
+                     QStringLiteral(" WHERE user = :u"),
+                 {QStringLiteral("u"), user});
+}
+
+QStringList BenutzerDbTest::gruppenWert(const QString &gruppe, const QString &column)
+{
+    return texts(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + db->ls->gruppenTabName +
+                     QStringLiteral(" WHERE gruppe = :g"),
+                 {QStringLiteral("g"), gruppe});
+}
+
+QStringList BenutzerDbTest::groupsOf(const QString &user)
+{
+    const Tlokal_settings &ls = *db->ls;
+    return BenutzerGruppenLogic(*ls.any_QY, ls.userTabName, ls.gruppenTabName, ls.user2gruppenTabName)
+        .groupsOfUser(user);
+}
+
+void BenutzerDbTest::setAdmin(const QString &user, bool admin)
+{
+    db->exec(QStringLiteral("UPDATE ") + db->ls->userTabName + QStringLiteral(" SET isAdmin = :a WHERE user = :u"),
+             {QStringLiteral("a"), admin ? 1 : 0, QStringLiteral("u"), user});
 }
 
 int countOf(TestDb &db, const QString &sql, const QVariantList &params)

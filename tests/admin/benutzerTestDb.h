@@ -38,6 +38,12 @@ protected:
     }
     int count(const QString &sql, const QVariantList &params = {}) { return countOf(*db, sql, params); }
     void breakMemberships(const QString &when) { ::breakMemberships(*db, when); }
+    // One column of the user's (group's) row as a list: empty when there is no row.
+    QStringList benutzerWert(const QString &user, const QString &column);
+    QStringList gruppenWert(const QString &gruppe, const QString &column);
+    // The user's groups, read by the logic of the users screen.
+    QStringList groupsOf(const QString &user);
+    void setAdmin(const QString &user, bool admin);
 
     std::unique_ptr<TestDb> db;
 };

@@ -5,7 +5,6 @@
 #include "core/appError.h"
 
 #include <QBuffer>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -100,34 +99,28 @@ TEST(Rebind, ControlQueryStaysLocal)
     EXPECT_EQ(db.dm->any_QY->connection(), db.dm->SQLite_UniConnection);
 }
 
-TEST(DocumentBytes, ImageAndStreamRoundTrip)
+TEST(DocumentBytes, StreamRoundTrip)
 {
     TestDb db;
     DB_Build(*db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1"));
-    QImage img(195, 195, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter(&img).fillRect(20, 20, 60, 60, Qt::black);
+    // Bytes of every value, a NUL among them, as a stored document holds them.
+    QByteArray bytes("\xFF\xD8\x00\x01 PDF \r\n\x7F\xFF", 13);
+    QBuffer source(&bytes);
     DbQuery &ins = *db.ls->artefactInsert_QY;
     ins.setString(QStringLiteral("TYP"), QStringLiteral("JPG"));
     ins.setString(QStringLiteral("OWNER"), QStringLiteral("AUFTRAG"));
     ins.setInteger(QStringLiteral("OWNERID"), 3);
-    paramFromImage(ins, QStringLiteral("DATA"), img);
+    paramFromStream(ins, QStringLiteral("DATA"), source);
     ins.execute();
-    EXPECT_THROW(paramFromImage(ins, QStringLiteral("DATA"), QImage()), AppError);
 
     DbQuery &sel = *db.ls->artefactTyp_QY;
     sel.setInteger(QStringLiteral("ID"), 3);
     sel.setString(QStringLiteral("TYP"), QStringLiteral("JPG"));
     sel.execute();
-    const QImage back = imageFromBlob(sel, QStringLiteral("artefact"));
-    ASSERT_EQ(back.size(), img.size());
-    EXPECT_LT(qGray(back.pixel(50, 50)), 60);
-    EXPECT_GT(qGray(back.pixel(150, 150)), 200);
-
     QBuffer stream;
     blobToStream(sel, QStringLiteral("artefact"), stream);
     EXPECT_EQ(stream.pos(), 0);
-    EXPECT_TRUE(stream.data().startsWith("\xFF\xD8"));
+    EXPECT_EQ(stream.data(), bytes);
     DbQuery &ins2 = *db.ls->artefactInsert_QY;
     paramFromStream(ins2, QStringLiteral("DATA"), stream);
     EXPECT_EQ(ins2.param(QStringLiteral("DATA")).toByteArray(), stream.data());

@@ -255,6 +255,23 @@ TEST_P(ItemDb, SaveWithoutToolWritesNothing)
     EXPECT_EQ(w.anzahl(s("SELECT count(*) FROM auftragItems")), 0);
 }
 
+// The heading of the items screen: the order's own texts and the sums its items made.
+TEST_P(ItemDb, OrderHeadingIsReadByKeyAndAMissingOrderIsNone)
+{
+    const qint64 offer = w.auftrag(s("Dach"), true);
+    w.item(offer, s("Ziegel"), "97.50", 2);
+    const std::optional<AuftragItemLogic::AuftragKopf> k = w.items.auftragKopf(offer);
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->auftragName, s("Dach"));
+    EXPECT_EQ(k->kundenName, s("Dach AG"));
+    EXPECT_TRUE(k->istOfferte);
+    EXPECT_EQ(k->total, Money(19500));
+    EXPECT_EQ(k->total, orderTotal(offer));
+    EXPECT_EQ(k->totalNetto, orderTotal(offer, "totalNetto"));
+    EXPECT_FALSE(w.items.auftragKopf(offer + 1000).has_value());
+    EXPECT_FALSE(w.items.auftragKopf(0).has_value());
+}
+
 TEST_P(ItemDb, CompletingTheOrderTakesItOffTheItemsScreen)
 {
     const qint64 id = w.auftrag(s("Bad"));
