@@ -3,6 +3,7 @@
 #include "data/dbQuery.h"
 #include "masterdata/adressVorschau.h"
 #include "masterdata/kundenLogic.h"
+#include "masterdata/mandantProfil.h"
 #include "masterdata/kundenToolsWidgets.h"
 #include "doctexts/docTexts.h"
 #include "core/appError.h"
