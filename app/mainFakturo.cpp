@@ -184,15 +184,12 @@ void Tfakturo::buildWindow()
         l->setWordWrap(true);
         l->hide();
     }
-    editPart_Frame = new TeditPart_Frame(edit_TI);
     auto *editLayout = static_cast<QVBoxLayout *>(edit_TI->layout());
     editLayout->setContentsMargins(0, 8, 0, 0);
     editLayout->addWidget(anzeige1_LB);
     editLayout->addWidget(anzeige2_LB);
-    editLayout->addWidget(editPart_Frame, 1);
-
-    loggin_TI = new TloginPage(main_TC);
-    main_TC->addWidget(loggin_TI);
+    // The field editor and the login page are built when first shown (editPart(),
+    // loginPage()): most starts need neither.
 
     auto *all = new QVBoxLayout(central);
     all->setContentsMargins(0, 0, 0, 0);
@@ -207,17 +204,37 @@ void Tfakturo::buildWindow()
     connect(ueber_BT, &QPushButton::clicked, this, &Tfakturo::showAbout);
     connect(mainMenu, &TmainMenu::entryPressed, this,
             [this](QObject *b) { guarded([this, b]() { Kunden_BTClick(b); }); });
-    connect(loggin_TI->login_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { login_BTClick(); }); });
-    for (QPushButton *eye : {loggin_TI->passwortAnzeigen_BT, loggin_TI->passwortAnzeigen2_BT})
-        connect(eye, &QPushButton::clicked, this,
-                [this, eye]() { guarded([this, eye]() { passwortAnzeigen_BTClick(eye); }); });
-    connect(editPart_Frame, &TeditPart_Frame::abandonRequested, this,
-            [this]() { guarded([this]() { zurueck_BTClick(); }); });
 
     setTabOrder(zurueck_BT, database_LokalCloud_BT);
     setTabOrder(database_LokalCloud_BT, settings_BT);
     setTabOrder(settings_BT, ueber_BT);
     setTabOrder(ueber_BT, mainMenu->auswahl_LBX);
+}
+
+TloginPage *Tfakturo::loginPage()
+{
+    if (loggin_TI)
+        return loggin_TI;
+    loggin_TI = new TloginPage(main_TC);
+    main_TC->addWidget(loggin_TI);
+    connect(loggin_TI->login_BT, &QPushButton::clicked, this, [this]() { guarded([this]() { login_BTClick(); }); });
+    for (QPushButton *eye : {loggin_TI->passwortAnzeigen_BT, loggin_TI->passwortAnzeigen2_BT})
+        connect(eye, &QPushButton::clicked, this,
+                [this, eye]() { guarded([this, eye]() { passwortAnzeigen_BTClick(eye); }); });
+    return loggin_TI;
+}
+
+TeditPart_Frame *Tfakturo::editPart()
+{
+    if (editPart_Frame)
+        return editPart_Frame;
+    editPart_Frame = new TeditPart_Frame(edit_TI);
+    static_cast<QVBoxLayout *>(edit_TI->layout())->addWidget(editPart_Frame, 1);
+    // A layout shows a widget added to a visible page only later, from the event loop.
+    editPart_Frame->show();
+    connect(editPart_Frame, &TeditPart_Frame::abandonRequested, this,
+            [this]() { guarded([this]() { zurueck_BTClick(); }); });
+    return editPart_Frame;
 }
 
 void Tfakturo::guarded(const std::function<void()> &fn)
@@ -454,7 +471,7 @@ void Tfakturo::set_DBClout_Lokal()
 
     showTab(funktions_TI);
     if (!mandantHasRow())
-        showTab(loggin_TI);
+        showTab(loginPage());
 
     fakturoHaeder(QString());
     if (m_cloudUnreachable)
@@ -686,6 +703,7 @@ void Tfakturo::fakturoReturn(const QString &message)
 void Tfakturo::editAufruf(const QString &wasEdit, QObject *obj, TeditPartCallBack antwort, int feldID,
                           const QString &titel1, const QString &titel2)
 {
+    TeditPart_Frame *editor = editPart();
     // A new edit started from the editor itself keeps the way back to the screen.
     if (main_TC->currentWidget() != edit_TI)
         m_editReturn_TI = main_TC->currentWidget();
@@ -698,7 +716,7 @@ void Tfakturo::editAufruf(const QString &wasEdit, QObject *obj, TeditPartCallBac
     anzeige1_LB->setVisible(!titel1.isEmpty());
     anzeige2_LB->setText(titel2);
     anzeige2_LB->setVisible(!titel2.isEmpty());
-    editPart_Frame->runEdit(
+    editor->runEdit(
         wasEdit, obj, [this](QObject *o, int id, TCallTyp kind) { editCallBack(o, id, kind); }, feldID);
 }
 

@@ -98,11 +98,14 @@ public:
     QWidget *settings_TI;
     QWidget *zahlungen_TI;
     QWidget *edit_TI;
-    TloginPage *loggin_TI;
+    // Built when first needed (nullptr before): each costs the start its widgets and fonts.
+    TloginPage *loggin_TI = nullptr;
+    TloginPage *loginPage();
 
     QLabel *anzeige1_LB;
     QLabel *anzeige2_LB;
-    TeditPart_Frame *editPart_Frame;
+    TeditPart_Frame *editPart_Frame = nullptr;
+    TeditPart_Frame *editPart();
 
     QWidget *editReturn_TI() const { return m_editReturn_TI; }
     FkStringList *strList() const { return m_strList; }

@@ -1,6 +1,7 @@
 #include "net/curlHandle.h"
 
 #include "core/appError.h"
+#include "net/curlLaden.h"
 
 #include <QFileInfo>
 
@@ -35,6 +36,11 @@ QString CurlHandle::caDatei(Art art)
 
 CurlHandle::CurlHandle(Art art)
 {
+    const QString ladeFehler = curlLadeFehler();
+    if (!ladeFehler.isEmpty())
+        throw AppError(QStringLiteral("Die Netzwerkbibliothek libcurl konnte nicht geladen werden. Bitte installieren "
+                                      "Sie das Paket libcurl4. (")
+                       + ladeFehler + QLatin1Char(')'));
     globalInit();
     const QByteArray ca = caDatei(art).toLocal8Bit();
     m_curl = curl_easy_init();

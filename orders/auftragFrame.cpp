@@ -612,6 +612,20 @@ void TAuftrag_Frame::auswertenAlle_BTClick(QObject *button)
     select_LV->setFocus();
 }
 
+namespace {
+
+// One stored document of the order as a column of its record (named "dokument" and the
+// type), empty when there is none or more than one: the invoice tab needs no statement of
+// its own.
+QString rechnungsDokumentSpalte(const QString &typ)
+{
+    return QStringLiteral(", (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(d.artefact) END FROM artefact d "
+                          "WHERE d.artefactTabOwnerID = a.auftragID AND d.artefactTyp = '%1') AS dokument%1")
+        .arg(typ);
+}
+
+} // namespace
+
 DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
 {
     DbConnection *connection = AuftragListen::query(*ls, m_liste)->connection();
@@ -623,10 +637,16 @@ DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
     q.close();
     q.setSql(QStringLiteral("SELECT a.*, (SELECT count(*) FROM ") + ls->auftragItemTabName +
              QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem") + zahlungsStandSpalten(QStringLiteral("a")) +
+             // The company's address for the mail tab comes along: each statement is a
+             // round trip to a cloud database.
+             QStringLiteral(", (SELECT email FROM ") + ls->mandantTabName +
+             QStringLiteral(" WHERE user = :user) AS mandantEMail") +
+             rechnungsDokumentSpalte(QStringLiteral("HTML")) + rechnungsDokumentSpalte(QStringLiteral("JPG")) +
              QStringLiteral(" FROM ") + ls->auftragTabName +
              QStringLiteral(" a WHERE a.auftragID = :auftragID"));
     q.clearParams();
     q.setParam(QStringLiteral("auftragID"), auftragID);
+    q.setParam(QStringLiteral("user"), ls->user);
     q.execute();
     if (q.eof())
         throw AppError(QStringLiteral("Auftrag ") + QString::number(auftragID) + QStringLiteral(" nicht gefunden"));
@@ -734,20 +754,14 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
         DBN_auftragName_Auftrag->setEnabled(true);
 
         rechnungs_TC->kundenEMail_Senden_ED->setText(DBN_kundenEMail_Auftrag->text());
-        DbQuery &m = *ls->any_QY;
-        m.setSql(QStringLiteral("SELECT email FROM ") + ls->mandantTabName + QStringLiteral(" WHERE user = :user"));
-        m.clearParams();
-        m.setParam(QStringLiteral("user"), ls->user);
-        m.execute();
-        rechnungs_TC->mandantEMail_ED->setText(m.eof() ? QString() : m.asString(QStringLiteral("email")));
-        m.close();
-        m.clearParams();
+        rechnungs_TC->mandantEMail_ED->setText(q.asString(QStringLiteral("mandantEMail")));
 
         const AuftragAnsicht ansicht =
             AuftragStatus::ansicht(AuftragFlags::fromRow(q), q.asString(QStringLiteral("auftragName")));
         zeigeAnsicht(ansicht);
         if (ansicht.rechnungenTabVisible)
-            rechnungs_TC->laden(*ls, id, q.asString(QStringLiteral("rechnungQRCodeText")));
+            rechnungs_TC->laden(q.asString(QStringLiteral("rechnungQRCodeText")), q.asBytes(QStringLiteral("dokumentHTML")),
+                                q.asBytes(QStringLiteral("dokumentJPG")));
         else
             rechnungs_TC->leeren();
         zeigeZahlungsStand(ansicht.rechnungRowVisible ? QString(zahlungsStandText(zahlungsStandAus(q))) : QString());

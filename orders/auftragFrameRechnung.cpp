@@ -12,7 +12,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFormLayout>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +19,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -52,34 +50,6 @@ QByteArray dokument(Tlokal_settings &ls, qint64 auftragID, const QString &typ, b
     if (gefunden)
         *gefunden = einer;
     return bytes;
-}
-
-// The order's stored documents of the given types, read in one statement; a type stored
-// more than once counts as missing, as with dokument().
-QHash<QString, QByteArray> dokumente(Tlokal_settings &ls, qint64 auftragID, const QStringList &typen)
-{
-    DbQuery q(QStringLiteral("rechnungAnzeige"), ls.artefactTyp_QY->connection());
-    QStringList namen;
-    for (int i = 0; i < typen.size(); ++i) {
-        namen << QStringLiteral(":T%1").arg(i);
-        q.setString(QStringLiteral("T%1").arg(i), typen[i]);
-    }
-    q.setSql(QStringLiteral("SELECT artefactTyp, artefact FROM artefact WHERE artefactTabOwnerID = :ID AND artefactTyp IN (")
-             + namen.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    q.setInteger(QStringLiteral("ID"), auftragID);
-    q.open();
-    QHash<QString, QByteArray> gefunden;
-    QSet<QString> doppelt;
-    for (bool row = !q.eof(); row; row = q.next()) {
-        const QString typ = q.asString(QStringLiteral("artefactTyp"));
-        if (gefunden.contains(typ))
-            doppelt << typ;
-        gefunden.insert(typ, q.asBytes(QStringLiteral("artefact")));
-    }
-    q.close();
-    for (const QString &typ : doppelt)
-        gefunden.remove(typ);
-    return gefunden;
 }
 
 QString block(const QString &html, const QString &klasse)
@@ -280,7 +250,7 @@ void AuftragFrameRechnung::leeren()
     imgQRCode->clear();
 }
 
-void AuftragFrameRechnung::laden(Tlokal_settings &ls, qint64 auftragID, const QString &payload)
+void AuftragFrameRechnung::laden(const QString &payload, const QByteArray &html, const QByteArray &jpg)
 {
     leeren();
     m_payload = payload;
@@ -290,15 +260,12 @@ void AuftragFrameRechnung::laden(Tlokal_settings &ls, qint64 auftragID, const QS
     weiss.fill(Qt::white);
     imgQRCode->setPixmap(weiss);
 
-    // Both in one statement: each is a round trip to a cloud database.
-    const QHash<QString, QByteArray> gespeicherte =
-        dokumente(ls, auftragID, {QStringLiteral("HTML"), QStringLiteral("JPG")});
-    if (gespeicherte.contains(QStringLiteral("HTML"))) {
-        m_storedHtml = QString::fromUtf8(gespeicherte.value(QStringLiteral("HTML")));
+    if (!html.isNull()) {
+        m_storedHtml = QString::fromUtf8(html);
         rechnung_HT->setHtml(rechnungAnzeigeHtml(m_storedHtml));
     }
     QImage gespeichert;
-    if (gespeicherte.contains(QStringLiteral("JPG")) && gespeichert.loadFromData(gespeicherte.value(QStringLiteral("JPG"))))
+    if (!jpg.isEmpty() && gespeichert.loadFromData(jpg))
         imgQRCode->setPixmap(QPixmap::fromImage(gespeichert));
 
     // The page is drawn from the payload when there is one: a re-encoded symbol stays sharp

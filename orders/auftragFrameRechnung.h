@@ -22,9 +22,10 @@ class AuftragFrameRechnung : public QTabWidget
 public:
     explicit AuftragFrameRechnung(QWidget *parent = nullptr);
 
-    // Shows the stored documents of the order: the "HTML" document in rechnung_HT, the
-    // "JPG" document in imgQRCode, the payload in qrMemo_MM and the QR page.
-    void laden(Tlokal_settings &ls, qint64 auftragID, const QString &payload);
+    // Shows the stored documents of the order, as its record brought them: the "HTML"
+    // document in rechnung_HT, the "JPG" document in imgQRCode (an empty one leaves the
+    // page white), the payload in qrMemo_MM and the QR page.
+    void laden(const QString &payload, const QByteArray &html, const QByteArray &jpg);
     // Empties every page (an order without invoice).
     void leeren();
     // Fills QRCodeOnly_HT for the panel's current size.

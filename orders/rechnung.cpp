@@ -30,30 +30,29 @@ DbConnection &connectionOf(Tlokal_settings &ls)
     return *ls.any_QY->connection();
 }
 
-// The company row of the session user, read on a query of its own so that the screens'
-// queries keep their rows.
-void openMandant(Tlokal_settings &ls, DbQuery &q)
+// The order with its customer's language and the company row of the session user, in one
+// row of one statement: on a cloud database each statement is a round trip. The two tables
+// share no column name (test OrderAndCompanyColumnsStayDistinct), so each
+// column keeps its own name and the row serves as both.
+void openAuftragMitMandant(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
 {
-    q.setSql(QStringLiteral("SELECT * FROM ") + ls.mandantTabName + QStringLiteral(" WHERE user = :user"));
-    q.setString(QStringLiteral("user"), ls.user);
-    q.open();
-    if (q.eof())
-        throw AppError(QStringLiteral("Firmenprofil: Für den Benutzer „%1“ ist kein Firmenprofil erfasst. Bitte "
-                                      "füllen Sie zuerst das Firmenprofil aus.")
-                           .arg(ls.user));
-}
-
-void openAuftrag(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
-{
-    // The customer's language comes with the order: on a cloud database each statement is a
-    // round trip.
     q.setSql(QStringLiteral("SELECT a.*, (SELECT k.sprache FROM ") + ls.KundenTabName
-             + QStringLiteral(" k WHERE k.kundenID = a.kundenID) AS kundenSprache FROM ") + ls.auftragTabName
-             + QStringLiteral(" a WHERE a.auftragID = :ID"));
+             + QStringLiteral(" k WHERE k.kundenID = a.kundenID) AS kundenSprache, m.* FROM ") + ls.auftragTabName
+             + QStringLiteral(" a LEFT JOIN ") + ls.mandantTabName
+             + QStringLiteral(" m ON m.user = :user WHERE a.auftragID = :ID"));
+    q.setString(QStringLiteral("user"), ls.user);
     q.setInteger(QStringLiteral("ID"), auftragID);
     q.open();
     if (q.eof())
         throw AppError(QStringLiteral("Auftrag: Der Auftrag %1 wurde nicht gefunden.").arg(auftragID));
+}
+
+void requireMandant(Tlokal_settings &ls, const DbQuery &q)
+{
+    if (q.isNull(QStringLiteral("user")))
+        throw AppError(QStringLiteral("Firmenprofil: Für den Benutzer „%1“ ist kein Firmenprofil erfasst. Bitte "
+                                      "füllen Sie zuerst das Firmenprofil aus.")
+                           .arg(ls.user));
 }
 
 // A VAT invoice names the company's VAT number, and its lines per rate must add up to the
@@ -104,20 +103,19 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     return d;
 }
 
-// The three documents of the invoice in one statement: on a cloud database each statement
-// is a round trip the user waits for.
-void insertDokumente(DbConnection &connection, const RechnungDokumente &d, qint64 auftragID)
+// The three documents of the invoice in one statement, after the text that removes the
+// earlier ones: on a cloud database each request is a round trip the user waits for.
+void setDokumenteSql(DbQuery &q, const QString &vorher, const RechnungDokumente &d, qint64 auftragID)
 {
-    DbQuery insert(QStringLiteral("rechnungDokumente"), &connection);
-    insert.setSql(QStringLiteral("INSERT into artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
-                                 "VALUES('HTML', :OWNER, :OWNERID, :HTML), ('PDF', :OWNER, :OWNERID, :PDF), "
-                                 "('JPG', :OWNER, :OWNERID, :JPG)"));
-    insert.setString(QStringLiteral("OWNER"), kOwner);
-    insert.setString(QStringLiteral("OWNERID"), QString::number(auftragID));
-    insert.setString(QStringLiteral("HTML"), d.html);
-    insert.setBlob(QStringLiteral("PDF"), d.pdf);
-    paramFromImage(insert, QStringLiteral("JPG"), d.qrImage);
-    insert.execute();
+    q.setSql(vorher
+             + QStringLiteral("INSERT into artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
+                              "VALUES('HTML', :OWNER, :OWNERID, :HTML), ('PDF', :OWNER, :OWNERID, :PDF), "
+                              "('JPG', :OWNER, :OWNERID, :JPG)"));
+    q.setString(QStringLiteral("OWNER"), kOwner);
+    q.setString(QStringLiteral("OWNERID"), QString::number(auftragID));
+    q.setString(QStringLiteral("HTML"), d.html);
+    q.setBlob(QStringLiteral("PDF"), d.pdf);
+    paramFromImage(q, QStringLiteral("JPG"), d.qrImage);
 }
 
 } // namespace
@@ -217,11 +215,10 @@ QImage rechnungQrImage(const QString &payload)
 
 RechnungDokumente rechnungDokumente(Tlokal_settings &ls, qint64 auftragID, const QDate &heute)
 {
-    DbQuery mandant(QStringLiteral("rechnungMandant"), &connectionOf(ls));
-    DbQuery auftrag(QStringLiteral("rechnungAuftrag"), &connectionOf(ls));
-    openMandant(ls, mandant);
-    openAuftrag(ls, auftrag, auftragID);
-    return build(ls, mandant, auftrag, auftragID, heute);
+    DbQuery q(QStringLiteral("rechnungAuftrag"), &connectionOf(ls));
+    openAuftragMitMandant(ls, q, auftragID);
+    requireMandant(ls, q);
+    return build(ls, q, q, auftragID, heute);
 }
 
 bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente *dokumente, const QDate &heute)
@@ -229,35 +226,32 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
     DbConnection &connection = connectionOf(ls);
     RechnungDokumente d;
     {
-        DbQuery mandant(QStringLiteral("rechnungMandant"), &connection);
         DbQuery auftrag(QStringLiteral("rechnungAuftrag"), &connection);
-        openAuftrag(ls, auftrag, auftragID);
+        openAuftragMitMandant(ls, auftrag, auftragID);
         if (myIsTrue(auftrag, QStringLiteral("rechnungErstellt")) && !myIsTrue(auftrag, QStringLiteral("istOfferte")))
             return false;
-        openMandant(ls, mandant);
-        d = build(ls, mandant, auftrag, auftragID, heute);
+        requireMandant(ls, auftrag);
+        d = build(ls, auftrag, auftrag, auftragID, heute);
     }
 
     {
-        DbTransaction transaction(connection);
-        DbQuery &update = *ls.any_QY;
-        update.clearParams();
-        update.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ")
-                      + flagSetClause(ls, QStringLiteral("rechnungErstellt")) + QStringLiteral(", ")
-                      + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF ")
-                      + QStringLiteral(" where auftragID = ") + QString::number(auftragID) + QStringLiteral(";"));
+        // The order's update, the removal of its earlier documents and the new ones travel in
+        // one request, with the start of the transaction; the commit is the second. A failure
+        // anywhere rolls all of it back.
+        DbTransaction transaction(connection, true);
+        DbQuery update(QStringLiteral("rechnungSpeichern"), &connection);
+        const QString auftragUpdate =
+            QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ")
+            + flagSetClause(ls, QStringLiteral("rechnungErstellt")) + QStringLiteral(", ")
+            + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF ")
+            + QStringLiteral(" where auftragID = ") + QString::number(auftragID) + QStringLiteral(";\n");
+        setDokumenteSql(update, auftragUpdate + ls.artefactDelete_QY->sql() + QStringLiteral(";\n"), d, auftragID);
         update.setString(QStringLiteral("QRCODETEXT"), d.payload);
         // The payment import finds the invoice by this indexed column.
         const QString referenz = zahlungsReferenzAusPayload(d.payload);
         update.setParam(QStringLiteral("ZREF"), referenz.isEmpty() ? QVariant() : QVariant(referenz));
+        update.setInteger(QStringLiteral("ID"), auftragID);
         update.execute();
-
-        DbQuery &remove = *ls.artefactDelete_QY;
-        remove.clearParams();
-        remove.setInteger(QStringLiteral("ID"), auftragID);
-        remove.execute();
-
-        insertDokumente(connection, d, auftragID);
 
         transaction.commit();
     }

@@ -31,7 +31,7 @@ protected:
         ShellTest::SetUp();
         screen = plugTestScreen(FkScreenId::Kunden);
         w->showMenuEntry(3);
-        ed = w->editPart_Frame;
+        ed = w->editPart();
     }
     TestScreen *screen = nullptr;
     TeditPart_Frame *ed = nullptr;

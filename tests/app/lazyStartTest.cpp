@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QSqlDatabase>
 
+#include <dlfcn.h>
+
 namespace {
 
 const FkScreenId allScreens[] = {FkScreenId::AuftragItems, FkScreenId::Auftraege, FkScreenId::Kunden,
@@ -27,6 +29,12 @@ TEST_F(LazyStart, StartBuildsNoScreenAndNoServerDriver)
         EXPECT_EQ(w->builtScreen(id), nullptr) << int(id);
     EXPECT_FALSE(QSqlDatabase::contains(dm->MYSQL_UniConnection->connectionName()));
     EXPECT_FALSE(dm->MYSQL_UniConnection->isConnected());
+    // Nor the field editor and the login page, which most starts never show.
+    EXPECT_EQ(w->editPart_Frame, nullptr);
+    EXPECT_EQ(w->loggin_TI, nullptr);
+    // libcurl and the twenty-odd libraries it brings load with the first transfer (no test
+    // of this program makes one).
+    EXPECT_EQ(dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD), nullptr);
     // Ending the program finishes only the screens that exist.
     w.reset();
 }

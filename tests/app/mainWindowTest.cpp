@@ -136,7 +136,7 @@ TEST_F(ShellTest, FailingLoginOpensTheCompanyProfile)
     // The company row the window holds would lock the table.
     w->lokal_Settings().mandant_QY->close();
     runQueryText(*w->lokal_Settings().any_QY, QStringLiteral("DROP TABLE mandant"));
-    w->loggin_TI->login_BT->click();
+    w->loginPage()->login_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("mandant_TI"));
     EXPECT_EQ(header(), QStringLiteral("Sie als Mandant"));
 }
@@ -258,7 +258,7 @@ TEST_F(ShellTest, SettingsAndLoginTabsGoBackToTheMenu)
     w->zurueck_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
 
-    w->main_TC->setCurrentWidget(w->loggin_TI);
+    w->main_TC->setCurrentWidget(w->loginPage());
     w->zurueck_BT->click();
     EXPECT_EQ(currentTab(), QStringLiteral("funktions_TI"));
 }
@@ -365,7 +365,7 @@ TEST_F(ShellTest, BackOutsideTheMenuNeverAsksToExit)
 
 TEST_F(ShellTest, PasswordEyesToggleMaskingAndPicture)
 {
-    TloginPage *p = w->loggin_TI;
+    TloginPage *p = w->loginPage();
     EXPECT_EQ(p->passwort_ED->echoMode(), QLineEdit::Password);
     EXPECT_EQ(p->DBPasswort_ED->echoMode(), QLineEdit::Password);
     p->passwortAnzeigen_BT->click();
@@ -430,7 +430,7 @@ TEST_F(ShellTest, AccessibleNamesAndTabOrderOfShellPages)
     EXPECT_EQ(accessibleName(w->database_LokalCloud_BT), QStringLiteral("Lokal/Cloud wechseln"));
     EXPECT_EQ(accessibleName(w->settings_BT), QStringLiteral("Einstellungen"));
     EXPECT_EQ(w->zurueck_BT->toolTip(), QStringLiteral("Zurück"));
-    EXPECT_EQ(accessibleName(w->loggin_TI->passwort_ED), QStringLiteral("Passwort"));
+    EXPECT_EQ(accessibleName(w->loginPage()->passwort_ED), QStringLiteral("Passwort"));
     EXPECT_EQ(accessibleName(w->loggin_TI->DBServerPort_ED), QStringLiteral("Datenbankserver Port"));
 
     expectAccessible(w->funktions_TI);

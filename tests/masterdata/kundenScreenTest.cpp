@@ -157,10 +157,10 @@ TEST_P(KundenScreen, NewCustomerStartsEmptyOnTheFirstTabAndIsInserted)
     } else {
         // HTML mode asks for the name at once.
         ASSERT_EQ(currentTab(), QStringLiteral("edit_TI"));
-        EXPECT_EQ(w->editPart_Frame->fieldID(), 1);
+        EXPECT_EQ(w->editPart()->fieldID(), 1);
         EXPECT_EQ(w->anzeige1_LB->text(), QStringLiteral("Neuer Kunde Erstellen"));
-        w->editPart_Frame->edit_ED->setText(QStringLiteral("D'Amico & Co"));
-        w->editPart_Frame->ok_BTClick();
+        w->editPart()->edit_ED->setText(QStringLiteral("D'Amico & Co"));
+        w->editPart()->ok_BTClick();
         EXPECT_EQ(currentTab(), QStringLiteral("kunden_TI"));
         EXPECT_TRUE(k->kunden_EDIT_HTML->feldLinks().contains(1));
     }
@@ -220,8 +220,8 @@ TEST_P(KundenScreen, LanguageChosenByNameStoredAsCode)
     if (formMode()) {
         k->DBN_name_Kunde->setText(QStringLiteral("Neu AG"));
     } else {
-        w->editPart_Frame->edit_ED->setText(QStringLiteral("Neu AG"));
-        w->editPart_Frame->ok_BTClick();
+        w->editPart()->edit_ED->setText(QStringLiteral("Neu AG"));
+        w->editPart()->ok_BTClick();
     }
     k->update_BT->click();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
@@ -470,7 +470,7 @@ TEST_P(KundenKeyboard, OpenEditWithEnterAbandonWithEscape)
             ASSERT_EQ(currentTab(), QStringLiteral("edit_TI"));
         };
         openEditor(3);
-        QLineEdit *ed = w->editPart_Frame->edit_ED;
+        QLineEdit *ed = w->editPart()->edit_ED;
         ed->selectAll();
         QTest::keyClicks(ed, QStringLiteral("061 222 33 44"));
         QTest::keyClick(ed, Qt::Key_Return);
@@ -478,7 +478,7 @@ TEST_P(KundenKeyboard, OpenEditWithEnterAbandonWithEscape)
         EXPECT_EQ(k->DBN_telefon_Kunde->text(), QStringLiteral("061 222 33 44"));
 
         openEditor(4);
-        QLineEdit *ed2 = w->editPart_Frame->edit_ED;
+        QLineEdit *ed2 = w->editPart()->edit_ED;
         ed2->selectAll();
         QTest::keyClicks(ed2, QStringLiteral("falsch@example.ch"));
         QTest::keyClick(ed2, Qt::Key_Escape);

@@ -112,7 +112,7 @@ void KundenToolsShell::editFeld(QWidget *screen, FkHtmlPanel *panel, int feld, c
         Q_EMIT panel->anchorClicked(QUrl(QStringLiteral("feld:%1").arg(feld)));
     }
     ASSERT_EQ(currentTab(), QStringLiteral("edit_TI")) << "no editor for field " << feld;
-    TeditPart_Frame *e = w->editPart_Frame;
+    TeditPart_Frame *e = w->editPart();
     if (qobject_cast<QLineEdit *>(control)) {
         e->edit_ED->setText(value.toString());
     } else if (qobject_cast<QPlainTextEdit *>(control)) {

@@ -83,7 +83,7 @@ void MyselfShell::setFeld(int feld, const QVariant &value)
     }
     s->edit_HTMLElementClick(feld);
     ASSERT_EQ(currentTab(), QStringLiteral("edit_TI")) << feld;
-    TeditPart_Frame *e = w->editPart_Frame;
+    TeditPart_Frame *e = w->editPart();
     if (qobject_cast<QLineEdit *>(control))
         e->edit_ED->setText(value.toString());
     else if (qobject_cast<QPlainTextEdit *>(control))

@@ -610,7 +610,7 @@ TEST(MyselfKeyboard, EditWithEnterAbandonWithEscapeSaveWithSpace)
     MyselfShell shell(TestDb::Dialect::SQLite, false);
     Tmyself_Frame *s = shell.open();
     FkHtmlPanel *panel = s->tab(0).edit;
-    TeditPart_Frame *editor = shell.w->editPart_Frame;
+    TeditPart_Frame *editor = shell.w->editPart();
 
     panel->setFocus();
     QTest::keyClick(panel, Qt::Key_Tab);
@@ -655,8 +655,8 @@ TEST(MyselfKeyboard, FormModeTypesDirectlyAndClickOpensEditorOnlyWithoutEasyEnte
         QTest::mouseClick(firma, Qt::LeftButton);
         EXPECT_EQ(shell.currentTab(), easyEnter ? QStringLiteral("mandant_TI") : QStringLiteral("edit_TI"));
         if (!easyEnter) {
-            EXPECT_EQ(shell.w->editPart_Frame->edit_ED->text(), QStringLiteral("Tippen AG"));
-            QTest::keyClick(shell.w->editPart_Frame->edit_ED, Qt::Key_Escape);
+            EXPECT_EQ(shell.w->editPart()->edit_ED->text(), QStringLiteral("Tippen AG"));
+            QTest::keyClick(shell.w->editPart()->edit_ED, Qt::Key_Escape);
             EXPECT_EQ(shell.currentTab(), QStringLiteral("mandant_TI"));
         }
     }

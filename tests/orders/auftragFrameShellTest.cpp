@@ -122,8 +122,8 @@ TEST_F(AuftragFrameShell, KeyboardOnlyCreatesAnOrder)
     taste(Qt::Key_Return);
     // Then for the name, prefilled with the customer's.
     ASSERT_EQ(w->main_TC->currentWidget(), w->edit_TI);
-    ASSERT_EQ(fokus(), static_cast<QWidget *>(w->editPart_Frame->edit_ED));
-    EXPECT_EQ(w->editPart_Frame->edit_ED->text(), s("Meier AG"));
+    ASSERT_EQ(fokus(), static_cast<QWidget *>(w->editPart()->edit_ED));
+    EXPECT_EQ(w->editPart()->edit_ED->text(), s("Meier AG"));
     QTest::keyClicks(fokus(), s(" Umbau"));
     taste(Qt::Key_Return);
     ASSERT_EQ(w->main_TC->currentWidget(), w->auftrag_TI);

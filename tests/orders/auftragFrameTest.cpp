@@ -616,6 +616,15 @@ TEST_P(AuftragFrameScreen, StatusChangeOpensTheListAtTheNewPlace)
     EXPECT_FALSE(model->canFetchMore(QModelIndex()));
 }
 
+bool hatDunklePixel(const QImage &bild)
+{
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            if (qGray(bild.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
 // Opening an order and creating its invoice with the list shown again take a few
 // statements: each is a round trip to a cloud database, which a distant server makes the
 // user wait for.
@@ -662,17 +671,35 @@ TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
     std::printf("round trips, order opened: %lld, invoice with refresh: %lld, invoiced order opened: %lld\n",
                 static_cast<long long>(oeffnen), static_cast<long long>(rechnung),
                 static_cast<long long>(rechnungOeffnen));
-    EXPECT_LE(oeffnen, 3);
-    EXPECT_LE(rechnung, 12);
-    EXPECT_LE(rechnungOeffnen, 3);
+    // The record brings the company's mail address and the stored documents along. The
+    // invoice reads order and company in one statement, its items in a second, writes with
+    // the transaction's start in a third and commits; the list row and the record follow.
+    // SQLite runs each statement and the transaction's start on its own.
+    EXPECT_LE(oeffnen, 1);
+    EXPECT_LE(rechnung, c->isMySql() ? 6 : 9);
+    EXPECT_LE(rechnungOeffnen, 1);
     // What was read in fewer statements still shows the invoice and its QR code.
     EXPECT_FALSE(frame->rechnungs_TC->rechnung_HT->toPlainText().isEmpty());
-    const QImage qr = frame->rechnungs_TC->imgQRCode->pixmap().toImage();
-    bool dunkel = false;
-    for (int y = 0; y < qr.height() && !dunkel; ++y)
-        for (int x = 0; x < qr.width() && !dunkel; ++x)
-            dunkel = qGray(qr.pixel(x, y)) < 128;
-    EXPECT_TRUE(dunkel) << "the stored QR image is shown";
+    EXPECT_TRUE(hatDunklePixel(frame->rechnungs_TC->imgQRCode->pixmap().toImage())) << "the stored QR image is shown";
+}
+
+// The invoice tab takes its documents from the order's record; a document stored twice
+// (left by an interrupted older version) is not guessed at: that page stays empty, the
+// others show.
+TEST_P(AuftragFrameScreen, DocumentStoredTwiceIsNotShown)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Doppelt"));
+    w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
+    ASSERT_TRUE(RechnungErstellen(*ls, id));
+    liste(1);
+    selectListItem(frame->select_LV, listRow(id), true);
+    ASSERT_FALSE(frame->rechnungs_TC->rechnung_HT->toPlainText().isEmpty());
+    w->dokument(id, QStringLiteral("HTML"));
+    selectListItem(frame->select_LV, listRow(id), true);
+    EXPECT_TRUE(frame->rechnungs_TC->rechnung_HT->toPlainText().isEmpty());
+    EXPECT_FALSE(frame->rechnungs_TC->qrMemo_MM->toPlainText().isEmpty());
+    EXPECT_TRUE(hatDunklePixel(frame->rechnungs_TC->imgQRCode->pixmap().toImage()));
 }
 
 // Every visible input and every icon-only button has a name for assistive technology,

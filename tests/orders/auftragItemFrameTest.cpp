@@ -201,7 +201,7 @@ protected:
     }
 
     bool html() const { return !w->lokal_Settings().nonHtmlUser; }
-    TeditPart_Frame *ed() const { return w->editPart_Frame; }
+    TeditPart_Frame *ed() const { return w->editPart(); }
     bool editorOffen() const { return w->main_TC->currentWidget() == w->edit_TI; }
 
     // Opens the editor of the field through its link in the HTML panel.

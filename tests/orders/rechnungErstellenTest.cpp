@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -386,6 +387,20 @@ TEST_P(RechnungErstellenTest, ReadsTheCustomersLanguageAndFallsBackToGerman)
         ASSERT_TRUE(RechnungErstellen(ls(), id, &d, QDate(2024, 3, 5)));
         EXPECT_EQ(d.rec.sprache, QStringLiteral("de"));
         EXPECT_TRUE(d.html.contains(QStringLiteral("<b>Rechnung Nr:</b> 42 – Auftrag vom 01.03.2024")));
+    }
+}
+
+// The invoice reads the order and the company in one row and takes each column by its
+// name: a column name in both tables would give one of them the other's value.
+TEST_P(RechnungErstellenTest, OrderAndCompanyColumnsStayDistinct)
+{
+    DbQuery q(QStringLiteral("spalten"), ls().any_QY->connection());
+    q.setSql(QStringLiteral("SELECT a.*, m.* FROM auftraege a, mandant m WHERE 1 = 0"));
+    q.open();
+    QSet<QString> namen;
+    for (const DbField &f : q.fields()) {
+        EXPECT_FALSE(namen.contains(f.name.toLower())) << f.name.toStdString();
+        namen.insert(f.name.toLower());
     }
 }
 
