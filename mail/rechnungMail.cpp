@@ -115,7 +115,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
 
     q.setSql(QStringLiteral("SELECT a.auftragName, a.kundenName, a.kundenEmail, a.total, a.istOfferte, "
                             "a.rechnungErstelltAm, a.auftragErstellt, a.kundenAnredeText, a.kundenGrussText, "
-                            "a.rechnungNummerieren, a.rechnungsNextNummer, k.sprache FROM ")
+                            "a.rechnungNummerieren, a.rechnungsNextNummer, a.rechnungFaelligAm, k.sprache FROM ")
              + ls.auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls.KundenTabName
              + QStringLiteral(" k ON k.kundenID = a.kundenID WHERE a.auftragID = :id"));
     q.clearParams();
@@ -139,6 +139,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     const QString betragText = QStringLiteral("CHF ") + Money::fromVariant(q.value(QStringLiteral("total"))).display(0);
     const bool nummeriert = q.asBoolean(QStringLiteral("rechnungNummerieren"));
     const QString nummer = nummeriert ? q.asString(QStringLiteral("rechnungsNextNummer")).trimmed() : QString();
+    const QDate faelligAm = q.isNull(QStringLiteral("rechnungFaelligAm")) ? QDate() : q.asDate(QStringLiteral("rechnungFaelligAm"));
     q.close();
 
     // The name the customer files the invoice under: its number, or the order's name.
@@ -149,6 +150,9 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     QStringList absaetze;
     if (!anrede.isEmpty())
         absaetze << anrede;
+    // The customer reads when to pay without opening the invoice.
+    if (!m.istOfferte && faelligAm.isValid())
+        satz += QLatin1Char(' ') + MT(t, "Zahlbar bis %1.").arg(displayDate(faelligAm));
     absaetze << satz + QLatin1Char(' ') + MT(t, "Wir danken Ihnen für Ihren Auftrag.");
     if (!gruss.isEmpty())
         absaetze << gruss;

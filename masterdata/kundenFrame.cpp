@@ -1,5 +1,6 @@
 #include "masterdata/kundenFrame.h"
 
+#include "core/zahlungsfrist.h"
 #include "data/dbQuery.h"
 #include "masterdata/adressVorschau.h"
 #include "masterdata/kundenToolsWidgets.h"
@@ -34,7 +35,7 @@ using namespace kundenToolsWidgets;
 namespace {
 
 const QList<int> kundeFelder = {1, 2, 3, 4, 8, 9, 12};
-const QList<int> rechnungFelder = {13, 5, 6, 7, 10, 11};
+const QList<int> rechnungFelder = {13, 5, 6, 7, 10, 11, 14};
 
 QString kundenHelpHtml()
 {
@@ -67,6 +68,8 @@ QString rechnungHelpHtml()
         "fortlaufende Nummer.</li>"
         "<li><b>Nächste Rechnungsnummer</b>: die Nummer der nächsten Rechnung; sie wird mit jedem Auftrag für "
         "diesen Kunden um eins erhöht. Bleibt sie bei eingeschalteter Nummerierung leer, beginnt sie mit 1.</li>"
+        "<li><b>Zahlungsfrist (Tage)</b>: so viele Tage nach dem Rechnungsdatum ist die Rechnung zu bezahlen "
+        "(0 bis 365). Leer gilt die Zahlungsfrist im Firmenprofil.</li>"
         "</ul></body>");
 }
 
@@ -203,6 +206,9 @@ void Tkunden_Frame::buildEditPage()
     DBN_rechnungsNextNummer_Kunde->setInputMethodHints(Qt::ImhDigitsOnly);
     DBN_rechnungsNextNummer_Kunde->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBN_rechnungsNextNummer_Kunde));
+    DBN_zahlungsfrist_Kunde = edit(nullptr, QStringLiteral("DBN_zahlungsfrist_Kunde"));
+    DBN_zahlungsfrist_Kunde->setInputMethodHints(Qt::ImhDigitsOnly);
+    DBN_zahlungsfrist_Kunde->setPlaceholderText(QStringLiteral("leer = wie im Firmenprofil"));
 
     // Tab "Kunde".
     kunden_TI = new QWidget;
@@ -237,11 +243,11 @@ void Tkunden_Frame::buildEditPage()
     RechnungsInfo_EDIT_PNL = buildFormPanel(
         RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_PNL"), rechnungsInfo_TI,
         {DBN_sprache_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde,
-         DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde},
+         DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde},
         rechnungFelder,
         {QStringLiteral("Sprache"), QStringLiteral("Rechnungs Anrede Text"), QStringLiteral("Rechnungs end Text"),
          QStringLiteral("Rechnungs gruss Text"), QStringLiteral("Rechnungsnummer Verwenden"),
-         QStringLiteral("Nächste Rechnungsnummer")},
+         QStringLiteral("Nächste Rechnungsnummer"), QStringLiteral("Zahlungsfrist (Tage)")},
         &rechnungFelderArea);
     RechnungsInfo_EDIT_HTML = htmlPanel(RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_HTML"),
                                         QStringLiteral("Rechnungs Information"), htmlRecordStyleSheet());
@@ -294,14 +300,16 @@ void Tkunden_Frame::buildEditPage()
     setTabOrder(DBN_info_Kunde, kunden_EDIT_HTML);
     setTabOrder(kunden_EDIT_HTML, DBN_sprache_Kunde);
     setTabOrder(DBN_sprache_Kunde, DBN_anredeText_Kunde);
-    setTabOrder(DBN_rechnungsNextNummer_Kunde, RechnungsInfo_EDIT_HTML);
+    setTabOrder(DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde);
+    setTabOrder(DBN_zahlungsfrist_Kunde, RechnungsInfo_EDIT_HTML);
     setTabOrder(RechnungsInfo_EDIT_HTML, delete_BT);
     setTabOrder(delete_BT, item_hilfe_BT);
     setTabOrder(item_hilfe_BT, update_BT);
 
     // Every bound control marks a change, and (form mode with easyEnter) opens the
     // single-field editor on a click.
-    for (QLineEdit *e : {DBN_name_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_rechnungsNextNummer_Kunde})
+    for (QLineEdit *e :
+         {DBN_name_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde})
         connect(e, &QLineEdit::textChanged, this, [this]() { DBN_name_KundeChange(); });
     for (QPlainTextEdit *m :
          {DBN_adresse_Kunde, DBN_info_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde})
@@ -312,7 +320,7 @@ void Tkunden_Frame::buildEditPage()
     for (QWidget *c : std::initializer_list<QWidget *>{
              DBN_name_Kunde, DBN_adresse_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_adminOwner_Kunde,
              DBN_adminGruppe_Kunde, DBN_info_Kunde, DBN_sprache_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde,
-             DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde})
+             DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde})
         onClick(c, [this, c]() { guarded([this, c]() { DBN_name_KundeClick(c); }); });
 
     for (FkHtmlPanel *p : {kunden_EDIT_HTML, RechnungsInfo_EDIT_HTML})
@@ -433,6 +441,8 @@ void Tkunden_Frame::update_BTClick()
         throw AppError(QStringLiteral("Kundenname darf nicht leer sein"));
     if (DBN_rechnungNummerieren_Kunde->isChecked() && DBN_rechnungsNextNummer_Kunde->text().trimmed().isEmpty())
         DBN_rechnungsNextNummer_Kunde->setText(QStringLiteral("1"));
+    // Refused before anything is written; empty means the company's term.
+    Zahlungsfrist::tageAusEingabe(DBN_zahlungsfrist_Kunde->text(), QStringLiteral("Zahlungsfrist (Tage)"));
 
     QStringList columns;
     QStringList values;

@@ -14,6 +14,7 @@
 #include "qrbill/swicoS1.h"
 #include "core/mwst.h"
 #include "core/appError.h"
+#include "core/zahlungsfrist.h"
 #include "core/textUtils.h"
 #include "doctexts/docTexts.h"
 
@@ -46,9 +47,9 @@ void openAuftrag(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
 {
     // The customer's language comes with the order: on a cloud database each statement is a
     // round trip.
-    q.setSql(QStringLiteral("SELECT a.*, (SELECT k.sprache FROM ") + ls.KundenTabName
-             + QStringLiteral(" k WHERE k.kundenID = a.kundenID) AS kundenSprache FROM ") + ls.auftragTabName
-             + QStringLiteral(" a WHERE a.auftragID = :ID"));
+    q.setSql(QStringLiteral("SELECT a.*, k.sprache AS kundenSprache, k.zahlungsfrist AS kundenZahlungsfrist FROM ")
+             + ls.auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls.KundenTabName
+             + QStringLiteral(" k ON k.kundenID = a.kundenID WHERE a.auftragID = :ID"));
     q.setInteger(QStringLiteral("ID"), auftragID);
     q.open();
     if (q.eof())
@@ -90,6 +91,10 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     d.rec.auftragID = auftragID;
     d.rec.sprache = DocTexts::normalisiert(auftrag.asString(QStringLiteral("kundenSprache")));
     d.rec.zahlInfo = zahlInfoText(d.rec);
+    if (!myIsTrue(auftrag, QStringLiteral("istOfferte")))
+        d.rec.faelligAm = Zahlungsfrist::faelligAm(
+            heute, Zahlungsfrist::tageInKraft(auftrag.value(QStringLiteral("kundenZahlungsfrist")),
+                                              mandant.value(QStringLiteral("zahlungsfrist"))));
     d.items = readRechnungItems(ls, auftragID);
     d.rec.leistungsZeile = leistungsZeile(d.items, d.rec.sprache);
     if (d.rec.mwstPflicht)
@@ -243,12 +248,16 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
         update.clearParams();
         update.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ")
                       + flagSetClause(ls, QStringLiteral("rechnungErstellt")) + QStringLiteral(", ")
-                      + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF ")
+                      + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF, ")
+                      + QStringLiteral("     rechnungFaelligAm = :FAELLIG ")
                       + QStringLiteral(" where auftragID = ") + QString::number(auftragID) + QStringLiteral(";"));
         update.setString(QStringLiteral("QRCODETEXT"), d.payload);
         // The payment import finds the invoice by this indexed column.
         const QString referenz = zahlungsReferenzAusPayload(d.payload);
         update.setParam(QStringLiteral("ZREF"), referenz.isEmpty() ? QVariant() : QVariant(referenz));
+        // Fixed with the invoice: a later change of the terms does not move it.
+        update.setParam(QStringLiteral("FAELLIG"), d.rec.faelligAm.isValid() ? QVariant(dateText(d.rec.faelligAm))
+                                                                             : QVariant());
         update.execute();
 
         DbQuery &remove = *ls.artefactDelete_QY;
@@ -272,6 +281,8 @@ void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID)
     for (const char *flag :
          {"auftragErledigt", "rechnungErstellt", "rechnungVerschickt", "rechnungBezahlt", "auftragAbgeschlossen"})
         clauses << flagClearClause(ls, QLatin1String(flag));
+    // A cancelled invoice asks for nothing; the next one gets a due date of its own.
+    clauses << QStringLiteral("rechnungFaelligAm = NULL");
 
     DbTransaction transaction(connection);
     DbQuery &update = *ls.any_QY;

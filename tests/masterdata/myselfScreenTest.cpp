@@ -503,6 +503,11 @@ const WertFall wertFaelle[] = {
     {"SmtpTransportUnbekannt", 26, "SSLv2", "SMTP Transporttyp"},
     {"FtpTransportKeine", 75, "keine", nullptr},
     {"FtpTransportUnbekannt", 75, "sftp", "FTP Transporttyp"},
+    {"ZahlungsfristTage", 12, "45", nullptr},
+    {"ZahlungsfristNull", 12, "0", nullptr},
+    {"ZahlungsfristUeberJahr", 12, "366", "Zahlungsfrist (Tage)"},
+    {"ZahlungsfristBruch", 12, "10.5", "Zahlungsfrist (Tage)"},
+    {"ZahlungsfristNegativ", 12, "-1", "Zahlungsfrist (Tage)"},
 };
 
 // Mail or backups set to go unencrypted: the profile says so while it is typed, and again
