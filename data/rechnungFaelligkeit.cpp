@@ -4,6 +4,7 @@
 #include "core/textUtils.h"
 #include "core/zahlungsfrist.h"
 #include "data/dbConnection.h"
+#include "data/zahlungsReferenz.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -11,16 +12,15 @@
 #include <QVariant>
 #include <QVector>
 
-#include <optional>
-
 namespace {
 
 constexpr int kSeite = 500;
 
+const QString kFehler = QStringLiteral("Die Fälligkeitsdaten der Rechnungen können nicht eingetragen werden: ");
+
 [[noreturn]] void fehler(const QSqlQuery &q)
 {
-    throw AppError(QStringLiteral("Die Fälligkeitsdaten der Rechnungen können nicht eingetragen werden: ")
-                   + q.lastError().text());
+    throw AppError(kFehler + q.lastError().text());
 }
 
 QDate gespeichertesDatum(const QVariant &wert)
@@ -67,33 +67,7 @@ qint64 faelligkeitenNachtragen(DbConnection &db)
             seite.append({nach, dateText(Zahlungsfrist::faelligAm(rechnungsDatum, tage))});
         }
         lesen.finish();
-        if (!seite.isEmpty()) {
-            // One statement per page: a distant server answers each after a network delay.
-            QString faelle, ids;
-            for (int i = 0; i < seite.size(); ++i) {
-                faelle += QStringLiteral(" WHEN ? THEN ?");
-                ids += i ? QStringLiteral(", ?") : QStringLiteral("?");
-            }
-            QSqlQuery schreiben(sql);
-            if (!schreiben.prepare(QStringLiteral("UPDATE auftraege SET rechnungFaelligAm = CASE auftragID") + faelle
-                                   + QStringLiteral(" END WHERE rechnungFaelligAm IS NULL AND auftragID IN (") + ids
-                                   + QLatin1Char(')')))
-                fehler(schreiben);
-            for (const auto &[id, datum] : seite) {
-                schreiben.addBindValue(id);
-                schreiben.addBindValue(datum);
-            }
-            for (const auto &p : seite)
-                schreiben.addBindValue(p.first);
-            std::optional<DbTransaction> transaktion;
-            if (!db.inTransaction())
-                transaktion.emplace(db);
-            if (!schreiben.exec())
-                fehler(schreiben);
-            gefuellt += schreiben.numRowsAffected();
-            if (transaktion)
-                transaktion->commit();
-        }
+        gefuellt += leereAuftragsSpalteFuellen(db, QStringLiteral("rechnungFaelligAm"), seite, kFehler);
         if (gelesen < kSeite)
             break;
     }

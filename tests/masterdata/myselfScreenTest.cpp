@@ -325,7 +325,7 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
     }
     if (!GetParam()) {
         // The rows of each panel in order, the user without an edit link.
-        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 11, 6, 7, 8}));
+        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 11, 12, 6, 7, 8}));
         EXPECT_EQ(s->tab(1).edit->feldLinks(), (QList<int>{21, 22, 23, 24, 25, 26, 27, 28, 29}));
         EXPECT_EQ(s->tab(2).edit->feldLinks(), (QList<int>{40, 41, 42, 43, 44, 45, 46}));
         EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
