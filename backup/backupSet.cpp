@@ -4,6 +4,7 @@
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbErrorText.h"
+#include "data/rechnungFaelligkeit.h"
 #include "data/zahlungsReferenz.h"
 
 #include <QCryptographicHash>
@@ -479,8 +480,9 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
         ++summary.documents;
         ++step.done;
     }
-    // Orders of an older set carry no payment reference column.
+    // Orders of an older set carry no payment reference or due date column.
     zahlungsReferenzenNachtragen(db);
+    faelligkeitenNachtragen(db);
     step.tick(QStringLiteral("Speichern"));
     transaction.commit();
     return summary;

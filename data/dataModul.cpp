@@ -107,11 +107,9 @@ QVector<Zweig> erledigtZweige(const SqlDialectText &d)
     return {{QStringLiteral("a.auftragErledigt = 1 and a.rechnungErstellt = 0"),
              mitBetrag(d, zustand(d, QStringLiteral("Erledigt")))},
             {QStringLiteral("a.auftragErledigt = 1 and a.rechnungErstellt = 1 and a.rechnungBezahlt = 0"),
-             mitBetrag(d, zustand(d, QStringLiteral("Rechnung erstellt")),
-                       QStringLiteral("a.rechnungErstelltAm"))},
+             rechnungOffen(d)},
             {QStringLiteral("a.auftragErledigt = 1 and a.rechnungErstellt = 1 and a.rechnungBezahlt = 1"),
-             mitBetrag(d, zustand(d, QStringLiteral("Rechnung Bezahlt")),
-                       QStringLiteral("a.rechnungBezahltAm"))}};
+             rechnungBezahlt(d)}};
 }
 
 QString auftraegeAlle(const SqlDialectText &d)

@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/rechnungFaelligkeit.h"
 #include "data/zahlungsReferenz.h"
 #include "core/appError.h"
 
@@ -81,6 +82,8 @@ const ListIndex listIndexes[] = {
     // Built after the references of older invoices are filled in, so that its presence
     // says the filling is complete (see DB_Build).
     {"auftraege_referenz", "auftraege", "zahlungsReferenz"},
+    // Likewise marks the due dates of older invoices as filled in.
+    {"auftraege_faellig", "auftraege", "rechnungFaelligAm"},
 };
 
 // What the database holds at start: tables (and views), their columns and their indexes,
@@ -533,6 +536,10 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     if (!catalogue.hasIndex(QStringLiteral("auftraege_referenz")) && !created.contains(QStringLiteral("auftraege"))
         && !connection.isReadOnly())
         zahlungsReferenzenNachtragen(connection);
+    // Due dates of older invoices, the same way: the term in force, once.
+    if (!catalogue.hasIndex(QStringLiteral("auftraege_faellig")) && !created.contains(QStringLiteral("auftraege"))
+        && !connection.isReadOnly())
+        faelligkeitenNachtragen(connection);
     createMissingIndexes(anyQY, catalogue);
     anyQY.close();
     anyQY.clearParams();

@@ -22,6 +22,13 @@ public:
     QString lineBreak() const;
     // An amount with two decimals; MySQL's FORMAT also inserts thousands separators.
     QString amount(const QString &column) const;
+    // A date column as "DD.MM.YYYY"; NULL stays NULL.
+    QString date(const QString &column) const;
+    // The whole days from the date column to today (the computer's local day for the file,
+    // the server's for the cloud database); negative before it.
+    QString daysSince(const QString &column) const;
+    // Today's date, comparable with a DATE column.
+    QString today() const;
     // A constant text as a literal of the dialect.
     QString literal(const QString &text) const { return sqlQuote(text, m_dialect); }
     // A literal whose wording differs between the dialects' display texts.

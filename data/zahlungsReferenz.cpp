@@ -16,10 +16,11 @@ constexpr int kFeldReferenzTyp = 27;
 constexpr int kFeldReferenz = 28;
 constexpr int kSeite = 500;
 
+const QString kFehler = QStringLiteral("Die Zahlungsreferenzen der Rechnungen können nicht eingetragen werden: ");
+
 [[noreturn]] void fehler(const QSqlQuery &q)
 {
-    throw AppError(QStringLiteral("Die Zahlungsreferenzen der Rechnungen können nicht eingetragen werden: ")
-                   + q.lastError().text());
+    throw AppError(kFehler + q.lastError().text());
 }
 
 } // namespace
@@ -86,35 +87,44 @@ qint64 zahlungsReferenzenNachtragen(DbConnection &db)
                 seite.append({nach, ref});
         }
         lesen.finish();
-        if (!seite.isEmpty()) {
-            // One statement per page: a distant server answers each after a network delay.
-            QString faelle, ids;
-            for (int i = 0; i < seite.size(); ++i) {
-                faelle += QStringLiteral(" WHEN ? THEN ?");
-                ids += i ? QStringLiteral(", ?") : QStringLiteral("?");
-            }
-            QSqlQuery schreiben(sql);
-            if (!schreiben.prepare(QStringLiteral("UPDATE auftraege SET zahlungsReferenz = CASE auftragID") + faelle
-                                   + QStringLiteral(" END WHERE zahlungsReferenz IS NULL AND auftragID IN (") + ids
-                                   + QLatin1Char(')')))
-                fehler(schreiben);
-            for (const auto &[id, ref] : seite) {
-                schreiben.addBindValue(id);
-                schreiben.addBindValue(ref);
-            }
-            for (const auto &p : seite)
-                schreiben.addBindValue(p.first);
-            std::optional<DbTransaction> transaktion;
-            if (!db.inTransaction())
-                transaktion.emplace(db);
-            if (!schreiben.exec())
-                fehler(schreiben);
-            gefuellt += schreiben.numRowsAffected();
-            if (transaktion)
-                transaktion->commit();
-        }
+        gefuellt += leereAuftragsSpalteFuellen(db, QStringLiteral("zahlungsReferenz"), seite, kFehler);
         if (gelesen < kSeite)
             break;
     }
     return gefuellt;
+}
+
+qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
+                                  const QVector<std::pair<qint64, QString>> &werte, const QString &fehlerText)
+{
+    if (werte.isEmpty())
+        return 0;
+    // One statement per page: a distant server answers each after a network delay.
+    QString faelle, ids;
+    for (int i = 0; i < werte.size(); ++i) {
+        faelle += QStringLiteral(" WHEN ? THEN ?");
+        ids += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    QSqlQuery schreiben(db.database());
+    const auto pruefe = [&](bool ok) {
+        if (!ok)
+            throw AppError(fehlerText + schreiben.lastError().text());
+    };
+    pruefe(schreiben.prepare(QStringLiteral("UPDATE auftraege SET ") + spalte + QStringLiteral(" = CASE auftragID")
+                             + faelle + QStringLiteral(" END WHERE ") + spalte
+                             + QStringLiteral(" IS NULL AND auftragID IN (") + ids + QLatin1Char(')')));
+    for (const auto &[id, wert] : werte) {
+        schreiben.addBindValue(id);
+        schreiben.addBindValue(wert);
+    }
+    for (const auto &w : werte)
+        schreiben.addBindValue(w.first);
+    std::optional<DbTransaction> transaktion;
+    if (!db.inTransaction())
+        transaktion.emplace(db);
+    pruefe(schreiben.exec());
+    const qint64 geschrieben = schreiben.numRowsAffected();
+    if (transaktion)
+        transaktion->commit();
+    return geschrieben;
 }

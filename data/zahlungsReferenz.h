@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVector>
+
+#include <utility>
 
 class DbConnection;
 
@@ -21,3 +24,10 @@ QString zahlungsReferenzAusPayload(QStringView payload);
 // writes where the column is still empty, and writes the same value. Answers the number of
 // invoices filled. Errors reach the caller as AppError.
 qint64 zahlungsReferenzenNachtragen(DbConnection &db);
+
+// Writes each order's value (auftragID, text) into the orders' column where it is still
+// NULL, in one statement (in its own transaction unless the connection is in one already),
+// for the fills of columns older orders lack. Answers the number of orders written; a
+// database error raises AppError starting with fehlerText.
+qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
+                                  const QVector<std::pair<qint64, QString>> &werte, const QString &fehlerText);

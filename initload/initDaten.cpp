@@ -5,6 +5,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/rechnungFaelligkeit.h"
 #include "data/zahlungsReferenz.h"
 #include "initload/initQuelle.h"
 
@@ -262,8 +263,10 @@ QString InitDaten::loadDataFile(Tlokal_settings &ls, const InitDatei &datei)
             throw AppError(datei.adresse + QStringLiteral(": ") + e.message());
         }
         // Invoices of the file get the reference column the payment import looks them up by.
-        if (table == QLatin1String("auftraege"))
+        if (table == QLatin1String("auftraege")) {
             zahlungsReferenzenNachtragen(db);
+            faelligkeitenNachtragen(db);
+        }
         transaction.commit();
     }
     refreshQueriesOf(ls, table);

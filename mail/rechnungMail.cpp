@@ -124,7 +124,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
 
     q.setSql(QStringLiteral("SELECT a.auftragName, a.kundenName, a.kundenEmail, a.total, a.istOfferte, "
                             "a.rechnungErstelltAm, a.auftragErstellt, a.kundenAnredeText, a.kundenGrussText, "
-                            "a.rechnungNummerieren, a.rechnungsNextNummer, k.sprache FROM ")
+                            "a.rechnungNummerieren, a.rechnungsNextNummer, a.rechnungFaelligAm, k.sprache FROM ")
              + ls.auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls.KundenTabName
              + QStringLiteral(" k ON k.kundenID = a.kundenID WHERE a.auftragID = :id"));
     q.clearParams();
@@ -148,6 +148,7 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     const QString betragText = QStringLiteral("CHF ") + Money::fromVariant(q.value(QStringLiteral("total"))).display(0);
     const bool nummeriert = q.asBoolean(QStringLiteral("rechnungNummerieren"));
     const QString nummer = nummeriert ? q.asString(QStringLiteral("rechnungsNextNummer")).trimmed() : QString();
+    const QDate faelligAm = q.isNull(QStringLiteral("rechnungFaelligAm")) ? QDate() : q.asDate(QStringLiteral("rechnungFaelligAm"));
     q.close();
 
     // The name the customer files the invoice under: its number, or the order's name.
@@ -155,17 +156,21 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
     // The company's text of the language replaces the program's sentences; its
     // placeholders are filled in one pass, so a value is never read as one.
     const QString eigenerText = mailTexte.value(mandantSprachSpalte(QStringLiteral("mailText"), t.sprache()));
+    // The customer reads when to pay without opening the invoice.
+    const QString zahlbar = !m.istOfferte && faelligAm.isValid() ? displayDate(faelligAm) : QString();
     QString satz;
     if (!eigenerText.isEmpty())
         satz = fillPlaceholders(eigenerText, {{QStringLiteral("NUMMER"), nummer.isEmpty() ? auftragName : nummer},
                                               {QStringLiteral("AUFTRAG"), auftragName},
                                               {QStringLiteral("BETRAG"), betragText},
                                               {QStringLiteral("DATUM"), i1},
+                                              {QStringLiteral("ZAHLBAR"), zahlbar},
                                               {QStringLiteral("KUNDE"), kundenName}});
     else
         satz = (nummer.isEmpty() ? MT(t, "im Anhang erhalten Sie unsere Rechnung zum Auftrag „%1“ über %2.")
                                        .arg(auftragName, betragText)
                                  : MT(t, "im Anhang erhalten Sie unsere Rechnung Nr. %1 über %2.").arg(nummer, betragText))
+               + (zahlbar.isEmpty() ? QString() : QLatin1Char(' ') + MT(t, "Zahlbar bis %1.").arg(zahlbar))
                + QLatin1Char(' ') + MT(t, "Wir danken Ihnen für Ihren Auftrag.");
     QStringList absaetze;
     if (!anrede.isEmpty())

@@ -1,5 +1,6 @@
 #include "masterdata/kundenFrame.h"
 
+#include "core/zahlungsfrist.h"
 #include "data/dbQuery.h"
 #include "masterdata/adressVorschau.h"
 #include "masterdata/kundenLogic.h"
@@ -38,7 +39,7 @@ using namespace kundenToolsWidgets;
 namespace {
 
 const QList<int> kundeFelder = {1, 2, 3, 4, 8, 9, 12};
-const QList<int> rechnungFelder = {13, 5, 6, 7, 10, 11};
+const QList<int> rechnungFelder = {13, 5, 6, 7, 10, 11, 14};
 
 QString kundenHelpHtml()
 {
@@ -74,6 +75,8 @@ QString rechnungHelpHtml()
         "fortlaufende Nummer.</li>"
         "<li><b>Nächste Rechnungsnummer</b>: die Nummer der nächsten Rechnung; sie wird mit jedem Auftrag für "
         "diesen Kunden um eins erhöht. Bleibt sie bei eingeschalteter Nummerierung leer, beginnt sie mit 1.</li>"
+        "<li><b>Zahlungsfrist (Tage)</b>: so viele Tage nach dem Rechnungsdatum ist die Rechnung zu bezahlen "
+        "(0 bis 365). Leer gilt die Zahlungsfrist im Firmenprofil.</li>"
         "</ul></body>");
 }
 
@@ -220,6 +223,9 @@ void Tkunden_Frame::buildEditControls()
     DBN_rechnungsNextNummer_Kunde->setInputMethodHints(Qt::ImhDigitsOnly);
     DBN_rechnungsNextNummer_Kunde->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBN_rechnungsNextNummer_Kunde));
+    DBN_zahlungsfrist_Kunde = edit(nullptr, QStringLiteral("DBN_zahlungsfrist_Kunde"));
+    DBN_zahlungsfrist_Kunde->setInputMethodHints(Qt::ImhDigitsOnly);
+    DBN_zahlungsfrist_Kunde->setPlaceholderText(QStringLiteral("leer = wie im Firmenprofil"));
 }
 
 void Tkunden_Frame::buildKundeTab()
@@ -258,11 +264,11 @@ void Tkunden_Frame::buildRechnungTab()
     RechnungsInfo_EDIT_PNL = buildFormPanel(
         RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_PNL"), rechnungsInfo_TI,
         {DBN_sprache_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde,
-         DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde},
+         DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde},
         rechnungFelder,
         {QStringLiteral("Sprache"), QStringLiteral("Rechnungs Anrede Text"), QStringLiteral("Rechnungs end Text"),
          QStringLiteral("Rechnungs gruss Text"), QStringLiteral("Rechnungsnummer Verwenden"),
-         QStringLiteral("Nächste Rechnungsnummer")},
+         QStringLiteral("Nächste Rechnungsnummer"), QStringLiteral("Zahlungsfrist (Tage)")},
         &rechnungFelderArea);
     RechnungsInfo_EDIT_HTML = htmlPanel(RechnungsInfo_PNL, QStringLiteral("RechnungsInfo_EDIT_HTML"),
                                         QStringLiteral("Rechnungs Information"), htmlRecordStyleSheet());
@@ -322,7 +328,8 @@ void Tkunden_Frame::buildEditBar()
     setTabOrder(DBN_info_Kunde, kunden_EDIT_HTML);
     setTabOrder(kunden_EDIT_HTML, DBN_sprache_Kunde);
     setTabOrder(DBN_sprache_Kunde, DBN_anredeText_Kunde);
-    setTabOrder(DBN_rechnungsNextNummer_Kunde, RechnungsInfo_EDIT_HTML);
+    setTabOrder(DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde);
+    setTabOrder(DBN_zahlungsfrist_Kunde, RechnungsInfo_EDIT_HTML);
     setTabOrder(RechnungsInfo_EDIT_HTML, delete_BT);
     setTabOrder(delete_BT, item_hilfe_BT);
     setTabOrder(item_hilfe_BT, update_BT);
@@ -332,7 +339,8 @@ void Tkunden_Frame::connectEditControls()
 {
     // Every bound control marks a change, and (form mode with easyEnter) opens the
     // single-field editor on a click.
-    for (QLineEdit *e : {DBN_name_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_rechnungsNextNummer_Kunde})
+    for (QLineEdit *e :
+         {DBN_name_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde})
         connect(e, &QLineEdit::textChanged, this, [this]() { DBN_name_KundeChange(); });
     for (QPlainTextEdit *m :
          {DBN_adresse_Kunde, DBN_info_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde, DBN_grussText_kunde})
@@ -345,7 +353,7 @@ void Tkunden_Frame::connectEditControls()
     for (QWidget *c : std::initializer_list<QWidget *>{
              DBN_name_Kunde, DBN_adresse_Kunde, DBN_telefon_Kunde, DBN_email_Kunde, DBN_adminOwner_Kunde,
              DBN_adminGruppe_Kunde, DBN_info_Kunde, DBN_sprache_Kunde, DBN_anredeText_Kunde, DBN_endText_Kunde,
-             DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde})
+             DBN_grussText_kunde, DBN_rechnungNummerieren_Kunde, DBN_rechnungsNextNummer_Kunde, DBN_zahlungsfrist_Kunde})
         onClick(c, [this, c]() { guarded([this, c]() { DBN_name_KundeClick(c); }); });
 
     for (FkHtmlPanel *p : {kunden_EDIT_HTML, RechnungsInfo_EDIT_HTML})
@@ -468,6 +476,9 @@ void Tkunden_Frame::add_BTClick()
 
 void Tkunden_Frame::update_BTClick()
 {
+    // Refused before anything is written; empty means the company's term.
+    Zahlungsfrist::tageAusEingabe(DBN_zahlungsfrist_Kunde->text(), QStringLiteral("Zahlungsfrist (Tage)"));
+
     QStringList columns;
     QStringList values;
     collectBoundValues(edit_TC, columns, values);

@@ -96,6 +96,8 @@ public:
     QComboBox *DBN_sprache_Kunde;
     FkSwitch *DBN_rechnungNummerieren_Kunde;
     QLineEdit *DBN_rechnungsNextNummer_Kunde;
+    // Days to pay the invoices; empty: the company's term.
+    QLineEdit *DBN_zahlungsfrist_Kunde;
     QPlainTextEdit *DBN_info_Kunde;
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/dbBinding.h"
 #include "core/iban.h"
 #include "core/mwst.h"
+#include "core/zahlungsfrist.h"
 #include "net/transportTyp.h"
 #include "qrbill/qrBillData.h"
 
@@ -56,6 +57,7 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(4, "Adresse", "DBN_adresse_SELF", A::Mehrzeilig, 128),
         feld(5, "MWST Pflichtig", "DBN_mwstPflicht_Mandant", A::Schalter, 0),
         feld(11, "MWST-Nummer", "DBN_mwstNummer_Mandant", A::Text, 32),
+        feld(12, "Zahlungsfrist (Tage)", "DBN_zahlungsfrist_Mandant", A::Zahl, 0),
         feld(6, "Telefon", "DBN_telefon_SELF", A::Telefon, 16),
         feld(7, "Briefdatumgstext", "DBN_anschriftOrt_Mandant", A::Text, 64),
         feld(8, "Sicherungs Code", "DBN_sicherungsCode_Mandant", A::Text, 64),
@@ -185,7 +187,9 @@ void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &v
             pruefePraefix(value, f->titel);
         else if (column == QLatin1String("SMTPTRANSPORT") || column == QLatin1String("FTPTRANSPORT"))
             net::tlsArt(value, 0, 0, f->titel);
-        if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {
+        if (column == QLatin1String("ZAHLUNGSFRIST"))
+            Zahlungsfrist::tageAusEingabe(value, f->titel);
+        else if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {
             bool ok = false;
             const int port = value.trimmed().toInt(&ok);
             if (!ok || port < 1 || port > 65535)

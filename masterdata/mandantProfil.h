@@ -49,7 +49,8 @@ public:
     // Refuses values the row cannot take, naming the field: a wrong IBAN or QR-IBAN, a
     // VAT number of the wrong form or check digit, a QR reference prefix that is not
     // digits, the switch "QR IBAN vorhanden" on without a QR-IBAN, an unknown SMTP or FTP
-    // transport type, a text longer than its column. Throws AppError; nothing is changed.
+    // transport type, a payment term that is not whole days 0..365, a text longer than its
+    // column. Throws AppError; nothing is changed.
     static void pruefeWerte(const QStringList &columns, const QStringList &values);
     // The lines of a multi-line text joined by the session's line break, whatever
     // break the control gave.

@@ -335,6 +335,8 @@ QWidget *Tmyself_Frame::createFeldControl(const MandantFeld &f, QWidget *parent)
             edit->setPlaceholderText(QStringLiteral("Zürich, den "));
         else if (f.feld == 85)
             edit->setPlaceholderText(QStringLiteral("3306"));
+        else if (f.feld == 12)
+            edit->setPlaceholderText(QStringLiteral("30"));
         else if (f.feld == 26 || f.feld == 75)
             edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
         connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });

@@ -101,7 +101,7 @@ QString MyselfHilfe::html(int tab)
                     "<li><b>EMail Text</b> ersetzt im Rechnungs-EMail die Sätze zwischen Anrede und "
                     "Gruss. Leer bleibt der Standardtext. Platzhalter: :NUMMER: (Rechnungsnummer, "
                     "ohne Nummerierung der Auftrag), :AUFTRAG:, :BETRAG: (z.B. «CHF 1'234.50»), "
-                    ":DATUM: (Rechnungsdatum) und :KUNDE:.</li></ul>");
+                    ":DATUM: (Rechnungsdatum), :ZAHLBAR: (zahlbar bis) und :KUNDE:.</li></ul>");
     default:
         return page("Mandant Hilfe",
                     "<p class=\"editText\">Die Mandant Daten beschreiben Sie als Rechnungssteller. "

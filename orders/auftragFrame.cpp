@@ -1,5 +1,7 @@
 #include "orders/auftragFrame.h"
 
+#include "orders/rechnungsZustand.h"
+
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "orders/auftragFrameListDelegate.h"
@@ -145,7 +147,9 @@ void TAuftrag_Frame::buildListPage()
     select_LV = new QListView(auswahl_TI);
     select_LV->setObjectName(QStringLiteral("select_LV"));
     select_LV->setAccessibleName(QStringLiteral("Aufträge"));
-    listModel(select_LV); // the fast model and its filter, before the first fill
+    // The fast model and its filter, before the first fill. A screen reader hears a row's
+    // state (sent, overdue, paid) with its name.
+    listModel(select_LV)->setDetailInAccessibleName(true);
     select_LV->setItemDelegate(new AuftragFrameListDelegate(select_LV));
     select_LV->setAlternatingRowColors(false);
     select_LV->installEventFilter(this);
@@ -359,6 +363,13 @@ void TAuftrag_Frame::buildEditPage()
     bezahlt_Data_TI = paarZeile(s, status, QStringLiteral("bezahlt_Data_TI"), 27, QStringLiteral("Bezahlt am"), d,
                                 QStringLiteral("DBN_rechnungBezahltAm_AUFTRAG"), QStringLiteral("von"), e,
                                 QStringLiteral("DBN_rechnungBezahltVon_AUFTRAG"));
+    // Where the invoice stands: sent, reminded, overdue or paid.
+    rechnungsStandTitel_LB = new QLabel(QStringLiteral("Rechnungsstand"), s);
+    rechnungsStand_LB = new QLabel(s);
+    rechnungsStand_LB->setObjectName(QStringLiteral("rechnungsStand_LB"));
+    rechnungsStand_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    rechnungsStandTitel_LB->setBuddy(rechnungsStand_LB);
+    status->addRow(rechnungsStandTitel_LB, rechnungsStand_LB);
     // What the payments table holds for the invoice: paid so far and the open rest.
     zahlungsStandTitel_LB = new QLabel(QStringLiteral("Zahlungen"), s);
     zahlungsStand_LB = new QLabel(s);
@@ -639,11 +650,10 @@ DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
              QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem") + zahlungsStandSpalten(QStringLiteral("a")) +
              // The company's address for the mail tab comes along: each statement is a
              // round trip to a cloud database.
-             QStringLiteral(", (SELECT email FROM ") + ls->mandantTabName +
-             QStringLiteral(" WHERE user = :user) AS mandantEMail") +
+             QStringLiteral(", m.email AS mandantEMail, m.mahnung1Name, m.mahnung2Name, m.mahnung3Name") +
              rechnungsDokumentSpalte(QStringLiteral("HTML")) + rechnungsDokumentSpalte(QStringLiteral("JPG")) +
-             QStringLiteral(" FROM ") + ls->auftragTabName +
-             QStringLiteral(" a WHERE a.auftragID = :auftragID"));
+             QStringLiteral(" FROM ") + ls->auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls->mandantTabName +
+             QStringLiteral(" m ON m.user = :user WHERE a.auftragID = :auftragID"));
     q.clearParams();
     q.setParam(QStringLiteral("auftragID"), auftragID);
     q.setParam(QStringLiteral("user"), ls->user);
@@ -755,6 +765,9 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
 
         rechnungs_TC->kundenEMail_Senden_ED->setText(DBN_kundenEMail_Auftrag->text());
         rechnungs_TC->mandantEMail_ED->setText(q.asString(QStringLiteral("mandantEMail")));
+        RechnungsZustand zustand = RechnungsZustand::ausAuftrag(q);
+        if (zustand.mahnStufe >= 1 && zustand.mahnStufe <= 3)
+            zustand.mahnStufeName = q.asString(QStringLiteral("mahnung%1Name").arg(zustand.mahnStufe));
 
         const AuftragAnsicht ansicht =
             AuftragStatus::ansicht(AuftragFlags::fromRow(q), q.asString(QStringLiteral("auftragName")));
@@ -764,7 +777,8 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
                                 q.asBytes(QStringLiteral("dokumentJPG")));
         else
             rechnungs_TC->leeren();
-        zeigeZahlungsStand(ansicht.rechnungRowVisible ? QString(zahlungsStandText(zahlungsStandAus(q))) : QString());
+        zeigeZahlungsStand(ansicht.rechnungRowVisible ? QString(zahlungsStandText(zahlungsStandAus(q))) : QString(),
+                           ansicht.rechnungRowVisible ? rechnungsZustandText(zustand, QDate::currentDate()) : QString());
         q.close(); // everything is read; no statement left pending on the connection
     }
     generateHTML();
@@ -787,8 +801,12 @@ void TAuftrag_Frame::selectKunde(const QString &name, qint64 kundenID)
     m_kundenID = index >= 0 ? kundenID : 0;
 }
 
-void TAuftrag_Frame::zeigeZahlungsStand(const QString &text)
+void TAuftrag_Frame::zeigeZahlungsStand(const QString &text, const QString &stand)
 {
+    rechnungsStand_LB->setText(stand);
+    rechnungsStand_LB->setAccessibleName(QStringLiteral("Rechnungsstand: ") + stand);
+    rechnungsStandTitel_LB->setVisible(!stand.isEmpty());
+    rechnungsStand_LB->setVisible(!stand.isEmpty());
     zahlungsStand_LB->setText(text);
     zahlungsStand_LB->setAccessibleName(QStringLiteral("Zahlungen: ") + text);
     zahlungsStandTitel_LB->setVisible(!text.isEmpty());
@@ -1024,10 +1042,14 @@ QString TAuftrag_Frame::paarHtml(const QWidget *row, int feldA) const
 // The payments line is no bound field; the panel shows it as the form does.
 QString TAuftrag_Frame::zahlungsStandHtml() const
 {
-    if (zahlungsStand_LB->isHidden())
-        return QString();
-    return fillTemplate(htmlPairRowTemplate(), htmlEscape(zahlungsStandTitel_LB->text()),
-                        htmlEscape(zahlungsStand_LB->text()));
+    QString html;
+    if (!rechnungsStand_LB->isHidden())
+        html += fillTemplate(htmlPairRowTemplate(), htmlEscape(rechnungsStandTitel_LB->text()),
+                             htmlEscape(rechnungsStand_LB->text()));
+    if (!zahlungsStand_LB->isHidden())
+        html += fillTemplate(htmlPairRowTemplate(), htmlEscape(zahlungsStandTitel_LB->text()),
+                             htmlEscape(zahlungsStand_LB->text()));
+    return html;
 }
 
 QString TAuftrag_Frame::panelHtml(const QList<int> &felder, const QString &pairs) const

@@ -134,6 +134,8 @@ public:
     QWidget *rechnung_Data_LI;
     QWidget *eMail_Data_LI;
     QWidget *bezahlt_Data_TI;
+    QLabel *rechnungsStandTitel_LB;
+    QLabel *rechnungsStand_LB; // sent, reminded, overdue or paid, for an invoiced order
     QLabel *zahlungsStandTitel_LB;
     QLabel *zahlungsStand_LB; // paid so far and the open rest of an invoiced order
     QWidget *erledigt_Data_LI;
@@ -158,7 +160,7 @@ private:
     void buildStartPage();
     void buildListPage();
     void buildEditPage();
-    void zeigeZahlungsStand(const QString &text);
+    void zeigeZahlungsStand(const QString &text, const QString &stand = QString());
     QWidget *feldZeile(QWidget *box, QFormLayout *form, int feld, const QString &caption, QWidget *control,
                        const QString &name);
     QWidget *paarZeile(QWidget *box, QFormLayout *form, const QString &name, int feld, const QString &captionA,

@@ -51,10 +51,8 @@ ListenText listenText(int kind, bool mysql)
     const QString erledigtZweige = QStringLiteral("(") + r0 + QStringLiteral(") or (") + r1b0 + QStringLiteral(") or (") +
                                    r1b1 + QStringLiteral(")");
     const Zweig erl{r0, mitBetrag(d, zustand(d, QStringLiteral("Erledigt")))};
-    const Zweig re{r1b0, mitBetrag(d, zustand(d, QStringLiteral("Rechnung erstellt")),
-                                   QStringLiteral("a.rechnungErstelltAm"))};
-    const Zweig rb{r1b1, mitBetrag(d, zustand(d, QStringLiteral("Rechnung Bezahlt")),
-                                   QStringLiteral("a.rechnungBezahltAm"))};
+    const Zweig re{r1b0, rechnungOffen(d)};
+    const Zweig rb{r1b1, rechnungBezahlt(d)};
     const QString anzeigen = QStringLiteral("anzeigen");
 
     switch (kind) {

@@ -58,6 +58,14 @@ QString zahlInfoText(const generateRec &rec)
            + QStringLiteral(": ") + rec.kontoinhaber;
 }
 
+QString zahlbarBisText(const generateRec &rec)
+{
+    if (!rec.faelligAm.isValid())
+        return QString();
+    return DocTexts(rec.sprache).text("Rechnung", QT_TRANSLATE_NOOP("Rechnung", "Zahlbar bis")) + QLatin1Char(' ')
+           + displayDate(rec.faelligAm);
+}
+
 generateRec fillGenerateRec(const DbQuery &mandant, const DbQuery &auftrag, const QString &crlf,
                             const QDate &heute)
 {

@@ -52,6 +52,9 @@ struct generateRec
     QString leistungsZeile;
     // The customer's language ("de", "fr", "it", "en") of the fixed texts and the payment part.
     QString sprache = QStringLiteral("de");
+    // The invoice date plus the payment term in force; invalid for an offer, which asks for
+    // no payment by a date.
+    QDate faelligAm;
 };
 
 // "%.*d" with precision 10, split after five characters: 42 -> "00000 00042".
@@ -65,6 +68,9 @@ QString htmlMitBreaks(const QString &text, const QString &crlf);
 
 // The bank line of the HTML invoice (markup) with its labels in the record's language.
 QString zahlInfoText(const generateRec &rec);
+
+// "Zahlbar bis 31.01.2027" in the record's language; empty without a due date.
+QString zahlbarBisText(const generateRec &rec);
 
 // Fills the record from the company row and the order row (both queries on their current
 // row). heute is the day of creation.

@@ -15,6 +15,7 @@
 #include "qrbill/swicoS1.h"
 #include "core/mwst.h"
 #include "core/appError.h"
+#include "core/zahlungsfrist.h"
 #include "core/textUtils.h"
 #include "doctexts/docTexts.h"
 
@@ -36,9 +37,9 @@ DbConnection &connectionOf(Tlokal_settings &ls)
 // column keeps its own name and the row serves as both.
 void openAuftragMitMandant(Tlokal_settings &ls, DbQuery &q, qint64 auftragID)
 {
-    q.setSql(QStringLiteral("SELECT a.*, (SELECT k.sprache FROM ") + ls.KundenTabName
-             + QStringLiteral(" k WHERE k.kundenID = a.kundenID) AS kundenSprache, m.* FROM ") + ls.auftragTabName
-             + QStringLiteral(" a LEFT JOIN ") + ls.mandantTabName
+    q.setSql(QStringLiteral("SELECT a.*, k.sprache AS kundenSprache, k.zahlungsfrist AS kundenZahlungsfrist, m.* FROM ")
+             + ls.auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls.KundenTabName
+             + QStringLiteral(" k ON k.kundenID = a.kundenID LEFT JOIN ") + ls.mandantTabName
              + QStringLiteral(" m ON m.user = :user WHERE a.auftragID = :ID"));
     q.setString(QStringLiteral("user"), ls.user);
     q.setInteger(QStringLiteral("ID"), auftragID);
@@ -90,6 +91,10 @@ RechnungDokumente build(Tlokal_settings &ls, const DbQuery &mandant, const DbQue
     d.rec.auftragID = auftragID;
     d.rec.sprache = DocTexts::normalisiert(auftrag.asString(QStringLiteral("kundenSprache")));
     d.rec.zahlInfo = zahlInfoText(d.rec);
+    if (!myIsTrue(auftrag, QStringLiteral("istOfferte")))
+        d.rec.faelligAm = Zahlungsfrist::faelligAm(
+            heute, Zahlungsfrist::tageInKraft(auftrag.value(QStringLiteral("kundenZahlungsfrist")),
+                                              mandant.value(QStringLiteral("zahlungsfrist"))));
     d.items = readRechnungItems(ls, auftragID);
     d.rec.leistungsZeile = leistungsZeile(d.items, d.rec.sprache);
     if (d.rec.mwstPflicht)
@@ -243,7 +248,8 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
         const QString auftragUpdate =
             QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ")
             + flagSetClause(ls, QStringLiteral("rechnungErstellt")) + QStringLiteral(", ")
-            + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF ")
+            + QStringLiteral("     rechnungQRCodeText = :QRCODETEXT, zahlungsReferenz = :ZREF, ")
+            + QStringLiteral("     rechnungFaelligAm = :FAELLIG ")
             + QStringLiteral(" where auftragID = ") + QString::number(auftragID) + QStringLiteral(";\n");
         setDokumenteSql(update, auftragUpdate + ls.artefactDelete_QY->sql() + QStringLiteral(";\n"), d, auftragID);
         update.setString(QStringLiteral("QRCODETEXT"), d.payload);
@@ -251,6 +257,9 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
         const QString referenz = zahlungsReferenzAusPayload(d.payload);
         update.setParam(QStringLiteral("ZREF"), referenz.isEmpty() ? QVariant() : QVariant(referenz));
         update.setInteger(QStringLiteral("ID"), auftragID);
+        // Fixed with the invoice: a later change of the terms does not move it.
+        update.setParam(QStringLiteral("FAELLIG"), d.rec.faelligAm.isValid() ? QVariant(dateText(d.rec.faelligAm))
+                                                                             : QVariant());
         update.execute();
 
         transaction.commit();
@@ -267,6 +276,8 @@ void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID)
     for (const char *flag :
          {"auftragErledigt", "rechnungErstellt", "rechnungVerschickt", "rechnungBezahlt", "auftragAbgeschlossen"})
         clauses << flagClearClause(ls, QLatin1String(flag));
+    // A cancelled invoice asks for nothing; the next one gets a due date of its own.
+    clauses << QStringLiteral("rechnungFaelligAm = NULL");
 
     DbTransaction transaction(connection);
     DbQuery &update = *ls.any_QY;

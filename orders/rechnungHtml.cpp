@@ -110,6 +110,10 @@ QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &
     QHash<QString, QString> totalWerte = texte;
     totalWerte.insert(QStringLiteral("TOTAL"), rec.total.toHtmlEscaped());
     tools += fillTemplate(QLatin1String(kTotalRow), totalWerte);
+    const QString zahlbarBis = zahlbarBisText(rec);
+    if (!zahlbarBis.isEmpty())
+        tools += QStringLiteral("<tr><td colspan=\"4\" class=\"tarbWer\"><b>") + zahlbarBis.toHtmlEscaped()
+                 + QStringLiteral("</b></td></tr>");
 
     QString mandant = rec.Mandant;
     if (rec.mwstPflicht && !rec.mwstNummer.isEmpty())

@@ -247,6 +247,12 @@ public:
             m_canvas.text(kMengeRight + 20, y, QStringLiteral("CHF"), f);
             m_canvas.textRight(kBetragRight, y, m_rec.total, f);
         }
+        const QString zahlbarBis = zahlbarBisText(m_rec);
+        if (!zahlbarBis.isEmpty()) {
+            y += kRowPitch + 4;
+            if (draw)
+                m_canvas.text(kNameX, y, zahlbarBis, PdfCanvas::font(kTablePt, true));
+        }
         y += kRowPitch + 30;
         if (!m_rec.rechnungEndText.isEmpty())
             y += m_canvas.html(kX0, y, kTextWidth, m_rec.rechnungEndText, kTextPt, draw);

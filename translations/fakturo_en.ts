@@ -78,6 +78,10 @@
         <translation>Date of supply:</translation>
     </message>
     <message>
+        <source>Zahlbar bis</source>
+        <translation>Payable by</translation>
+    </message>
+    <message>
         <source>Leistungszeitraum:</source>
         <translation>Period of supply:</translation>
     </message>
@@ -183,6 +187,10 @@
     <message>
         <source>Wir danken Ihnen für Ihren Auftrag.</source>
         <translation>Thank you for your order.</translation>
+    </message>
+    <message>
+        <source>Zahlbar bis %1.</source>
+        <translation>Payable by %1.</translation>
     </message>
     <message>
         <source>Telefon</source>

@@ -78,6 +78,10 @@
         <translation>Date de la prestation:</translation>
     </message>
     <message>
+        <source>Zahlbar bis</source>
+        <translation>Payable jusqu’au</translation>
+    </message>
+    <message>
         <source>Leistungszeitraum:</source>
         <translation>Période de la prestation:</translation>
     </message>
@@ -183,6 +187,10 @@
     <message>
         <source>Wir danken Ihnen für Ihren Auftrag.</source>
         <translation>Nous vous remercions de votre commande.</translation>
+    </message>
+    <message>
+        <source>Zahlbar bis %1.</source>
+        <translation>Payable jusqu’au %1.</translation>
     </message>
     <message>
         <source>Telefon</source>

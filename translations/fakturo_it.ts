@@ -78,6 +78,10 @@
         <translation>Data della prestazione:</translation>
     </message>
     <message>
+        <source>Zahlbar bis</source>
+        <translation>Pagabile entro il</translation>
+    </message>
+    <message>
         <source>Leistungszeitraum:</source>
         <translation>Periodo della prestazione:</translation>
     </message>
@@ -183,6 +187,10 @@
     <message>
         <source>Wir danken Ihnen für Ihren Auftrag.</source>
         <translation>La ringraziamo per il Suo ordine.</translation>
+    </message>
+    <message>
+        <source>Zahlbar bis %1.</source>
+        <translation>Pagabile entro il %1.</translation>
     </message>
     <message>
         <source>Telefon</source>

@@ -65,8 +65,17 @@ QVariant FkListModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return textOf(row, false);
+    case Qt::AccessibleTextRole: {
+        if (!m_detailAccessible)
+            return textOf(row, false);
+        QStringList teile;
+        for (const QString &text : {textOf(row, false), textOf(row, true)})
+            for (const QString &zeile : text.split(QLatin1Char('\n')))
+                if (!zeile.trimmed().isEmpty())
+                    teile << zeile.trimmed();
+        return teile.join(QStringLiteral(", "));
+    }
     case Qt::ToolTipRole:
     case DetailRole:
         return textOf(row, true);

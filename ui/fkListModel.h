@@ -104,6 +104,10 @@ public:
     void insertItem(int position, const QString &main, const QString &detail, int tag);
     void removeItem(int row);
 
+    // On: a row's accessible name is its main text followed by its detail text, lines
+    // joined by ", ", so that a screen reader hears what the row shows beside the name.
+    void setDetailInAccessibleName(bool on) { m_detailAccessible = on; }
+
     QString mainText(int row) const;
     QString detailText(int row) const;
     int tag(int row) const;
@@ -135,6 +139,7 @@ private:
     QVector<qint64> m_key;
     QVector<qint64> m_sortKey;
     bool m_paged = false;
+    bool m_detailAccessible = false;
     std::shared_ptr<FkListQuelle> m_quelle; // paged mode
     bool m_rereadable = false;              // pages may be dropped and read again
     bool m_more = false;                    // rows after the last one read

@@ -92,6 +92,23 @@ TEST_P(RechnungMailServer, InvoiceCopyAndDataMailArriveAsTheCustomerReadsThem)
                              "01.03.2023\tBadumbau Süd\tLuca D'Amico\t2023-03-06\t1505.00"));
 }
 
+// The letter says by when to pay, as the invoice does; the offer's letter does not.
+TEST_P(RechnungMailServer, TheLetterNamesTheDueDate)
+{
+    const qint64 id = w->rechnung(QStringLiteral("Badumbau"), QStringLiteral("Luca D'Amico"),
+                                  eindeutigeAdresse(QStringLiteral("frist")), testPdf());
+    w->db.exec(QStringLiteral("UPDATE auftraege SET rechnungFaelligAm = '2023-04-04' WHERE auftragID = :a"),
+               {QStringLiteral("a"), id});
+    const auto brief = [&]() {
+        const RechnungMail mail = rechnungMailVorbereiten(ls(), id, QDate(2023, 3, 6));
+        return QString::fromUtf8(mail.rechnung.teile.value(0).daten);
+    };
+    EXPECT_TRUE(brief().contains(QStringLiteral("über CHF 1'505.00. Zahlbar bis 04.04.2023. Wir danken Ihnen")))
+        << brief().toStdString();
+    w->db.exec(QStringLiteral("UPDATE auftraege SET istOfferte = 1 WHERE auftragID = :a"), {QStringLiteral("a"), id});
+    EXPECT_FALSE(brief().contains(QStringLiteral("Zahlbar bis"))) << brief().toStdString();
+}
+
 TEST_P(RechnungMailServer, WithoutCopyTheCustomerAloneGetsTheOffer)
 {
     const QString kunde = eindeutigeAdresse(QStringLiteral("kunde"));

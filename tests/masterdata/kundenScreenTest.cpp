@@ -49,7 +49,7 @@ protected:
     FkHtmlPanel *panelOf(int feld)
     {
         Tkunden_Frame *k = kunden();
-        return QList<int>{13, 5, 6, 7, 10, 11}.contains(feld) ? k->RechnungsInfo_EDIT_HTML : k->kunden_EDIT_HTML;
+        return QList<int>{13, 5, 6, 7, 10, 11, 14}.contains(feld) ? k->RechnungsInfo_EDIT_HTML : k->kunden_EDIT_HTML;
     }
     void edit(int feld, const QVariant &value) { editFeld(kunden(), panelOf(feld), feld, value); }
 };
@@ -316,6 +316,43 @@ TEST_P(KundenScreen, NumberingSwitchOnWithEmptyNextNumberStoresOne)
     EXPECT_EQ(kundeText(QStringLiteral("Ohne Nummer"), QStringLiteral("info")), QStringLiteral("Stammkunde"));
 }
 
+// A customer's own payment term: whole days 0..365, empty for the company's; anything
+// else is refused with a German message and nothing is written.
+TEST_P(KundenScreen, PaymentTermIsWholeDaysOrEmpty)
+{
+    addKunde(QStringLiteral("Frist AG"));
+    Tkunden_Frame *k = openKunden();
+    pick(k->select_LV, QStringLiteral("Frist AG"));
+    const auto frist = [&]() {
+        return scalar(QStringLiteral("SELECT zahlungsfrist FROM kunden WHERE name = 'Frist AG'"));
+    };
+    EXPECT_TRUE(frist().isNull());
+    edit(14, QStringLiteral("45"));
+    k->update_BT->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frist().toInt(), 45);
+
+    for (const char *falsch : {"366", "-1", "10.5", "zwei"}) {
+        messages.clear();
+        edit(14, QString::fromUtf8(falsch));
+        edit(12, QStringLiteral("geändert"));
+        k->update_BT->setEnabled(true);
+        k->update_BT->click();
+        ASSERT_EQ(messages.size(), 1) << falsch;
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Zahlungsfrist (Tage): Bitte eine ganze Zahl")))
+            << messages.first().toStdString();
+        EXPECT_EQ(frist().toInt(), 45) << falsch;
+        EXPECT_NE(kundeText(QStringLiteral("Frist AG"), QStringLiteral("info")), QStringLiteral("geändert"));
+    }
+
+    messages.clear();
+    edit(14, QString());
+    k->update_BT->setEnabled(true);
+    k->update_BT->click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(frist().isNull()) << "empty: the company's term applies";
+}
+
 TEST_P(KundenScreen, DeleteAsksAndRunsOnlyOnYes)
 {
     addKunde(QStringLiteral("Weg AG"));
@@ -534,7 +571,8 @@ TEST_P(KundenKeyboard, EveryVisibleInputHasANameAndTabFollowsTheFields)
             if (fkTag(c) > 1000)
                 tops << c->mapTo(k, QPoint(0, 0)).y();
         EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
-        EXPECT_EQ(tops.size(), formMode() ? 6 : 0);
+        // The invoice tab holds the payment term as well.
+        EXPECT_EQ(tops.size(), formMode() ? (tab == 0 ? 6 : 7) : 0);
     }
 }
 

@@ -362,7 +362,7 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
     }
     if (!GetParam()) {
         // The rows of each panel in order, the user without an edit link.
-        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 11, 6, 7, 8}));
+        EXPECT_EQ(s->tab(0).edit->feldLinks(), (QList<int>{2, 3, 9, 10, 4, 5, 11, 12, 6, 7, 8}));
         EXPECT_EQ(s->tab(1).edit->feldLinks(), (QList<int>{21, 22, 23, 24, 25, 26, 27, 28, 29}));
         EXPECT_EQ(s->tab(2).edit->feldLinks(), (QList<int>{40, 41, 42, 43, 44, 45, 46}));
         EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
@@ -542,6 +542,11 @@ const WertFall wertFaelle[] = {
     {"SmtpTransportUnbekannt", 26, "SSLv2", "SMTP Transporttyp"},
     {"FtpTransportKeine", 75, "keine", nullptr},
     {"FtpTransportUnbekannt", 75, "sftp", "FTP Transporttyp"},
+    {"ZahlungsfristTage", 12, "45", nullptr},
+    {"ZahlungsfristNull", 12, "0", nullptr},
+    {"ZahlungsfristUeberJahr", 12, "366", "Zahlungsfrist (Tage)"},
+    {"ZahlungsfristBruch", 12, "10.5", "Zahlungsfrist (Tage)"},
+    {"ZahlungsfristNegativ", 12, "-1", "Zahlungsfrist (Tage)"},
 };
 
 // Mail or backups set to go unencrypted: the profile says so while it is typed, and again

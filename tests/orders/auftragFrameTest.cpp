@@ -582,6 +582,16 @@ TEST_P(AuftragFrameScreen, InvoiceUpdatesOnlyTheOrdersRow)
     EXPECT_EQ(selectedListIndex(frame->select_LV), row);
     EXPECT_EQ(frame->auftragID(), id);
     EXPECT_TRUE(model->detailText(row).startsWith(s("Rechnung erstellt"))) << model->detailText(row).toStdString();
+
+    // A screen reader hears the state with the row's name; the status tab names the due date.
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString name = frame->select_LV->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(name.startsWith(s("Badumbau")) && name.contains(QStringLiteral(", Rechnung erstellt am ") + heute))
+        << name.toStdString();
+    EXPECT_FALSE(frame->rechnungsStand_LB->isHidden());
+    EXPECT_EQ(frame->rechnungsStand_LB->text(),
+              QStringLiteral("Rechnung erstellt am %1, zahlbar bis %2")
+                  .arg(heute, QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
 // Finishing an order moves it from the open orders to the done ones, behind hundreds of
