@@ -40,8 +40,6 @@ const char kMwstHead[] =
     "<tr><td class=\"tarbWer\"><br><u>:TXMWSTHEAD:</u></td><td class=\"tarbHh\"></td><td "
     "class=\"tarbCHFHh\"><br><i>:TXNETTO:</i></td><td class=\"tarbCHF\"><br><i>:TXMWST:</i></td></tr>";
 
-QString fillTemplate(const QString &templ, const QHash<QString, QString> &values);
-
 // The fixed texts of the template in the customer's language, HTML-escaped.
 QHash<QString, QString> festeTexte(const DocTexts &t)
 {
@@ -72,8 +70,8 @@ QString mwstRows(const generateRec &rec, const QList<RechnungItem> &items, const
     return rows;
 }
 
-// Every ":NAME:" of the template replaced by its value (names ignore letter case), in one
-// pass: a value is never searched again, so a customer text holding ":TOOLS:" stays text.
+} // namespace
+
 QString fillTemplate(const QString &templ, const QHash<QString, QString> &values)
 {
     QString out;
@@ -99,6 +97,8 @@ QString fillTemplate(const QString &templ, const QHash<QString, QString> &values
     out += templ.mid(at);
     return out;
 }
+
+namespace {
 
 // The subject block: the invoice number as the PDF title shows it, the order's date and
 // the date or period of the supply that a VAT invoice must name.
