@@ -5,6 +5,7 @@
 #include "core/appError.h"
 #include "ui/dbBinding.h"
 #include "core/iban.h"
+#include "core/money.h"
 #include "core/mwst.h"
 #include "net/transportTyp.h"
 #include "qrbill/qrBillData.h"
@@ -89,6 +90,20 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(82, "DB Name", "DBN_DBName_Mandant", A::Text, 64),
         feld(83, "DB User", "DBN_DBUser_Mandant", A::Text, 64),
         feld(84, "DB Passwort", "DBN_DBPasswort_Mandant", A::Passwort, 64),
+        // "Mahnungen": per level name, days, fee and text; an empty name or text is the
+        // default in the customer's language.
+        feld(90, "Stufe 1 Name", "DBN_mahnung1Name_Mandant", A::Text, 64),
+        feld(91, "Stufe 1 Tage nach Fälligkeit", "DBN_mahnung1Tage_Mandant", A::Tage, 0),
+        feld(92, "Stufe 1 Gebühr CHF", "DBN_mahnung1Gebuehr_Mandant", A::Betrag, 0),
+        feld(140, "Stufe 1 Text", "DBN_mahnung1Text_Mandant", A::Mehrzeilig, 2000),
+        feld(93, "Stufe 2 Name", "DBN_mahnung2Name_Mandant", A::Text, 64),
+        feld(94, "Stufe 2 Tage nach Stufe 1", "DBN_mahnung2Tage_Mandant", A::Tage, 0),
+        feld(95, "Stufe 2 Gebühr CHF", "DBN_mahnung2Gebuehr_Mandant", A::Betrag, 0),
+        feld(141, "Stufe 2 Text", "DBN_mahnung2Text_Mandant", A::Mehrzeilig, 2000),
+        feld(96, "Stufe 3 Name", "DBN_mahnung3Name_Mandant", A::Text, 64),
+        feld(97, "Stufe 3 Tage nach Stufe 2", "DBN_mahnung3Tage_Mandant", A::Tage, 0),
+        feld(98, "Stufe 3 Gebühr CHF", "DBN_mahnung3Gebuehr_Mandant", A::Betrag, 0),
+        feld(142, "Stufe 3 Text", "DBN_mahnung3Text_Mandant", A::Mehrzeilig, 2000),
     };
     return list;
 }
@@ -107,6 +122,9 @@ int MandantProfil::tabOfFeld(int n)
         return 4;
     if (n >= 80 && n <= 89)
         return 5;
+    // The reminders' texts are numbered after the range of the tab "Texte".
+    if ((n >= 90 && n <= 99) || (n >= 140 && n <= 149))
+        return 6;
     return -1;
 }
 
@@ -161,6 +179,18 @@ void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &v
             pruefePraefix(value, f->titel);
         else if (column == QLatin1String("SMTPTRANSPORT") || column == QLatin1String("FTPTRANSPORT"))
             net::tlsArt(value, 0, 0, f->titel);
+        if (f->art == MandantFeld::Tage && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            const int tage = value.trimmed().toInt(&ok);
+            if (!ok || tage < 0 || tage > 3650)
+                throw AppError(f->titel + QStringLiteral(": Bitte eine Anzahl Tage von 0 bis 3650 eingeben."));
+        }
+        if (f->art == MandantFeld::Betrag && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            const Money betrag = Money::fromText(value.trimmed(), &ok);
+            if (!ok || betrag.rappen() < 0 || betrag.rappen() > 99999900)
+                throw AppError(f->titel + QStringLiteral(": Bitte einen Betrag in CHF eingeben, z.B. „20.00“."));
+        }
         if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {
             bool ok = false;
             const int port = value.trimmed().toInt(&ok);
@@ -206,7 +236,9 @@ QString MandantProfil::speichern(QStringList columns, QStringList values)
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].compare(QLatin1String("user"), Qt::CaseInsensitive) == 0)
             userAt = i;
-        else if (columns[i].compare(QLatin1String("adresse"), Qt::CaseInsensitive) == 0)
+        else if (columns[i].compare(QLatin1String("adresse"), Qt::CaseInsensitive) == 0
+                 || (columns[i].startsWith(QLatin1String("mahnung"), Qt::CaseInsensitive)
+                     && columns[i].endsWith(QLatin1String("Text"), Qt::CaseInsensitive)))
             values[i] = mitZeilenumbruch(values[i], m_ls.crlfC);
         else if (columns[i].compare(QLatin1String("mwstNummer"), Qt::CaseInsensitive) == 0)
             values[i] = mwst::mwstNummerNormalisiert(values[i]); // stored in its printed form

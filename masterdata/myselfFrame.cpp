@@ -4,6 +4,7 @@
 #include "masterdata/adressVorschau.h"
 #include "masterdata/mandantProfil.h"
 #include "masterdata/myselfHilfe.h"
+#include "mahnung/mahnStufen.h"
 #include "mail/mailText.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
@@ -49,11 +50,13 @@ const TabDef tabDefs[Tmyself_Frame::tabCount] = {
     {"http_TI", "HTTP", "http_PNL", "http_LBX", "http_EDIT_HTML", "http_HELP_HTML", "HTTP Definitionen", 3},
     {"ftp_TI", "FTP", "ftp_PNL", "ftp_LBX", "ftp_EDIT_HTML", "ftp_HELP_HTML", "FTP Definitionen", 2},
     {"db_TI", "DB", "DB_PNL", "db_LBX", "db_EDIT_HTML", "db_HELP_HTML", "DB Definitionen", 1},
+    {"mahnungen_TI", "Mahnungen", "mahnungen_PNL", "mahnungen_LBX", "mahnungen_EDIT_HTML", "mahnungen_HELP_HTML",
+     "Mahnstufen", 0},
 };
 
 const char *const tabHeaders[] = {"Personalien",          "EMail Informationen",         "Bank Informationen",
                                   "HTTP Empfangs Informationen", "FTP Informationen", "Datenbank Informationen",
-                                  "Mandant Hilfe"};
+                                  "Mahnungen", "Mandant Hilfe"};
 
 QString titel1()
 {
@@ -254,6 +257,9 @@ void Tmyself_Frame::buildTabs()
             auto *memo = new QPlainTextEdit(t.lbx);
             memo->setTabChangesFocus(true);
             memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 5 + 14);
+            // An empty reminder text prints the default; the user sees which.
+            if (f.feld >= 140 && f.feld <= 142)
+                memo->setPlaceholderText(standardMahnText(f.feld - 139));
             connect(memo, &QPlainTextEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
             memo->viewport()->installEventFilter(this);
             memo->viewport()->setProperty("feldControl", QVariant::fromValue<QObject *>(memo));
@@ -273,6 +279,13 @@ void Tmyself_Frame::buildTabs()
                 edit->setValidator(new QIntValidator(0, 65535, edit));
                 edit->setInputMethodHints(Qt::ImhDigitsOnly);
                 break;
+            case MandantFeld::Tage:
+                edit->setValidator(new QIntValidator(0, 3650, edit));
+                edit->setInputMethodHints(Qt::ImhDigitsOnly);
+                break;
+            case MandantFeld::Betrag:
+                edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+                break;
             case MandantFeld::Email:
                 edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
                 break;
@@ -288,6 +301,8 @@ void Tmyself_Frame::buildTabs()
                 edit->setPlaceholderText(QStringLiteral("3306"));
             else if (f.feld == 26 || f.feld == 75)
                 edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
+            else if (f.feld == 90 || f.feld == 93 || f.feld == 96)
+                edit->setPlaceholderText(standardMahnName((f.feld - 90) / 3 + 1));
             connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
             edit->installEventFilter(this);
             edit->setProperty("feldControl", QVariant::fromValue<QObject *>(edit));

@@ -51,7 +51,7 @@ public:
     // The control of field n (tag 1000 + n); nullptr when there is none.
     QWidget *feldControl(int feld) const;
 
-    static constexpr int tabCount = 6;
+    static constexpr int tabCount = 7;
     struct Tab
     {
         QWidget *ti = nullptr;       // page of main_TC

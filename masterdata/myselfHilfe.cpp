@@ -90,6 +90,17 @@ QString MyselfHilfe::html(int tab)
                     "<b>DB Passwort</b> müssen alle ausgefüllt sein, damit die Cloud gewählt werden "
                     "kann.</li>"
                     "<li>Gewechselt wird mit dem Datenbank-Knopf in der oberen Leiste.</li></ul>");
+    case 6:
+        return page("Mandant – Mahnungen",
+                    "<p class=\"editText\">Die drei Stufen, mit denen offene Rechnungen gemahnt werden "
+                    "(„Fällige Mahnungen“ in den Aufträgen).</p><ul>"
+                    "<li><b>Tage</b>: Stufe 1 wird so viele Tage nach dem Fälligkeitsdatum der Rechnung "
+                    "fällig, jede weitere Stufe so viele Tage nach der vorherigen Mahnung.</li>"
+                    "<li><b>Gebühr CHF</b> kommt zum offenen Betrag hinzu; eine Rechnung gilt erst als "
+                    "bezahlt, wenn auch die Gebühren bezahlt sind.</li>"
+                    "<li><b>Name</b> und <b>Text</b> leer lassen: es gilt der Standard in der Sprache des "
+                    "Kunden. Im Text werden :RECHNUNG:, :DATUM:, :BETRAG:, :BEZAHLT:, :OFFEN:, :GEBUEHR:, "
+                    ":TOTAL:, :FAELLIG:, :AUFTRAG: und :KUNDE: ersetzt.</li></ul>");
     default:
         return page("Mandant Hilfe",
                     "<p class=\"editText\">Die Mandant Daten beschreiben Sie als Rechnungssteller. "
@@ -99,7 +110,8 @@ QString MyselfHilfe::html(int tab)
                     "<li><b>Bank</b>: IBAN, QR-IBAN und Bank für den QR-Zahlteil.</li>"
                     "<li><b>HTTP</b>: der Server der Initialdaten.</li>"
                     "<li><b>FTP</b>: der Server für Sicherung und Wiederherstellung.</li>"
-                    "<li><b>DB</b>: die entfernte Datenbank.</li></ul>"
+                    "<li><b>DB</b>: die entfernte Datenbank.</li>"
+                    "<li><b>Mahnungen</b>: Tage, Gebühren und Texte der drei Mahnstufen.</li></ul>"
                     "<p class=\"editText\">Werte ändern Sie mit dem Stift-Symbol einer Zeile; "
                     "gespeichert wird mit dem Disketten-Knopf unten rechts. Der Fragezeichen-Knopf "
                     "zeigt die Hilfe zum offenen Register, der Zurück-Knopf schliesst sie "

@@ -293,18 +293,19 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
 {
     const QStringList titles = {QStringLiteral("Sie"),  QStringLiteral("EMail"), QStringLiteral("Bank"),
                                 QStringLiteral("HTTP"), QStringLiteral("FTP"),   QStringLiteral("DB"),
-                                QStringLiteral("Hilfe")};
+                                QStringLiteral("Mahnungen"), QStringLiteral("Hilfe")};
     const QStringList headers = {QStringLiteral("Personalien"),
                                  QStringLiteral("EMail Informationen"),
                                  QStringLiteral("Bank Informationen"),
                                  QStringLiteral("HTTP Empfangs Informationen"),
                                  QStringLiteral("FTP Informationen"),
                                  QStringLiteral("Datenbank Informationen"),
+                                 QStringLiteral("Mahnungen"),
                                  QStringLiteral("Mandant Hilfe")};
-    ASSERT_EQ(s->main_TC->count(), 7);
+    ASSERT_EQ(s->main_TC->count(), 8);
     EXPECT_EQ(s->main_TC->currentIndex(), 0);
     EXPECT_EQ(shell->w->status_LB->text(), QStringLiteral("Sie als Mandant"));
-    for (int i : {1, 2, 3, 4, 5, 6, 0}) {
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 0}) {
         EXPECT_EQ(s->main_TC->tabText(i), titles[i]);
         EXPECT_FALSE(s->main_TC->tabIcon(i).isNull()) << i;
         s->main_TC->setCurrentIndex(i);
@@ -352,7 +353,7 @@ TEST_P(MyselfLocal, HelpOnEveryTabAndBackClosesItThenLeaves)
         }
     }
     // The tab "Hilfe" has its document and no help of its own.
-    s->main_TC->setCurrentIndex(6);
+    s->main_TC->setCurrentIndex(Tmyself_Frame::tabCount);
     EXPECT_FALSE(s->hilfe_HTML->toPlainText().isEmpty());
     s->manadant_hilfe_BT->click();
     for (int i = 0; i < Tmyself_Frame::tabCount; ++i)
@@ -503,6 +504,11 @@ const WertFall wertFaelle[] = {
     {"SmtpTransportUnbekannt", 26, "SSLv2", "SMTP Transporttyp"},
     {"FtpTransportKeine", 75, "keine", nullptr},
     {"FtpTransportUnbekannt", 75, "sftp", "FTP Transporttyp"},
+    {"MahnNameEigen", 90, "Freundliche Erinnerung", nullptr},
+    {"MahnTageGueltig", 91, "15", nullptr},
+    {"MahnTageZuViele", 94, "4000", "Stufe 2 Tage nach Stufe 1"},
+    {"MahnGebuehrKeinBetrag", 95, "zwanzig", "Stufe 2 Gebühr CHF"},
+    {"MahnGebuehrNegativ", 98, "-5.00", "Stufe 3 Gebühr CHF"},
 };
 
 // Mail or backups set to go unencrypted: the profile says so while it is typed, and again
