@@ -230,6 +230,38 @@ TEST_P(Mahnungen, OwnTextWithPlaceholdersFilledInOnePass)
     EXPECT_TRUE(text.contains(QStringLiteral("Auftrag Bad :TOTAL: offen: CHF 200.00, :unbekannt:."))) << text.toStdString();
 }
 
+// A cancelled invoice takes its reminders along: invoiced again, it starts at level 0
+// without fees.
+TEST_P(Mahnungen, CancellingTheInvoiceDropsItsReminders)
+{
+    const qint64 id = w->faelligeRechnung(QStringLiteral("Badumbau"), "1505.00");
+    ASSERT_EQ(mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe()).size(), 1);
+    ASSERT_EQ(mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe().addDays(20)).size(), 1);
+    rechnungAufheben(*w->db.ls, id);
+    EXPECT_EQ(w->wert(QStringLiteral("mahnStufe"), id), 0);
+    EXPECT_EQ(w->wert(QStringLiteral("mahnGebuehrenRappen"), id), 0);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM mahnungen")), 0);
+    EXPECT_TRUE(faelligeMahnungen(*w->db.ls, MahnWelt::ersteStufe().addDays(100)).isEmpty());
+}
+
+// A French customer reads the reminder, its default texts and its payment part in French.
+TEST_P(Mahnungen, InTheCustomersLanguage)
+{
+    const qint64 id = w->faelligeRechnung(QStringLiteral("Badumbau"), "1505.00");
+    w->db.exec(QStringLiteral("UPDATE kunden SET sprache = 'fr' WHERE kundenID = (SELECT kundenID FROM auftraege "
+                              "WHERE auftragID = :ID)"),
+               {QStringLiteral("ID"), id});
+    const QList<FaelligeMahnung> liste = faelligeMahnungen(*w->db.ls, MahnWelt::ersteStufe());
+    ASSERT_EQ(liste.size(), 1);
+    EXPECT_EQ(liste[0].stufenName, QStringLiteral("Rappel de paiement"));
+    const QList<ErstellteMahnung> erstellt = mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe());
+    ASSERT_EQ(erstellt.size(), 1);
+    const QString text = pdfText(w->datei(QStringLiteral("fr.pdf"), erstellt[0].pdf)).simplified();
+    for (const char *erwartet : {"Rappel de paiement", "Montant ouvert", "Nouveau total CHF 1'505.00",
+                                 "Payable jusqu'au 21.04.2026", "n'est pas encore réglée", "Section paiement"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+}
+
 // ---- Fees in the payment import ---------------------------------------------------------
 
 struct GebuehrenFall
