@@ -58,6 +58,21 @@ const char *const tabHeaders[] = {"Personalien",          "EMail Informationen",
                                   "HTTP Empfangs Informationen", "FTP Informationen", "Datenbank Informationen",
                                   "Mahnungen", "Mandant Hilfe"};
 
+// An empty reminder field means the default; the field shows which.
+QString mahnPlatzhalter(int feld)
+{
+    const int stufe = (feld - 90) / 3 + 1;
+    const MahnStufe &standard = MahnStufen::standard()[stufe];
+    switch ((feld - 90) % 3) {
+    case 0:
+        return standardMahnName(stufe);
+    case 1:
+        return QString::number(standard.tage);
+    default:
+        return standard.gebuehr.toSql();
+    }
+}
+
 QString titel1()
 {
     return QStringLiteral("Mandanendaten");
@@ -301,8 +316,8 @@ void Tmyself_Frame::buildTabs()
                 edit->setPlaceholderText(QStringLiteral("3306"));
             else if (f.feld == 26 || f.feld == 75)
                 edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
-            else if (f.feld == 90 || f.feld == 93 || f.feld == 96)
-                edit->setPlaceholderText(standardMahnName((f.feld - 90) / 3 + 1));
+            else if (f.feld >= 90 && f.feld <= 98)
+                edit->setPlaceholderText(mahnPlatzhalter(f.feld));
             connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
             edit->installEventFilter(this);
             edit->setProperty("feldControl", QVariant::fromValue<QObject *>(edit));
