@@ -3,6 +3,7 @@
 #include "app/cliSession.h"
 #include "app/version.h"
 #include "backup/backupSet.h"
+#include "mahnung/mahnungenBefehl.h"
 #include "payments/zahlungenBefehl.h"
 #include "core/appError.h"
 
@@ -71,6 +72,13 @@ int zahlungenVerb(const QStringList &args)
     return runZahlungenCommand(args, out, err);
 }
 
+int mahnungenVerb(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runMahnungenCommand(args, out, err);
+}
+
 struct Verb
 {
     const char *name;
@@ -88,6 +96,9 @@ const Verb verbs[] = {
     {"zahlungen", "[--pruefen] DATEI",
      "markiert die in der camt.054/053-Datei der Bank bezahlten Rechnungen (--pruefen: nur anzeigen)",
      -1, zahlungenVerb},
+    {"mahnungen", "[--pruefen | --erstellen | --senden]",
+     "zeigt die fälligen Mahnungen (--erstellen: erstellt sie, --senden: erstellt sie und verschickt sie per EMail)",
+     -1, mahnungenVerb},
 };
 
 QString usage()

@@ -391,17 +391,40 @@ FileList writeSet(DbConnection &db, const QDir &target, const QString &prefix, q
     return list;
 }
 
-// A set written before the payments table has no payments file, and its orders have no
-// reference column; a newer set without the file is broken and refused as such.
+// Tables added after the first sets, each with the orders column that came with it: a set
+// written before the table has no file for it, and its orders lack that column; a newer set
+// without the file is broken and refused as such.
+struct SpaetereTabelle
+{
+    const char *table;
+    const char *auftragSpalte;
+};
+const SpaetereTabelle spaetereTabellen[] = {
+    {"zahlungen", "zahlungsReferenz"},
+    {"mahnungen", "mahnStufe"},
+};
+
+bool kannInAelteremSatzFehlen(const QString &table)
+{
+    for (const SpaetereTabelle &t : spaetereTabellen)
+        if (table == QLatin1String(t.table))
+            return true;
+    return false;
+}
+
 bool fehltInAelteremSatz(const SetPlace &place, const QString &table)
 {
-    if (table != QLatin1String("zahlungen") || QFileInfo::exists(place.path(tableFile(table))))
+    const SpaetereTabelle *spaeter = nullptr;
+    for (const SpaetereTabelle &t : spaetereTabellen)
+        if (table == QLatin1String(t.table))
+            spaeter = &t;
+    if (!spaeter || QFileInfo::exists(place.path(tableFile(table))))
         return false;
     QFile file(place.path(tableFile(QStringLiteral("auftraege"))));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     MetaReader reader(file, place.shown(tableFile(QStringLiteral("auftraege"))));
-    return !reader.readHeader(backupTableList()).columns.contains(QStringLiteral("zahlungsReferenz"),
+    return !reader.readHeader(backupTableList()).columns.contains(QLatin1String(spaeter->auftragSpalte),
                                                                   Qt::CaseInsensitive);
 }
 
@@ -442,7 +465,7 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     for (const QString &table : tables) {
         step.tick(QStringLiteral("Tabelle ") + table);
         if (fehltInAelteremSatz(place, table)) {
-            // The restored orders have no payments of the replaced database.
+            // The restored orders have no payments or reminders of the replaced database.
             QSqlQuery leeren(sql);
             if (!leeren.exec(QStringLiteral("DELETE FROM ") + table))
                 throw AppError(QStringLiteral("Tabelle ") + table + QStringLiteral(": ") + dbErrorMessage(leeren.lastError()));
@@ -639,9 +662,9 @@ BackupSummary BackupSet::restoreFromFtp(DbConnection &db, const FtpAccount &acco
             Step step{progress, int(tables.size())};
             for (const QString &table : tables) {
                 step.tick(QStringLiteral("Holen ") + tableFile(table));
-                // An older set has no payments file; the restore tells it from a broken
-                // transfer by the orders file.
-                if (table == QLatin1String("zahlungen")) {
+                // An older set has no file for a table added later; the restore tells it
+                // from a broken transfer by the orders file.
+                if (kannInAelteremSatzFehlen(table)) {
                     if (!ftp.tryGet(tableFile(table), local.filePath(tableFile(table))))
                         QFile::remove(local.filePath(tableFile(table)));
                 } else

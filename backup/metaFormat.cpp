@@ -291,7 +291,7 @@ QStringList backupTables()
 QString backupTableList()
 {
     return QStringLiteral(" mandant benutzer gruppen benutzer2Gruppen kunden auftraege auftragItems tools einheiten "
-                          "toolsTypen sprachen zahlungen  artefact ");
+                          "toolsTypen sprachen zahlungen mahnungen  artefact ");
 }
 
 QString decodeMetaBytes(const QByteArray &bytes)

@@ -6,6 +6,7 @@
 #include "core/appError.h"
 #include "ui/dbBinding.h"
 #include "core/iban.h"
+#include "core/money.h"
 #include "core/mwst.h"
 #include "core/zahlungsfrist.h"
 #include "net/transportTyp.h"
@@ -95,6 +96,20 @@ const QList<MandantFeld> &MandantProfil::felder()
         feld(82, "DB Name", "DBN_DBName_Mandant", A::Text, 64),
         feld(83, "DB User", "DBN_DBUser_Mandant", A::Text, 64),
         feld(84, "DB Passwort", "DBN_DBPasswort_Mandant", A::Passwort, 64),
+        // "Mahnungen": per level name, days, fee and text; an empty name or text is the
+        // default in the customer's language.
+        feld(90, "Stufe 1 Name", "DBN_mahnung1Name_Mandant", A::Text, 64),
+        feld(91, "Stufe 1 Tage nach Fälligkeit", "DBN_mahnung1Tage_Mandant", A::Tage, 0),
+        feld(92, "Stufe 1 Gebühr CHF", "DBN_mahnung1Gebuehr_Mandant", A::Betrag, 0),
+        feld(140, "Stufe 1 Text", "DBN_mahnung1Text_Mandant", A::Mehrzeilig, 2000),
+        feld(93, "Stufe 2 Name", "DBN_mahnung2Name_Mandant", A::Text, 64),
+        feld(94, "Stufe 2 Tage nach Stufe 1", "DBN_mahnung2Tage_Mandant", A::Tage, 0),
+        feld(95, "Stufe 2 Gebühr CHF", "DBN_mahnung2Gebuehr_Mandant", A::Betrag, 0),
+        feld(141, "Stufe 2 Text", "DBN_mahnung2Text_Mandant", A::Mehrzeilig, 2000),
+        feld(96, "Stufe 3 Name", "DBN_mahnung3Name_Mandant", A::Text, 64),
+        feld(97, "Stufe 3 Tage nach Stufe 2", "DBN_mahnung3Tage_Mandant", A::Tage, 0),
+        feld(98, "Stufe 3 Gebühr CHF", "DBN_mahnung3Gebuehr_Mandant", A::Betrag, 0),
+        feld(142, "Stufe 3 Text", "DBN_mahnung3Text_Mandant", A::Mehrzeilig, 2000),
         // "Texte": per document language the texts a new customer starts with and the
         // mail text; columns "anredeTextFr" and so on.
         feld(100, "Anrede Text Deutsch", "DBN_anredeTextDe_Mandant", A::Mehrzeilig, 128),
@@ -131,8 +146,11 @@ int MandantProfil::tabOfFeld(int n)
         return 4;
     if (n >= 80 && n <= 89)
         return 5;
-    if (n >= 100 && n <= 139)
+    // The reminders' texts are numbered after the range of the tab "Texte".
+    if ((n >= 90 && n <= 99) || (n >= 140 && n <= 149))
         return 6;
+    if (n >= 100 && n <= 139)
+        return 7;
     return -1;
 }
 
@@ -187,6 +205,18 @@ void MandantProfil::pruefeWerte(const QStringList &columns, const QStringList &v
             pruefePraefix(value, f->titel);
         else if (column == QLatin1String("SMTPTRANSPORT") || column == QLatin1String("FTPTRANSPORT"))
             net::tlsArt(value, 0, 0, f->titel);
+        if (f->art == MandantFeld::Tage && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            const int tage = value.trimmed().toInt(&ok);
+            if (!ok || tage < 0 || tage > 3650)
+                throw AppError(f->titel + QStringLiteral(": Bitte eine Anzahl Tage von 0 bis 3650 eingeben."));
+        }
+        if (f->art == MandantFeld::Betrag && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            const Money betrag = Money::fromText(value.trimmed(), &ok);
+            if (!ok || betrag.rappen() < 0 || betrag.rappen() > 99999900)
+                throw AppError(f->titel + QStringLiteral(": Bitte einen Betrag in CHF eingeben, z.B. „20.00“."));
+        }
         if (column == QLatin1String("ZAHLUNGSFRIST"))
             Zahlungsfrist::tageAusEingabe(value, f->titel);
         else if (f->art == MandantFeld::Zahl && !value.trimmed().isEmpty()) {

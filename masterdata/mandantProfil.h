@@ -10,7 +10,7 @@ class Tlokal_settings;
 // title, control name (column by the "DBN_" rule), kind and the width of its column.
 struct MandantFeld
 {
-    enum Art { Text, NurLesen, Mehrzeilig, Schalter, Passwort, Zahl, Email, Telefon };
+    enum Art { Text, NurLesen, Mehrzeilig, Schalter, Passwort, Zahl, Email, Telefon, Tage, Betrag };
     int feld;
     QString titel;
     QString control;
@@ -36,7 +36,7 @@ public:
 
     // Every field in the order of its tab's rows.
     static const QList<MandantFeld> &felder();
-    // The tab (0 "Sie" .. 5 "DB") that holds field n; -1 outside the ranges.
+    // The tab (0 "Sie" .. 5 "DB", 6 "Mahnungen") that holds field n; -1 outside the ranges.
     static int tabOfFeld(int feld);
 
     // Re-runs the session's company query on the logged-in user's row and moves to it;
@@ -50,7 +50,8 @@ public:
     // VAT number of the wrong form or check digit, a QR reference prefix that is not
     // digits, the switch "QR IBAN vorhanden" on without a QR-IBAN, an unknown SMTP or FTP
     // transport type, a payment term that is not whole days 0..365, a text longer than its
-    // column. Throws AppError; nothing is changed.
+    // column, reminder days outside 0..3650, a reminder fee that is no amount. Throws
+    // AppError; nothing is changed.
     static void pruefeWerte(const QStringList &columns, const QStringList &values);
     // The lines of a multi-line text joined by the session's line break, whatever
     // break the control gave.

@@ -4,6 +4,7 @@
 #include "masterdata/adressVorschau.h"
 #include "masterdata/mandantProfil.h"
 #include "masterdata/myselfHilfe.h"
+#include "mahnung/mahnStufen.h"
 #include "mail/mailText.h"
 #include "core/appError.h"
 #include "ui/confirmDialog.h"
@@ -49,12 +50,29 @@ const TabDef tabDefs[Tmyself_Frame::tabCount] = {
     {"http_TI", "HTTP", "http_PNL", "http_LBX", "http_EDIT_HTML", "http_HELP_HTML", "HTTP Definitionen", 3},
     {"ftp_TI", "FTP", "ftp_PNL", "ftp_LBX", "ftp_EDIT_HTML", "ftp_HELP_HTML", "FTP Definitionen", 2},
     {"db_TI", "DB", "DB_PNL", "db_LBX", "db_EDIT_HTML", "db_HELP_HTML", "DB Definitionen", 1},
+    {"mahnungen_TI", "Mahnungen", "mahnungen_PNL", "mahnungen_LBX", "mahnungen_EDIT_HTML", "mahnungen_HELP_HTML",
+     "Mahnstufen", 0},
     {"texte_TI", "Texte", "texte_PNL", "texte_LBX", "texte_EDIT_HTML", "texte_HELP_HTML", "Texte Definitionen", 4},
 };
 
 const char *const tabHeaders[] = {"Personalien",          "EMail Informationen",         "Bank Informationen",
                                   "HTTP Empfangs Informationen", "FTP Informationen", "Datenbank Informationen",
-                                  "Texte für Kunden und EMail", "Mandant Hilfe"};
+                                  "Mahnungen", "Texte für Kunden und EMail", "Mandant Hilfe"};
+
+// An empty reminder field means the default; the field shows which.
+QString mahnPlatzhalter(int feld)
+{
+    const int stufe = (feld - 90) / 3 + 1;
+    const MahnStufe &standard = MahnStufen::standard()[stufe];
+    switch ((feld - 90) % 3) {
+    case 0:
+        return standardMahnName(stufe);
+    case 1:
+        return QString::number(standard.tage);
+    default:
+        return standard.gebuehr.toSql();
+    }
+}
 
 QString titel1()
 {
@@ -157,7 +175,7 @@ void Tmyself_Frame::buildTabs()
     http_TI = m_tabs[3].ti;
     ftp_TI = m_tabs[4].ti;
     db_TI = m_tabs[5].ti;
-    texte_TI = m_tabs[6].ti;
+    texte_TI = m_tabs[7].ti; // after the reminders tab
     buildHilfeTab();
     buildFelder();
 
@@ -303,6 +321,9 @@ QWidget *Tmyself_Frame::createFeldControl(const MandantFeld &f, QWidget *parent)
         auto *memo = new QPlainTextEdit(parent);
         memo->setTabChangesFocus(true);
         memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 5 + 14);
+        // An empty reminder text prints the default; the user sees which.
+        if (f.feld >= 140 && f.feld <= 142)
+            memo->setPlaceholderText(standardMahnText(f.feld - 139));
         connect(memo, &QPlainTextEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
         memo->viewport()->installEventFilter(this);
         memo->viewport()->setProperty("feldControl", QVariant::fromValue<QObject *>(memo));
@@ -322,6 +343,13 @@ QWidget *Tmyself_Frame::createFeldControl(const MandantFeld &f, QWidget *parent)
             edit->setValidator(new QIntValidator(0, 65535, edit));
             edit->setInputMethodHints(Qt::ImhDigitsOnly);
             break;
+        case MandantFeld::Tage:
+            edit->setValidator(new QIntValidator(0, 3650, edit));
+            edit->setInputMethodHints(Qt::ImhDigitsOnly);
+            break;
+        case MandantFeld::Betrag:
+            edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            break;
         case MandantFeld::Email:
             edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
             break;
@@ -339,6 +367,8 @@ QWidget *Tmyself_Frame::createFeldControl(const MandantFeld &f, QWidget *parent)
             edit->setPlaceholderText(QStringLiteral("30"));
         else if (f.feld == 26 || f.feld == 75)
             edit->setPlaceholderText(QStringLiteral("leer = verschlüsselt"));
+        else if (f.feld >= 90 && f.feld <= 98)
+            edit->setPlaceholderText(mahnPlatzhalter(f.feld));
         connect(edit, &QLineEdit::textChanged, this, [this]() { DBN_email_MandantChange(); });
         edit->installEventFilter(this);
         edit->setProperty("feldControl", QVariant::fromValue<QObject *>(edit));

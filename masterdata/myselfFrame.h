@@ -52,7 +52,7 @@ public:
     // The control of field n (tag 1000 + n); nullptr when there is none.
     QWidget *feldControl(int feld) const;
 
-    static constexpr int tabCount = 7;
+    static constexpr int tabCount = 8;
     struct Tab
     {
         QWidget *ti = nullptr;       // page of main_TC

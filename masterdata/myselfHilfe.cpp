@@ -91,6 +91,17 @@ QString MyselfHilfe::html(int tab)
                     "kann.</li>"
                     "<li>Gewechselt wird mit dem Datenbank-Knopf in der oberen Leiste.</li></ul>");
     case 6:
+        return page("Mandant – Mahnungen",
+                    "<p class=\"editText\">Die drei Stufen, mit denen offene Rechnungen gemahnt werden "
+                    "(„Fällige Mahnungen“ in den Aufträgen).</p><ul>"
+                    "<li><b>Tage</b>: Stufe 1 wird so viele Tage nach dem Fälligkeitsdatum der Rechnung "
+                    "fällig, jede weitere Stufe so viele Tage nach der vorherigen Mahnung.</li>"
+                    "<li><b>Gebühr CHF</b> kommt zum offenen Betrag hinzu; eine Rechnung gilt erst als "
+                    "bezahlt, wenn auch die Gebühren bezahlt sind.</li>"
+                    "<li><b>Name</b> und <b>Text</b> leer lassen: es gilt der Standard in der Sprache des "
+                    "Kunden. Im Text werden :RECHNUNG:, :DATUM:, :BETRAG:, :BEZAHLT:, :OFFEN:, :GEBUEHR:, "
+                    ":TOTAL:, :FAELLIG:, :AUFTRAG: und :KUNDE: ersetzt.</li></ul>");
+    case 7:
         return page("Mandant – Texte",
                     "<p class=\"editText\">Texte je Dokumentsprache der Kunden (Deutsch, Französisch, "
                     "Italienisch, Englisch).</p><ul>"
@@ -112,6 +123,7 @@ QString MyselfHilfe::html(int tab)
                     "<li><b>HTTP</b>: der Server der Initialdaten.</li>"
                     "<li><b>FTP</b>: der Server für Sicherung und Wiederherstellung.</li>"
                     "<li><b>DB</b>: die entfernte Datenbank.</li>"
+                    "<li><b>Mahnungen</b>: Tage, Gebühren und Texte der drei Mahnstufen.</li>"
                     "<li><b>Texte</b>: Vorgaben für neue Kunden und der EMail Text je Sprache.</li></ul>"
                     "<p class=\"editText\">Werte ändern Sie mit dem Stift-Symbol einer Zeile; "
                     "gespeichert wird mit dem Disketten-Knopf unten rechts. Der Fragezeichen-Knopf "

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The fixed help documents of the company profile: one per tab ("Sie", "EMail", "Bank",
-// "HTTP", "FTP", "DB" = 0..5) and the overview of the tab "Hilfe" (6).
+// "HTTP", "FTP", "DB", "Mahnungen" = 0..6) and the overview of the tab "Hilfe" (7).
 class MyselfHilfe
 {
 public:

@@ -8,6 +8,8 @@
 #include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
 #include "orders/auftragFrameRechnung.h"
+#include "orders/faelligeMahnungenDialog.h"
+#include "mahnung/mahnungen.h"
 #include "orders/rechnung.h"
 #include "mail/mailText.h"
 #include "mail/rechnungMail.h"
@@ -116,12 +118,24 @@ void TAuftrag_Frame::buildStartPage()
         add_BT->setFont(f);
     }
     connect(add_BT, &QPushButton::clicked, this, [this]() { ConfirmDialog::guard(this, [this]() { add_BTClick(); }); });
+    faelligeMahnungen_BT = new QPushButton(QStringLiteral("Fällige Mahnungen"), sqlAuswahl_TI);
+    faelligeMahnungen_BT->setObjectName(QStringLiteral("faelligeMahnungen_BT"));
+    faelligeMahnungen_BT->setAccessibleName(QStringLiteral("Fällige Mahnungen"));
+    faelligeMahnungen_BT->setAutoDefault(true);
+    connect(faelligeMahnungen_BT, &QPushButton::clicked, this, [this]() {
+        ConfirmDialog::guard(this, [this]() {
+            FaelligeMahnungenDialog dialog(*ls, this);
+            dialog.exec();
+        });
+    });
 
     auto *column = new QVBoxLayout;
     column->addStretch(1);
     column->addWidget(button_LBX);
     column->addSpacing(16);
     column->addWidget(add_BT);
+    column->addSpacing(8);
+    column->addWidget(faelligeMahnungen_BT);
     column->addSpacing(12);
     column->addWidget(main_status_LB);
     column->addStretch(2);
@@ -133,6 +147,7 @@ void TAuftrag_Frame::buildStartPage()
     for (int i = 1; i < auswerten_BTs.size(); ++i)
         setTabOrder(auswerten_BTs[i - 1], auswerten_BTs[i]);
     setTabOrder(auswerten_BTs.last(), add_BT);
+    setTabOrder(add_BT, faelligeMahnungen_BT);
 }
 
 void TAuftrag_Frame::buildListPage()
@@ -377,6 +392,14 @@ void TAuftrag_Frame::buildEditPage()
     zahlungsStand_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     zahlungsStandTitel_LB->setBuddy(zahlungsStand_LB);
     status->addRow(zahlungsStandTitel_LB, zahlungsStand_LB);
+    // The reminder history of the invoice: level, day, fee, amount, sent or printed, user.
+    mahnungenTitel_LB = new QLabel(QStringLiteral("Mahnungen"), s);
+    mahnungen_LB = new QLabel(s);
+    mahnungen_LB->setObjectName(QStringLiteral("mahnungen_LB"));
+    mahnungen_LB->setWordWrap(true);
+    mahnungen_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    mahnungenTitel_LB->setBuddy(mahnungen_LB);
+    status->addRow(mahnungenTitel_LB, mahnungen_LB);
     erledigt_Data_LI = paarZeile(s, status, QStringLiteral("erledigt_Data_LI"), 29, QStringLiteral("Erledigt am"), d,
                                  QStringLiteral("DBN_auftragErledigtAm_Auftrag"), QStringLiteral("von"), e,
                                  QStringLiteral("DBN_auftragErledigtVon_Auftrag"));
@@ -779,7 +802,9 @@ void TAuftrag_Frame::openAuftrag(qint64 id)
             rechnungs_TC->leeren();
         zeigeZahlungsStand(ansicht.rechnungRowVisible ? QString(zahlungsStandText(zahlungsStandAus(q))) : QString(),
                            ansicht.rechnungRowVisible ? rechnungsZustandText(zustand, QDate::currentDate()) : QString());
+        const bool gemahnt = ansicht.rechnungRowVisible && q.asInteger(QStringLiteral("mahnStufe")) > 0;
         q.close(); // everything is read; no statement left pending on the connection
+        zeigeMahnungen(id, gemahnt);
     }
     generateHTML();
     update_BT->setEnabled(false);
@@ -811,6 +836,16 @@ void TAuftrag_Frame::zeigeZahlungsStand(const QString &text, const QString &stan
     zahlungsStand_LB->setAccessibleName(QStringLiteral("Zahlungen: ") + text);
     zahlungsStandTitel_LB->setVisible(!text.isEmpty());
     zahlungsStand_LB->setVisible(!text.isEmpty());
+}
+
+void TAuftrag_Frame::zeigeMahnungen(qint64 auftragID, bool rechnung)
+{
+    // Read only for an invoice that was reminded: other orders cost no statement.
+    const QString text = rechnung ? mahnHistorieText(mahnHistorie(*ls, auftragID)) : QString();
+    mahnungen_LB->setText(text);
+    mahnungen_LB->setAccessibleName(QStringLiteral("Mahnungen: ") + text);
+    mahnungenTitel_LB->setVisible(!text.isEmpty());
+    mahnungen_LB->setVisible(!text.isEmpty());
 }
 
 void TAuftrag_Frame::zeigeAnsicht(const AuftragAnsicht &a)

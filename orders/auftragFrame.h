@@ -92,6 +92,7 @@ public:
     QList<QPushButton *> auswerten_BTs; // tags 1..5
     QLabel *main_status_LB;
     QPushButton *add_BT;
+    QPushButton *faelligeMahnungen_BT; // opens "Fällige Mahnungen"
 
     QWidget *auswahl_TI;
     QLineEdit *suchen_ED;
@@ -138,6 +139,8 @@ public:
     QLabel *rechnungsStand_LB; // sent, reminded, overdue or paid, for an invoiced order
     QLabel *zahlungsStandTitel_LB;
     QLabel *zahlungsStand_LB; // paid so far and the open rest of an invoiced order
+    QLabel *mahnungenTitel_LB;
+    QLabel *mahnungen_LB; // the reminders of the invoice, one line each
     QWidget *erledigt_Data_LI;
     QWidget *erstellt_Data_LI;
     FkSwitch *DBN_istOfferte_Auftrag;
@@ -161,6 +164,7 @@ private:
     void buildListPage();
     void buildEditPage();
     void zeigeZahlungsStand(const QString &text, const QString &stand = QString());
+    void zeigeMahnungen(qint64 auftragID, bool rechnung);
     QWidget *feldZeile(QWidget *box, QFormLayout *form, int feld, const QString &caption, QWidget *control,
                        const QString &name);
     QWidget *paarZeile(QWidget *box, QFormLayout *form, const QString &name, int feld, const QString &captionA,

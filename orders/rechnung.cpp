@@ -278,6 +278,8 @@ void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID)
         clauses << flagClearClause(ls, QLatin1String(flag));
     // A cancelled invoice asks for nothing; the next one gets a due date of its own.
     clauses << QStringLiteral("rechnungFaelligAm = NULL");
+    // The reminders belonged to the cancelled invoice: a new invoice starts without level or fees.
+    clauses << QStringLiteral("mahnStufe = 0, gemahntAm = NULL, mahnGebuehrenRappen = 0");
 
     DbTransaction transaction(connection);
     DbQuery &update = *ls.any_QY;
@@ -291,5 +293,10 @@ void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID)
     remove.clearParams();
     remove.setInteger(QStringLiteral("ID"), auftragID);
     remove.execute();
+
+    DbQuery mahnungen(QStringLiteral("mahnungenAufheben"), &connection);
+    mahnungen.setSql(QStringLiteral("DELETE FROM mahnungen WHERE auftragID = :ID"));
+    mahnungen.setInteger(QStringLiteral("ID"), auftragID);
+    mahnungen.execute();
     transaction.commit();
 }

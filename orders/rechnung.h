@@ -58,6 +58,7 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
 // Builds the documents without storing anything (validation included).
 RechnungDokumente rechnungDokumente(Tlokal_settings &ls, qint64 auftragID, const QDate &heute);
 
-// "Rechnung aufheben": clears the five lifecycle flags with their dates and users and
-// deletes the order's stored documents, in one transaction.
+// "Rechnung aufheben": clears the five lifecycle flags with their dates and users, the
+// reminder level and fees, and deletes the order's stored documents and reminders, in one
+// transaction.
 void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID);

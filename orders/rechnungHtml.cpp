@@ -40,8 +40,6 @@ const char kMwstHead[] =
     "<tr><td class=\"tarbWer\"><br><u>:TXMWSTHEAD:</u></td><td class=\"tarbHh\"></td><td "
     "class=\"tarbCHFHh\"><br><i>:TXNETTO:</i></td><td class=\"tarbCHF\"><br><i>:TXMWST:</i></td></tr>";
 
-QString fillTemplate(const QString &templ, const QHash<QString, QString> &values);
-
 // The fixed texts of the template in the customer's language, HTML-escaped.
 QHash<QString, QString> festeTexte(const DocTexts &t)
 {
@@ -72,10 +70,14 @@ QString mwstRows(const generateRec &rec, const QList<RechnungItem> &items, const
     return rows;
 }
 
+} // namespace
+
 QString fillTemplate(const QString &templ, const QHash<QString, QString> &values)
 {
     return fillPlaceholders(templ, values);
 }
+
+namespace {
 
 // The subject block: the invoice number as the PDF title shows it, the order's date and
 // the date or period of the supply that a VAT invoice must name.

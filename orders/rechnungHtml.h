@@ -3,6 +3,7 @@
 #include "orders/generateRec.h"
 #include "orders/rechnungItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -15,3 +16,8 @@ QString generateHTMLRechnung(const generateRec &rec, const QList<RechnungItem> &
 
 // The style sheet of the page that shows the HTML invoice (21 x 29 cm, absolute blocks).
 QString rechnungStyleSheet();
+
+// Every ":NAME:" of the template replaced by its value (names in the hash upper case; the
+// template's ignore letter case), in one pass: a value is never searched again, so a
+// customer text holding ":TOOLS:" stays text. Unknown names stay as they are.
+QString fillTemplate(const QString &templ, const QHash<QString, QString> &values);

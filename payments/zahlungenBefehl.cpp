@@ -1,22 +1,12 @@
 #include "payments/zahlungenBefehl.h"
 
 #include "core/appError.h"
-#include "data/cloudVerbindung.h"
-#include "data/controlDB.h"
-#include "data/dataModul.h"
-#include "data/dbConnection.h"
-#include "data/dbQuery.h"
-#include "data/lokalSettings.h"
-#include "data/schema.h"
-#include "data/uniHelper.h"
+#include "data/befehlsSitzung.h"
 #include "payments/zahlungsAbgleich.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-
-const QString kDatenbank = QStringLiteral("riDerirarore.sqlite3");
 
 void tabelleAusgeben(const QList<ZahlungsZeile> &zeilen, QTextStream &out)
 {
@@ -40,17 +30,6 @@ void tabelleAusgeben(const QList<ZahlungsZeile> &zeilen, QTextStream &out)
         }
         out << zeile << '\n';
     }
-}
-
-// The cloud the program was switched to, from the company profile's "DB" tab. A cron job
-// must not mark payments in the local file while the program works on the cloud, so a
-// cloud that cannot be reached is an error here, not a fall-back.
-void cloudVerbinden(Tdm &dm, Tlokal_settings &ls)
-{
-    if (!verbindeGewaehlteCloud(dm, ls.user))
-        throw AppError(QStringLiteral("Die Cloud-Datenbank ist gewählt, aber im Firmenprofil nicht eingerichtet."));
-    ls.useDialect(true);
-    ls.weAreInCloud = true;
 }
 
 } // namespace
@@ -93,25 +72,9 @@ int runZahlungenCommand(const QStringList &args, QTextStream &out, QTextStream &
         err.flush();
         return 2;
     }
-    // A missing file would be created empty: the program runs in another directory.
-    if (!QFileInfo::exists(kDatenbank)) {
-        err << QStringLiteral("Zahlungen nicht eingelesen: Im aktuellen Verzeichnis gibt es keine Datenbank „%1“. "
-                              "Bitte rufen Sie fakturo in dem Verzeichnis auf, in dem das Programm sonst läuft.")
-                   .arg(kDatenbank)
-            << '\n';
-        err.flush();
-        return 1;
-    }
     try {
-        Tdm dm(kDatenbank);
-        TmyControl control(dm.controlDB_QY);
-        Tlokal_settings ls(dm);
-        ls.user = control.get(QStringLiteral("user"), "gast");
-        ls.gruppe = control.get(QStringLiteral("gruppe"), "sys1");
-        if (control.get(QStringLiteral("cloudDB"), false))
-            cloudVerbinden(dm, ls);
-        DB_Build(*ls.any_QY, ls.user, ls.gruppe);
-        return zahlungenEinlesen(ls, dateien.first(), nurPruefen, out, err);
+        BefehlsSitzung sitzung;
+        return zahlungenEinlesen(sitzung.ls(), dateien.first(), nurPruefen, out, err);
     } catch (const AppError &e) {
         err << QStringLiteral("Zahlungen nicht eingelesen: ") << e.message() << '\n';
         err.flush();

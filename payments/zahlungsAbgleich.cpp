@@ -45,7 +45,8 @@ QString anzahl(int n, const char *eins, const char *mehrere)
 
 } // namespace
 
-bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt)
+bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt,
+                         qint64 mahnGebuehrenRappen)
 {
     QStringView felder[kFeldReferenz + 1];
     if (qrPayloadFelder(payload, felder, kFeldReferenz + 1) <= kFeldReferenz)
@@ -67,7 +68,7 @@ bool RechnungsIndex::add(qint64 auftragID, const QString &auftragName, const QSt
     r.konto = m_letztesKonto;
     bool ok = false;
     const Money betrag = Money::fromText(felder[kFeldBetrag].toString(), &ok);
-    r.betragRappen = ok ? betrag.rappen() : -1;
+    r.betragRappen = ok ? betrag.rappen() + qMax<qint64>(0, mahnGebuehrenRappen) : -1;
     const QStringView waehrung = felder[kFeldWaehrung].trimmed();
     r.waehrung = waehrung == QLatin1String("CHF")   ? QStringLiteral("CHF")
                  : waehrung == QLatin1String("EUR") ? QStringLiteral("EUR")
@@ -193,7 +194,7 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
     RechnungsIndex index;
     jeTeil(db.database(),
            QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt, a.adminOwner, "
-                          "a.adminGruppe FROM ")
+                          "a.adminGruppe, a.mahnGebuehrenRappen FROM ")
                + ls.auftragTabName
                + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0"),
            referenzen, {}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
@@ -201,7 +202,7 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
                if (name(q.value(4).toString()) != user && !gruppen.contains(name(q.value(5).toString())))
                    return;
                index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                         q.value(3).toInt() != 0);
+                         q.value(3).toInt() != 0, q.value(6).toLongLong());
            });
     return index;
 }
@@ -517,7 +518,8 @@ QString zahlungsStandSpalten(const QString &alias)
     const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + alias
                             + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
     return QStringLiteral(", (SELECT COUNT(*)") + gueltig + QStringLiteral(" AS zahlungenAnzahl, (SELECT COALESCE(SUM(")
-           + QStringLiteral("z.betragRappen), 0)") + gueltig + QStringLiteral(" AS zahlungenBezahlt");
+           + QStringLiteral("z.betragRappen), 0)") + gueltig + QStringLiteral(" AS zahlungenBezahlt, COALESCE(") + alias
+           + QStringLiteral(".mahnGebuehrenRappen, 0) AS zahlungenGebuehren");
 }
 
 ZahlungsStand zahlungsStandAus(const DbQuery &q)
@@ -525,8 +527,9 @@ ZahlungsStand zahlungsStandAus(const DbQuery &q)
     ZahlungsStand stand;
     stand.anzahl = int(q.asInteger(QStringLiteral("zahlungenAnzahl")));
     stand.bezahltRappen = q.asInteger(QStringLiteral("zahlungenBezahlt"));
+    stand.gebuehrenRappen = q.asInteger(QStringLiteral("zahlungenGebuehren"));
     const qint64 total = Money::fromVariant(q.value(QStringLiteral("total"))).rappen();
-    stand.offenRappen = qMax<qint64>(0, total - stand.bezahltRappen);
+    stand.offenRappen = qMax<qint64>(0, total + stand.gebuehrenRappen - stand.bezahltRappen);
     return stand;
 }
 
@@ -545,10 +548,15 @@ ZahlungsStand zahlungsStand(Tlokal_settings &ls, qint64 auftragID)
 
 QString zahlungsStandText(const ZahlungsStand &stand)
 {
+    const QString gebuehren = stand.gebuehrenRappen > 0
+                                  ? QStringLiteral(" (inkl. Mahngebühren CHF %1)").arg(betragText(stand.gebuehrenRappen))
+                                  : QString();
     if (stand.anzahl == 0)
-        return QStringLiteral("noch keine Zahlung, offen CHF %1").arg(betragText(stand.offenRappen));
+        return QStringLiteral("noch keine Zahlung, offen CHF %1").arg(betragText(stand.offenRappen)) + gebuehren;
     return QStringLiteral("CHF %1 bezahlt (%2), offen CHF %3")
-        .arg(betragText(stand.bezahltRappen), anzahl(stand.anzahl, "Zahlung", "Zahlungen"), betragText(stand.offenRappen));
+               .arg(betragText(stand.bezahltRappen), anzahl(stand.anzahl, "Zahlung", "Zahlungen"),
+                    betragText(stand.offenRappen))
+           + gebuehren;
 }
 
 QStringList zahlungsSpalten()

@@ -19,7 +19,7 @@ struct OffeneRechnung
     qint64 auftragID = 0;
     QString auftragName;
     QString konto; // without blanks
-    qint64 betragRappen = -1; // -1 when the bill carries no amount
+    qint64 betragRappen = -1; // -1 when the bill carries no amount; else with the reminder fees
     QString waehrung;
     bool bezahlt = false;
 };
@@ -30,8 +30,10 @@ class RechnungsIndex
 {
 public:
     // Takes the reference, account, amount and currency from the payload; false when the
-    // payload carries no structured reference.
-    bool add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt);
+    // payload carries no structured reference. The fees charged by reminders are owed on
+    // top of the bill's amount: the invoice is paid only when both are.
+    bool add(qint64 auftragID, const QString &auftragName, const QString &payload, bool bezahlt,
+             qint64 mahnGebuehrenRappen = 0);
     QVector<OffeneRechnung> finde(const QString &referenz) const;
     int size() const { return m_rechnungen.size(); }
     QList<qint64> auftragIDs() const;
@@ -148,10 +150,11 @@ struct ZahlungsStand
 {
     int anzahl = 0;
     qint64 bezahltRappen = 0;
-    qint64 offenRappen = 0;
+    qint64 offenRappen = 0;      // total plus reminder fees, less the valid payments
+    qint64 gebuehrenRappen = 0;  // reminder fees charged
 };
 ZahlungsStand zahlungsStand(Tlokal_settings &ls, qint64 auftragID);
-// The same as two columns (zahlungenAnzahl, zahlungenBezahlt) for a SELECT over the orders
+// The same as columns (zahlungenAnzahl, zahlungenBezahlt, zahlungenGebuehren) for a SELECT over the orders
 // under the alias, so that a screen reading the order gets them in the same statement; and
 // the state from such a row (with its "total").
 QString zahlungsStandSpalten(const QString &alias);

@@ -197,4 +197,71 @@
         <translation>Telephone</translation>
     </message>
 </context>
+<context>
+    <name>Mahnung</name>
+    <message>
+        <source>Zahlungserinnerung</source>
+        <translation>Payment reminder</translation>
+    </message>
+    <message>
+        <source>1. Mahnung</source>
+        <translation>First reminder</translation>
+    </message>
+    <message>
+        <source>2. Mahnung</source>
+        <translation>Second reminder</translation>
+    </message>
+    <message>
+        <source>Sicher ist es Ihrer Aufmerksamkeit entgangen, dass unsere Rechnung :RECHNUNG: vom :DATUM: noch nicht beglichen ist. Wir bitten Sie, den offenen Betrag von CHF :TOTAL: bis :FAELLIG: zu überweisen. Sollte sich Ihre Zahlung mit diesem Schreiben gekreuzt haben, betrachten Sie es bitte als gegenstandslos.</source>
+        <translation>Our invoice :RECHNUNG: of :DATUM: may have escaped your attention: it has not been paid yet. Please transfer the open amount of CHF :TOTAL: by :FAELLIG:. If your payment has crossed with this letter, please disregard it.</translation>
+    </message>
+    <message>
+        <source>Trotz unserer Zahlungserinnerung ist unsere Rechnung :RECHNUNG: vom :DATUM: noch nicht beglichen. Wir bitten Sie, den Betrag von CHF :TOTAL: (inklusive Mahngebühr CHF :GEBUEHR:) bis :FAELLIG: zu überweisen.</source>
+        <translation>Despite our payment reminder, our invoice :RECHNUNG: of :DATUM: has not been paid. Please transfer the amount of CHF :TOTAL: (including a reminder fee of CHF :GEBUEHR:) by :FAELLIG:.</translation>
+    </message>
+    <message>
+        <source>Leider ist unsere Rechnung :RECHNUNG: vom :DATUM: trotz Mahnung noch immer offen. Wir fordern Sie auf, den Betrag von CHF :TOTAL: (inklusive Mahngebühr CHF :GEBUEHR:) bis :FAELLIG: zu überweisen. Andernfalls sehen wir uns gezwungen, weitere Schritte einzuleiten.</source>
+        <translation>Unfortunately our invoice :RECHNUNG: of :DATUM: is still open despite our reminder. We ask you to transfer the amount of CHF :TOTAL: (including a reminder fee of CHF :GEBUEHR:) by :FAELLIG:. Otherwise we shall be obliged to take further steps.</translation>
+    </message>
+    <message>
+        <source>Rechnung „%1“ vom %2</source>
+        <translation>Invoice “%1” of %2</translation>
+    </message>
+    <message>
+        <source>Rechnung Nr. %1 vom %2</source>
+        <translation>Invoice no. %1 of %2</translation>
+    </message>
+    <message>
+        <source>Mahngebühren bisher</source>
+        <translation>Earlier reminder fees</translation>
+    </message>
+    <message>
+        <source>Zahlungen erhalten</source>
+        <translation>Payments received</translation>
+    </message>
+    <message>
+        <source>Offener Betrag</source>
+        <translation>Open amount</translation>
+    </message>
+    <message>
+        <source>Mahngebühr</source>
+        <translation>Reminder fee</translation>
+    </message>
+    <message>
+        <source>Neues Total</source>
+        <translation>New total</translation>
+    </message>
+    <message>
+        <source>Zahlbar bis %1</source>
+        <translation>Payable by %1</translation>
+    </message>
+    <message>
+        <source>%1 zum Auftrag „%2“</source>
+        <translation>%1 for the order “%2”</translation>
+    </message>
+    <message>
+        <source>im Anhang erhalten Sie unsere %1 zum Auftrag „%2“ über CHF %3, zahlbar bis %4. Einzahlungsschein und QR-Code finden Sie auf dem PDF.</source>
+        <translation>please find attached our %1 for the order “%2” of CHF %3, payable by %4. The payment slip and QR code are on the PDF.</translation>
+    </message>
+</context>
 </TS>

@@ -197,4 +197,71 @@
         <translation>Téléphone</translation>
     </message>
 </context>
+<context>
+    <name>Mahnung</name>
+    <message>
+        <source>Zahlungserinnerung</source>
+        <translation>Rappel de paiement</translation>
+    </message>
+    <message>
+        <source>1. Mahnung</source>
+        <translation>1er rappel</translation>
+    </message>
+    <message>
+        <source>2. Mahnung</source>
+        <translation>2e rappel</translation>
+    </message>
+    <message>
+        <source>Sicher ist es Ihrer Aufmerksamkeit entgangen, dass unsere Rechnung :RECHNUNG: vom :DATUM: noch nicht beglichen ist. Wir bitten Sie, den offenen Betrag von CHF :TOTAL: bis :FAELLIG: zu überweisen. Sollte sich Ihre Zahlung mit diesem Schreiben gekreuzt haben, betrachten Sie es bitte als gegenstandslos.</source>
+        <translation>Votre attention a sans doute été détournée : notre facture :RECHNUNG: du :DATUM: n'est pas encore réglée. Nous vous prions de virer le montant ouvert de CHF :TOTAL: d'ici au :FAELLIG:. Si votre paiement a croisé ce courrier, veuillez ne pas en tenir compte.</translation>
+    </message>
+    <message>
+        <source>Trotz unserer Zahlungserinnerung ist unsere Rechnung :RECHNUNG: vom :DATUM: noch nicht beglichen. Wir bitten Sie, den Betrag von CHF :TOTAL: (inklusive Mahngebühr CHF :GEBUEHR:) bis :FAELLIG: zu überweisen.</source>
+        <translation>Malgré notre rappel de paiement, notre facture :RECHNUNG: du :DATUM: n'est toujours pas réglée. Nous vous prions de virer le montant de CHF :TOTAL: (frais de rappel de CHF :GEBUEHR: compris) d'ici au :FAELLIG:.</translation>
+    </message>
+    <message>
+        <source>Leider ist unsere Rechnung :RECHNUNG: vom :DATUM: trotz Mahnung noch immer offen. Wir fordern Sie auf, den Betrag von CHF :TOTAL: (inklusive Mahngebühr CHF :GEBUEHR:) bis :FAELLIG: zu überweisen. Andernfalls sehen wir uns gezwungen, weitere Schritte einzuleiten.</source>
+        <translation>Malgré notre rappel, notre facture :RECHNUNG: du :DATUM: est toujours ouverte. Nous vous sommons de virer le montant de CHF :TOTAL: (frais de rappel de CHF :GEBUEHR: compris) d'ici au :FAELLIG:. À défaut, nous serons contraints d'engager d'autres démarches.</translation>
+    </message>
+    <message>
+        <source>Rechnung „%1“ vom %2</source>
+        <translation>Facture « %1 » du %2</translation>
+    </message>
+    <message>
+        <source>Rechnung Nr. %1 vom %2</source>
+        <translation>Facture n° %1 du %2</translation>
+    </message>
+    <message>
+        <source>Mahngebühren bisher</source>
+        <translation>Frais de rappel antérieurs</translation>
+    </message>
+    <message>
+        <source>Zahlungen erhalten</source>
+        <translation>Paiements reçus</translation>
+    </message>
+    <message>
+        <source>Offener Betrag</source>
+        <translation>Montant ouvert</translation>
+    </message>
+    <message>
+        <source>Mahngebühr</source>
+        <translation>Frais de rappel</translation>
+    </message>
+    <message>
+        <source>Neues Total</source>
+        <translation>Nouveau total</translation>
+    </message>
+    <message>
+        <source>Zahlbar bis %1</source>
+        <translation>Payable jusqu'au %1</translation>
+    </message>
+    <message>
+        <source>%1 zum Auftrag „%2“</source>
+        <translation>%1 pour la commande « %2 »</translation>
+    </message>
+    <message>
+        <source>im Anhang erhalten Sie unsere %1 zum Auftrag „%2“ über CHF %3, zahlbar bis %4. Einzahlungsschein und QR-Code finden Sie auf dem PDF.</source>
+        <translation>vous trouverez ci-joint notre %1 pour la commande « %2 » d'un montant de CHF %3, payable jusqu'au %4. Le bulletin de versement et le code QR figurent sur le PDF.</translation>
+    </message>
+</context>
 </TS>

@@ -197,4 +197,71 @@
         <translation>Telefono</translation>
     </message>
 </context>
+<context>
+    <name>Mahnung</name>
+    <message>
+        <source>Zahlungserinnerung</source>
+        <translation>Sollecito di pagamento</translation>
+    </message>
+    <message>
+        <source>1. Mahnung</source>
+        <translation>1° sollecito</translation>
+    </message>
+    <message>
+        <source>2. Mahnung</source>
+        <translation>2° sollecito</translation>
+    </message>
+    <message>
+        <source>Sicher ist es Ihrer Aufmerksamkeit entgangen, dass unsere Rechnung :RECHNUNG: vom :DATUM: noch nicht beglichen ist. Wir bitten Sie, den offenen Betrag von CHF :TOTAL: bis :FAELLIG: zu überweisen. Sollte sich Ihre Zahlung mit diesem Schreiben gekreuzt haben, betrachten Sie es bitte als gegenstandslos.</source>
+        <translation>Probabilmente le è sfuggito che la nostra fattura :RECHNUNG: del :DATUM: non è ancora stata saldata. La preghiamo di versare l'importo aperto di CHF :TOTAL: entro il :FAELLIG:. Se il suo pagamento si è incrociato con questa lettera, la consideri nulla.</translation>
+    </message>
+    <message>
+        <source>Trotz unserer Zahlungserinnerung ist unsere Rechnung :RECHNUNG: vom :DATUM: noch nicht beglichen. Wir bitten Sie, den Betrag von CHF :TOTAL: (inklusive Mahngebühr CHF :GEBUEHR:) bis :FAELLIG: zu überweisen.</source>
+        <translation>Nonostante il nostro sollecito, la nostra fattura :RECHNUNG: del :DATUM: non è ancora stata saldata. La preghiamo di versare l'importo di CHF :TOTAL: (spese di sollecito di CHF :GEBUEHR: incluse) entro il :FAELLIG:.</translation>
+    </message>
+    <message>
+        <source>Leider ist unsere Rechnung :RECHNUNG: vom :DATUM: trotz Mahnung noch immer offen. Wir fordern Sie auf, den Betrag von CHF :TOTAL: (inklusive Mahngebühr CHF :GEBUEHR:) bis :FAELLIG: zu überweisen. Andernfalls sehen wir uns gezwungen, weitere Schritte einzuleiten.</source>
+        <translation>Purtroppo, nonostante il sollecito, la nostra fattura :RECHNUNG: del :DATUM: è ancora aperta. La invitiamo a versare l'importo di CHF :TOTAL: (spese di sollecito di CHF :GEBUEHR: incluse) entro il :FAELLIG:. In caso contrario saremo costretti ad avviare ulteriori passi.</translation>
+    </message>
+    <message>
+        <source>Rechnung „%1“ vom %2</source>
+        <translation>Fattura «%1» del %2</translation>
+    </message>
+    <message>
+        <source>Rechnung Nr. %1 vom %2</source>
+        <translation>Fattura n. %1 del %2</translation>
+    </message>
+    <message>
+        <source>Mahngebühren bisher</source>
+        <translation>Spese di sollecito precedenti</translation>
+    </message>
+    <message>
+        <source>Zahlungen erhalten</source>
+        <translation>Pagamenti ricevuti</translation>
+    </message>
+    <message>
+        <source>Offener Betrag</source>
+        <translation>Importo aperto</translation>
+    </message>
+    <message>
+        <source>Mahngebühr</source>
+        <translation>Spese di sollecito</translation>
+    </message>
+    <message>
+        <source>Neues Total</source>
+        <translation>Nuovo totale</translation>
+    </message>
+    <message>
+        <source>Zahlbar bis %1</source>
+        <translation>Pagabile entro il %1</translation>
+    </message>
+    <message>
+        <source>%1 zum Auftrag „%2“</source>
+        <translation>%1 per l'ordine «%2»</translation>
+    </message>
+    <message>
+        <source>im Anhang erhalten Sie unsere %1 zum Auftrag „%2“ über CHF %3, zahlbar bis %4. Einzahlungsschein und QR-Code finden Sie auf dem PDF.</source>
+        <translation>in allegato trova il nostro %1 per l'ordine «%2» di CHF %3, pagabile entro il %4. La polizza di versamento e il codice QR si trovano nel PDF.</translation>
+    </message>
+</context>
 </TS>

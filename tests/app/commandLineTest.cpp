@@ -100,7 +100,7 @@ const CliCase cliCases[] = {
     {"BackupIntoMissingDirectory", {QStringLiteral("backup"), QStringLiteral("fehlt")}, {}, 1, "",
      "fakturo backup: Verzeichnis fehlt nicht gefunden"},
     {"BackupWritesTheSet", {QStringLiteral("backup"), QStringLiteral("%W")}, {}, 0, "",
-     "13 Tabellen"},
+     "14 Tabellen"},
     {"RestoreFromEmptyDirectory", {QStringLiteral("restore"), QStringLiteral("leer")},
      [](const QString &w) { QDir(w).mkdir(QStringLiteral("leer")); }, 1, "", "mandant.txt kann nicht gelesen werden"},
     {"CloudUnreachable", {QStringLiteral("backup"), QStringLiteral("%W")},

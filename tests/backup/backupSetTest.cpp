@@ -261,6 +261,9 @@ const BrokenSet brokenSets[] = {
     // A set whose orders carry the reference column was written with its payments.
     {"MissingPaymentsFile", [](const QDir &d) { QFile::remove(in(d, "zahlungen.txt")); },
      "zahlungen.txt kann nicht gelesen werden"},
+    // Likewise a set whose orders carry the reminder level was written with its reminders.
+    {"MissingRemindersFile", [](const QDir &d) { QFile::remove(in(d, "mahnungen.txt")); },
+     "mahnungen.txt kann nicht gelesen werden"},
     {"TruncatedAtLineEnd",
      [](const QDir &d) {
          rewrite(in(d, "auftragItems.txt"), [](QByteArray b) { return b.left(b.lastIndexOf("END")); });
@@ -622,11 +625,26 @@ TEST(BackupCrossDialectMysql, TextTooLongForTheServerColumnRefused)
     EXPECT_EQ(dumpTables(*cloud), before);
 }
 
-// A set written before the payments table: no zahlungen.txt and orders without the
-// reference column. It restores, the payments of the replaced database go, and the
-// restored invoices get their references so that payments still find them.
-TEST(BackupOlderSet, WithoutPaymentsRestoresAndFillsTheReferences)
+// A set written before a table was added: no file for it and orders without the column
+// that came with it (and those added after). It restores, the rows of the replaced database
+// in that table go, and the restored invoices get their references so that payments still
+// find them.
+struct AeltererSatz
 {
+    const char *name;
+    const char *fehlendeDatei;
+    const char *ersteFehlendeSpalte;
+    const char *tabelle;
+    const char *zeileDerErsetztenDb;
+};
+
+class BackupOlderSet : public ::testing::TestWithParam<AeltererSatz>
+{
+};
+
+TEST_P(BackupOlderSet, RestoresWithTheTableEmptyAndFillsTheReferences)
+{
+    const AeltererSatz fall = GetParam();
     QTemporaryDir dir;
     const QDir d(dir.path());
     QStringList payload;
@@ -643,14 +661,15 @@ TEST(BackupOlderSet, WithoutPaymentsRestoresAndFillsTheReferences)
         BackupSet::backupToDirectory(connectionOf(*source), dir.path());
     }
     makeUnlisted(d);
-    QFile::remove(in(d, "zahlungen.txt"));
-    rewrite(in(d, "auftraege.txt"), [](QByteArray b) {
-        // Drop the reference and the columns added after it from the header and every row.
+    QFile::remove(in(d, fall.fehlendeDatei));
+    const QByteArray spalte(fall.ersteFehlendeSpalte);
+    rewrite(in(d, "auftraege.txt"), [&spalte](QByteArray b) {
+        // Drop the column and the columns added after it from the header and every row.
         QList<QByteArray> zeilen = b.split('\n');
         int spaeter = 0;
         for (const QByteArray &z : zeilen)
-            if (z.contains("zahlungsReferenz,") || z.endsWith("zahlungsReferenz") || z.contains("zahlungsReferenz\r"))
-                spaeter = int(z.mid(z.indexOf("zahlungsReferenz")).count(',')) + 1;
+            if (z.contains(spalte + ',') || z.endsWith(spalte) || z.contains(spalte + '\r'))
+                spaeter = int(z.mid(z.indexOf(spalte)).count(',')) + 1;
         EXPECT_GT(spaeter, 0);
         for (QByteArray &z : zeilen)
             if (!z.startsWith("END") && z.contains(','))
@@ -660,12 +679,20 @@ TEST(BackupOlderSet, WithoutPaymentsRestoresAndFillsTheReferences)
     });
 
     auto target = builtDb(TestDb::Dialect::SQLite);
-    target->exec(QStringLiteral("INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, "
-                                "bankReferenz) VALUES (99, 100, 'CHF', '2026-01-01', 'CH', 'X1')"));
+    target->exec(QString::fromUtf8(fall.zeileDerErsetztenDb));
     BackupSet::restoreFromDirectory(connectionOf(*target), dir.path());
-    EXPECT_EQ(target->scalar(QStringLiteral("SELECT COUNT(*) FROM zahlungen")).toInt(), 0);
+    EXPECT_EQ(target->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(fall.tabelle)).toInt(), 0);
     EXPECT_EQ(target->scalar(QStringLiteral("SELECT zahlungsReferenz FROM auftraege WHERE auftragID = 7")).toString(),
               QStringLiteral("RF25A7"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, BackupOlderSet,
+    testing::Values(AeltererSatz{"WithoutPayments", "zahlungen.txt", "zahlungsReferenz", "zahlungen",
+                                 "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, "
+                                 "bankReferenz) VALUES (99, 100, 'CHF', '2026-01-01', 'CH', 'X1')"},
+                    AeltererSatz{"WithoutReminders", "mahnungen.txt", "mahnStufe", "mahnungen",
+                                 "INSERT INTO mahnungen (auftragID, stufe, erstelltAm) VALUES (99, 1, '2026-01-01')"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -329,13 +329,14 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
 {
     const QStringList titles = {QStringLiteral("Sie"),  QStringLiteral("EMail"), QStringLiteral("Bank"),
                                 QStringLiteral("HTTP"), QStringLiteral("FTP"),   QStringLiteral("DB"),
-                                QStringLiteral("Texte"), QStringLiteral("Hilfe")};
+                               QStringLiteral("Mahnungen"), QStringLiteral("Texte"), QStringLiteral("Hilfe")};
     const QStringList headers = {QStringLiteral("Personalien"),
                                  QStringLiteral("EMail Informationen"),
                                  QStringLiteral("Bank Informationen"),
                                  QStringLiteral("HTTP Empfangs Informationen"),
                                  QStringLiteral("FTP Informationen"),
                                  QStringLiteral("Datenbank Informationen"),
+                                 QStringLiteral("Mahnungen"),
                                  QStringLiteral("Texte für Kunden und EMail"),
                                  QStringLiteral("Mandant Hilfe")};
     ASSERT_EQ(s->main_TC->count(), 8);
@@ -547,6 +548,11 @@ const WertFall wertFaelle[] = {
     {"ZahlungsfristUeberJahr", 12, "366", "Zahlungsfrist (Tage)"},
     {"ZahlungsfristBruch", 12, "10.5", "Zahlungsfrist (Tage)"},
     {"ZahlungsfristNegativ", 12, "-1", "Zahlungsfrist (Tage)"},
+    {"MahnNameEigen", 90, "Freundliche Erinnerung", nullptr},
+    {"MahnTageGueltig", 91, "15", nullptr},
+    {"MahnTageZuViele", 94, "4000", "Stufe 2 Tage nach Stufe 1"},
+    {"MahnGebuehrKeinBetrag", 95, "zwanzig", "Stufe 2 Gebühr CHF"},
+    {"MahnGebuehrNegativ", 98, "-5.00", "Stufe 3 Gebühr CHF"},
 };
 
 // Mail or backups set to go unencrypted: the profile says so while it is typed, and again
