@@ -21,3 +21,9 @@ QString zahlungsReferenzAusPayload(QStringView payload);
 // writes where the column is still empty, and writes the same value. Answers the number of
 // invoices filled. Errors reach the caller as AppError.
 qint64 zahlungsReferenzenNachtragen(DbConnection &db);
+
+// Sets auftraege.bezahltRappen (the sum of an invoice's valid payments, kept by the payment
+// import) from the table zahlungen for every order that has payments, and to 0 for orders
+// without any that still carry an amount (an older backup restored). One statement each;
+// running it again writes the same values. Errors reach the caller as AppError.
+void bezahltRappenNachtragen(DbConnection &db);
