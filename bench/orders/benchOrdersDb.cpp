@@ -115,6 +115,9 @@ void prepareBenchOpenInvoices(DbConnection &c)
                                    "mahnStufe = CASE WHEN auftragID % 400 < 190 THEN 1 + auftragID % 3 ELSE 0 END "
                                    "WHERE auftragID % 10 = 7 AND rechnungFaelligAm IS NULL")));
     tx.commit();
+    // The changed pages into the file, as a database in use has them, not read from the log.
+    if (!mysql)
+        check(q, q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
 }
 
 namespace {
