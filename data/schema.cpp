@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/offeneSummen.h"
 #include "data/zahlungsReferenz.h"
 #include "core/appError.h"
 
@@ -457,8 +458,10 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     const bool mysql = connection.isMySql();
     Catalogue catalogue = readCatalogue(anyQY);
     // The usual start finds everything in place and writes nothing.
-    if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue))
+    if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue)) {
+        offeneSummenEinrichten(connection); // only where its triggers went missing
         return {};
+    }
     // A start killed half-way must not leave a table without its default row. SQLite
     // builds everything in one transaction; MySQL commits each CREATE on its own, so a
     // table with a default row is filled under another name and renamed when complete.
@@ -516,6 +519,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
         && !connection.isReadOnly())
         bezahltRappenNachtragen(connection);
     createMissingIndexes(anyQY, catalogue);
+    offeneSummenEinrichten(connection);
     anyQY.close();
     anyQY.clearParams();
     if (transaction)

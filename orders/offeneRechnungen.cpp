@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/offeneSummen.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -51,6 +52,22 @@ QString chf(qint64 rappen)
 
 OffeneRechnungen::Summen OffeneRechnungen::summen(DbConnection &connection, const QString &user, const QDate &stichtag)
 {
+    if (!offeneSummenGefuehrt(connection))
+        return summenGezaehlt(connection, user, stichtag);
+    // The sums per owner, group and due date the database keeps: a few hundred rows
+    // however many invoices are open.
+    DbQuery q(QStringLiteral("offeneRechnungenSummen"), &connection);
+    q.setSql(QStringLiteral("select coalesce(sum(s.anzahl), 0) as anzahl, coalesce(sum(s.offenRappen), 0) as offen,\n"
+                            "  coalesce(sum(case when s.faelligAm < :stichtag then s.anzahl else 0 end), 0) as "
+                            "ueberfaelligAnzahl,\n  coalesce(sum(case when s.faelligAm < :stichtag then s.offenRappen "
+                            "else 0 end), 0) as ueberfaellig\nfrom offeneRechnungenSummen s\nwhere s.adminOwner = :user "
+                            "or s.adminGruppe in (select gruppe from benutzer2Gruppen bg where bg.user = :user)"));
+    return lesen(q, user, stichtag);
+}
+
+OffeneRechnungen::Summen OffeneRechnungen::summenGezaehlt(DbConnection &connection, const QString &user,
+                                                          const QDate &stichtag)
+{
     const bool mysql = connection.isMySql();
     const QString offen = offenAusdruck(mysql);
     const QString ueberfaellig = QStringLiteral("a.rechnungFaelligAm < :stichtag");
@@ -60,6 +77,11 @@ OffeneRechnungen::Summen OffeneRechnungen::summen(DbConnection &connection, cons
              QStringLiteral(" then 1 else 0 end), 0) as ueberfaelligAnzahl,\n  coalesce(sum(case when ") +
              ueberfaellig + QStringLiteral(" then ") + offen + QStringLiteral(" else 0 end), 0) as ueberfaellig") +
              basis(mysql, true));
+    return lesen(q, user, stichtag);
+}
+
+OffeneRechnungen::Summen OffeneRechnungen::lesen(DbQuery &q, const QString &user, const QDate &stichtag)
+{
     q.setParam(QStringLiteral("user"), user);
     q.setParam(QStringLiteral("stichtag"), stichtag);
     q.execute();

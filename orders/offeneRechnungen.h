@@ -48,7 +48,11 @@ public:
         qint64 ueberfaelligRappen = 0;
     };
     // Overdue: the due date lies before the reference day (an invoice due today is not).
+    // On SQLite read from the sums the database keeps per due date (data/offeneSummen.h);
+    // on MariaDB, or where those are missing, summenGezaehlt.
     static Summen summen(DbConnection &connection, const QString &user, const QDate &stichtag);
+    // The same summed over every open invoice in the index (one statement).
+    static Summen summenGezaehlt(DbConnection &connection, const QString &user, const QDate &stichtag);
 
     // nurUeberfaellige: only invoices due before the reference day.
     OffeneRechnungen(DbConnection &connection, const QString &user, const QDate &stichtag, bool nurUeberfaellige);
@@ -75,6 +79,7 @@ public:
     static QString summenText(const Summen &s);
 
 private:
+    static Summen lesen(DbQuery &q, const QString &user, const QDate &stichtag);
     enum class Teil { MitFaelligkeit, GleicheFaelligkeit, SpaetereFaelligkeit, OhneFaelligkeit, EinAuftrag };
     void lese(Teil teil, bool rueckwaerts, qint64 sortKey, qint64 lastID, int maxRows, QVector<OffeneRechnungZeile> &out);
 

@@ -1,5 +1,6 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/offeneSummen.h"
 #include "data/schema.h"
 #include "orders/offeneRechnungen.h"
 #include "tests/orders/auftragTestDb.h"
@@ -220,6 +221,57 @@ TEST_P(OffeneRechnungenTest, SumsMatchTheRows)
                                   .toLongLong();
             EXPECT_FALSE(liste(false).zeile(id)) << f.name;
         }
+}
+
+// The sums the database keeps per due date follow every kind of change to an order, made
+// by any statement (as the screens, the payment import, reminders or a restore make them):
+// they always equal the sums over every open invoice.
+TEST_P(OffeneRechnungenTest, KeptSumsFollowEveryChange)
+{
+    DbConnection &c = *w.db.ls->any_QY->connection();
+    EXPECT_EQ(offeneSummenGefuehrt(c), !w.db.isMySql());
+    const auto gleich = [&](const char *nach) {
+        for (const char *user : {"gast", "anna", "niemand"}) {
+            const OffeneRechnungen::Summen a = OffeneRechnungen::summen(c, QLatin1String(user), kStichtag);
+            const OffeneRechnungen::Summen b = OffeneRechnungen::summenGezaehlt(c, QLatin1String(user), kStichtag);
+            EXPECT_EQ(a.anzahl, b.anzahl) << nach << " " << user;
+            EXPECT_EQ(a.offenRappen, b.offenRappen) << nach << " " << user;
+            EXPECT_EQ(a.ueberfaelligAnzahl, b.ueberfaelligAnzahl) << nach << " " << user;
+            EXPECT_EQ(a.ueberfaelligRappen, b.ueberfaelligRappen) << nach << " " << user;
+        }
+    };
+    gleich("start");
+    const char *const aenderungen[] = {
+        "UPDATE auftraege SET rechnungBezahlt = 1 WHERE auftragName = 'unbezahlt'",
+        "UPDATE auftraege SET rechnungBezahlt = 0 WHERE auftragName = 'bezahlt'",
+        "UPDATE auftraege SET mahnGebuehrenRappen = 3000, mahnStufe = 3 WHERE auftragName = 'gemahnt'",
+        "UPDATE auftraege SET bezahltRappen = 99999 WHERE auftragName = 'teilbezahlt'",
+        "UPDATE auftraege SET rechnungFaelligAm = '2026-01-01' WHERE auftragName LIKE 'ohne%'",
+        "UPDATE auftraege SET rechnungFaelligAm = NULL WHERE auftragName = 'gleich 1'",
+        "UPDATE auftraege SET adminGruppe = 'fremd' WHERE auftragName = 'gruppe'",
+        "UPDATE auftraege SET adminOwner = 'gast' WHERE auftragName = 'fremd'",
+        "UPDATE auftraege SET rechnungErstellt = 0 WHERE auftragName = 'gleich 2'",
+        "UPDATE auftraege SET istOfferte = 0 WHERE auftragName = 'offerte'",
+        "UPDATE auftraege SET total = 12345.65 WHERE auftragName = 'gleich 3'",
+        "UPDATE auftraege SET info = 'nur ein Text' WHERE auftragName = 'gleich 4'",
+        "DELETE FROM auftraege WHERE auftragName = 'heute faellig'",
+        "INSERT INTO auftraege(auftragName, rechnungErstellt, rechnungFaelligAm, total, adminOwner, adminGruppe) "
+        "VALUES('neu', 1, '2026-06-01', 77.70, 'gast', 'sys1')",
+    };
+    for (const char *sql : aenderungen) {
+        w.db.exec(QLatin1String(sql));
+        gleich(sql);
+    }
+    if (!w.db.isMySql()) {
+        // A trigger lost (a table rebuilt by hand, an older program): the next start sets
+        // them up again and counts the sums anew.
+        w.db.exec(QStringLiteral("DROP TRIGGER auftraege_offen_upd"));
+        w.db.exec(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 1 WHERE auftragName = 'gemahnt'"));
+        EXPECT_FALSE(offeneSummenGefuehrt(c));
+        DB_Build(*w.db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1"));
+        EXPECT_TRUE(offeneSummenGefuehrt(c));
+        gleich("new start");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, OffeneRechnungenTest,
