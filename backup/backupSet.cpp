@@ -506,6 +506,8 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     // Orders of an older set carry no payment reference or due date column.
     zahlungsReferenzenNachtragen(db);
     faelligkeitenNachtragen(db);
+    // Nor the paid sums, which follow from the payments restored with them.
+    bezahltRappenNachtragen(db);
     step.tick(QStringLiteral("Speichern"));
     transaction.commit();
     return summary;

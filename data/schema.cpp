@@ -3,6 +3,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/rechnungFaelligkeit.h"
+#include "data/offeneSummen.h"
 #include "data/zahlungsReferenz.h"
 #include "core/appError.h"
 
@@ -26,7 +27,7 @@ const QVector<QPair<QString, QString>> &tableTexts()
         {QStringLiteral("gruppen"), QStringLiteral("CREATE TABLE gruppen (gruppe CHAR(32) NOT NULL, info CHAR(128), adminOwner CHAR(32), adminGruppe CHAR(32), PRIMARY KEY(gruppe) )")},
         {QStringLiteral("benutzer2Gruppen"), QStringLiteral("CREATE TABLE benutzer2Gruppen ( user CHAR(32) NOT NULL, gruppe CHAR(32) NOT NULL, PRIMARY KEY(user,gruppe) )")},
         {QStringLiteral("kunden"), QStringLiteral("CREATE TABLE kunden ( kundenID  INTEGER :MYSQL:, kundeErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64) NOT NULL, adresse  CHAR(128), telefon  CHAR(16), anredeText  CHAR(128), endText  CHAR(128), grussText  CHAR(128), email  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, info  CHAR(128), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, sprache CHAR(2) DEFAULT 'de', zahlungsfrist INTEGER,  PRIMARY KEY(kundenID :SQLITE:) );")},
-        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64), zahlungsReferenz CHAR(32), rechnungFaelligAm DATE, mahnStufe INTEGER DEFAULT 0, gemahntAm DATE, mahnGebuehrenRappen BIGINT DEFAULT 0,  PRIMARY KEY(auftragID :SQLITE:) );")},
+        {QStringLiteral("auftraege"), QStringLiteral("CREATE TABLE auftraege ( auftragID  INTEGER :MYSQL:, auftragErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, istOfferte INTEGER DEFAULT 0, auftragName  CHAR(128) NOT NULL, kundenID  INTEGER, kundenName  CHAR(64), kundenAdresse  CHAR(128), kundenTelefon  CHAR(16), kundenEmail  CHAR(128), kundenAnredeText  CHAR(128), kundenEndText  CHAR(128), kundenGrussText  CHAR(128), vorgabeBetrag  DECIMAL(12, 2) DEFAULT 0, total  DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2), adminOwner  CHAR(64) NOT NULL, adminGruppe  CHAR(64) NOT NULL, info  CHAR(128), rechnungNummerieren  INTEGER DEFAULT 0, rechnungsNextNummer  INTEGER, auftragErledigt  INTEGER DEFAULT 0, auftragErledigtVon  CHAR(64), auftragErledigtAm  Date, rechnungErstellt  INTEGER DEFAULT 0, rechnungErstelltVon  CHAR(64), rechnungErstelltAm  Date, rechnungQRCodeText  TEXT, rechnungVerschickt  INTEGER DEFAULT 0, rechnungVerschicktAm  DATE, rechnungVerschicktVon\tCHAR(64), rechnungBezahlt  INTEGER DEFAULT 0, rechnungBezahltAm  DATE, rechnungBezahltVon\tCHAR(64), auftragAbgeschlossen  INTEGER DEFAULT 0, auftragAbgeschlossenAm  DATE, auftragAbgeschlossenVon\tCHAR(64), zahlungsReferenz CHAR(32), rechnungFaelligAm DATE, mahnStufe INTEGER DEFAULT 0, gemahntAm DATE, mahnGebuehrenRappen BIGINT DEFAULT 0, bezahltRappen BIGINT DEFAULT 0,  PRIMARY KEY(auftragID :SQLITE:) );")},
         {QStringLiteral("auftragItems"), QStringLiteral("CREATE TABLE auftragItems ( auftragItemID  INTEGER :MYSQL:, auftragItemErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, auftragID  INTEGER NOT NULL, ausgefuertAm  DATE DEFAULT current_date, name  CHAR(64), einheit  CHAR(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, PreisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, istMitarbeiter  INTEGER DEFAULT 0, menge  NUMERIC DEFAULT 0, timeStart  TIME DEFAULT '00:00:00', timeEnd  TIME DEFAULT '00:00:00', info  CHAR(128), total DECIMAL(12, 2) DEFAULT 0, totalNetto DECIMAL(12, 2) DEFAULT 0,  PRIMARY KEY(auftragItemID :SQLITE:) );")},
         {QStringLiteral("tools"), QStringLiteral("CREATE TABLE tools ( toolID  INTEGER :MYSQL:, toolErstellt  TIMESTAMP DEFAULT CURRENT_TIMESTAMP, name  CHAR(64), einheit  char(16), preisProEinheit DECIMAL(12, 2) DEFAULT 0, mwstSatz INTEGER DEFAULT 0, preisProEinheitNetto DECIMAL(12, 2) DEFAULT 0, istMitarbeiter INTEGER DEFAULT 0, user  CHAR(64) NOT NULL, gruppe CHAR(64) NOT NULL, info  CHAR(128),  PRIMARY KEY(toolID :SQLITE:) );")},
         {QStringLiteral("einheiten"), QStringLiteral("CREATE TABLE einheiten ( einheit   char(16), PRIMARY KEY(einheit) );")},
@@ -84,6 +85,11 @@ const ListIndex listIndexes[] = {
     {"auftraege_referenz", "auftraege", "zahlungsReferenz"},
     // Likewise marks the due dates of older invoices as filled in.
     {"auftraege_faellig", "auftraege", "rechnungFaelligAm"},
+    // The list of open invoices in due-date order and its sums read from the index alone.
+    // Built after the paid amounts of older invoices are filled in (see DB_Build).
+    {"auftraege_offene_rechnungen", "auftraege",
+     "rechnungBezahlt, rechnungErstellt, istOfferte, rechnungFaelligAm, auftragID, adminOwner, adminGruppe, total, "
+     "mahnGebuehrenRappen, bezahltRappen"},
 };
 
 // What the database holds at start: tables (and views), their columns and their indexes,
@@ -305,6 +311,8 @@ const AddedColumn addedColumns[] = {
     {"auftraege", "mahnStufe", "INTEGER DEFAULT 0"},
     {"auftraege", "gemahntAm", "DATE"},
     {"auftraege", "mahnGebuehrenRappen", "BIGINT DEFAULT 0"},
+    // The sum of an invoice's valid payments, kept by the payment import.
+    {"auftraege", "bezahltRappen", "BIGINT DEFAULT 0"},
 };
 
 void addMissingColumns(DbQuery &q, const Catalogue &catalogue, const QStringList &created)
@@ -481,8 +489,10 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     const bool mysql = connection.isMySql();
     Catalogue catalogue = readCatalogue(anyQY);
     // The usual start finds everything in place and writes nothing.
-    if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue))
+    if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue)) {
+        offeneSummenEinrichten(connection); // only where its triggers went missing
         return {};
+    }
     // A start killed half-way must not leave a table without its default row. SQLite
     // builds everything in one transaction; MySQL commits each CREATE on its own, so a
     // table with a default row is filled under another name and renamed when complete.
@@ -540,7 +550,11 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     if (!catalogue.hasIndex(QStringLiteral("auftraege_faellig")) && !created.contains(QStringLiteral("auftraege"))
         && !connection.isReadOnly())
         faelligkeitenNachtragen(connection);
+    if (!catalogue.hasIndex(QStringLiteral("auftraege_offene_rechnungen")) && !created.contains(QStringLiteral("auftraege"))
+        && !connection.isReadOnly())
+        bezahltRappenNachtragen(connection);
     createMissingIndexes(anyQY, catalogue);
+    offeneSummenEinrichten(connection);
     anyQY.close();
     anyQY.clearParams();
     if (transaction)

@@ -128,3 +128,25 @@ qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
         transaktion->commit();
     return geschrieben;
 }
+
+void bezahltRappenNachtragen(DbConnection &db)
+{
+    db.connect();
+    const QSqlDatabase sql = db.database();
+    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = auftraege.auftragID AND "
+                                           "z.stornoVon IS NULL AND z.storniertAm IS NULL");
+    std::optional<DbTransaction> transaktion;
+    if (!db.inTransaction())
+        transaktion.emplace(db);
+    QSqlQuery q(sql);
+    if (!q.exec(QStringLiteral("UPDATE auftraege SET bezahltRappen = (SELECT COALESCE(SUM(z.betragRappen), 0)") + gueltig
+                + QStringLiteral(") WHERE auftragID IN (SELECT auftragID FROM zahlungen)")))
+        throw AppError(QStringLiteral("Die bezahlten Beträge der Rechnungen können nicht eingetragen werden: ")
+                       + q.lastError().text());
+    if (!q.exec(QStringLiteral("UPDATE auftraege SET bezahltRappen = 0 WHERE bezahltRappen <> 0 AND NOT EXISTS "
+                               "(SELECT 1 FROM zahlungen z WHERE z.auftragID = auftraege.auftragID)")))
+        throw AppError(QStringLiteral("Die bezahlten Beträge der Rechnungen können nicht eingetragen werden: ")
+                       + q.lastError().text());
+    if (transaktion)
+        transaktion->commit();
+}

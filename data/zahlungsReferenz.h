@@ -31,3 +31,8 @@ qint64 zahlungsReferenzenNachtragen(DbConnection &db);
 // database error raises AppError starting with fehlerText.
 qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
                                   const QVector<std::pair<qint64, QString>> &werte, const QString &fehlerText);
+// Sets auftraege.bezahltRappen (the sum of an invoice's valid payments, kept by the payment
+// import) from the table zahlungen for every order that has payments, and to 0 for orders
+// without any that still carry an amount (an older backup restored). One statement each;
+// running it again writes the same values. Errors reach the caller as AppError.
+void bezahltRappenNachtragen(DbConnection &db);

@@ -7,6 +7,7 @@
 #include "orders/auftragFrameListDelegate.h"
 #include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
+#include "orders/offeneRechnungenQuelle.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/faelligeMahnungenDialog.h"
 #include "mahnung/mahnungen.h"
@@ -87,9 +88,9 @@ void TAuftrag_Frame::buildStartPage()
     button_LBX->setObjectName(QStringLiteral("button_LBX"));
     auto *buttons = new QVBoxLayout(button_LBX);
     buttons->setSpacing(10);
-    const char *const names[] = {"auswertenAlle_BT", "auswertenOffene_BT", "auswertenErledigt_BT",
-                                 "auswertenOfferten_BT", "auswertenLeere_BT"};
-    for (int tag = 1; tag <= 5; ++tag) {
+    const char *const names[] = {"auswertenAlle_BT",     "auswertenOffene_BT", "auswertenErledigt_BT",
+                                 "auswertenOfferten_BT", "auswertenLeere_BT",  "auswertenOffeneRechnungen_BT"};
+    for (int tag = 1; tag <= 6; ++tag) {
         const QString caption = AuftragListen::buttonCaption(AuftragListen::vonTag(tag));
         auto *b = new QPushButton(caption, button_LBX);
         b->setObjectName(QLatin1String(names[tag - 1]));
@@ -168,11 +169,29 @@ void TAuftrag_Frame::buildListPage()
     select_LV->setItemDelegate(new AuftragFrameListDelegate(select_LV));
     select_LV->setAlternatingRowColors(false);
     select_LV->installEventFilter(this);
+    // Only the list of open invoices has the switch and the sums under it.
+    nurUeberfaellige_SW = new FkSwitch(QStringLiteral("nur überfällige"), auswahl_TI);
+    nurUeberfaellige_SW->setObjectName(QStringLiteral("nurUeberfaellige_SW"));
+    nurUeberfaellige_SW->setAccessibleName(QStringLiteral("nur überfällige"));
+    nurUeberfaellige_SW->setVisible(false);
+    offeneRechnungenSumme_LB = new QLabel(auswahl_TI);
+    offeneRechnungenSumme_LB->setObjectName(QStringLiteral("offeneRechnungenSumme_LB"));
+    offeneRechnungenSumme_LB->setWordWrap(true);
+    offeneRechnungenSumme_LB->setVisible(false);
     auto *l = new QVBoxLayout(auswahl_TI);
     l->addWidget(suchen_ED);
+    l->addWidget(nurUeberfaellige_SW);
     l->addWidget(select_LV, 1);
+    l->addWidget(offeneRechnungenSumme_LB);
     main_TC->addWidget(auswahl_TI);
-    setTabOrder(suchen_ED, select_LV);
+    setTabOrder(suchen_ED, nurUeberfaellige_SW);
+    setTabOrder(nurUeberfaellige_SW, select_LV);
+    connect(nurUeberfaellige_SW, &QCheckBox::toggled, this, [this]() {
+        ConfirmDialog::guard(this, [this]() {
+            resetListSelection();
+            auftragRefresh();
+        });
+    });
 
     connect(suchen_ED, &QLineEdit::textChanged, this, [this](const QString &text) { setListFilterText(select_LV, text); });
     connect(select_LV, &QListView::clicked, this, [this](const QModelIndex &index) {
@@ -638,6 +657,14 @@ void TAuftrag_Frame::auswertenAlle_BTClick(QObject *button)
     m_liste = AuftragListen::vonTag(fkTag(button));
     setHeader(AuftragListen::headerText(m_liste));
     resetListSelection();
+    const bool rechnungen = m_liste == AuftragListe::OffeneRechnungen;
+    {
+        const QSignalBlocker block(nurUeberfaellige_SW);
+        nurUeberfaellige_SW->setChecked(false);
+    }
+    nurUeberfaellige_SW->setVisible(rechnungen);
+    offeneRechnungenSumme_LB->setVisible(rechnungen);
+    offeneRechnungenSumme_LB->clear();
     auftragRefresh();
     isFirstSelection = true;
     showPage(auswahl_TI);
@@ -701,7 +728,18 @@ void TAuftrag_Frame::auftragRefresh()
     }
     // Page by page: the first rows show at once however many orders there are; an order is
     // opened by its key, not by a position in a list result.
-    auto quelle = AuftragListenQuelle::liste(*ls, m_liste);
+    const bool rechnungen = m_liste == AuftragListe::OffeneRechnungen;
+    const QDate heute = QDate::currentDate();
+    std::shared_ptr<FkListQuelle> quelle;
+    if (rechnungen) {
+        // The sums first: a payment booked meanwhile shows in both.
+        DbConnection &c = *AuftragListen::query(*ls, m_liste)->connection();
+        offeneRechnungenSumme_LB->setText(OffeneRechnungen::summenText(OffeneRechnungen::summen(c, ls->user, heute)));
+        quelle = std::make_shared<OffeneRechnungenQuelle>(
+            std::make_unique<OffeneRechnungen>(c, ls->user, heute, nurUeberfaellige_SW->isChecked()));
+    } else {
+        quelle = AuftragListenQuelle::liste(*ls, m_liste);
+    }
     if (index < 0) {
         fillListViewPaged(select_LV, quelle, -1);
         return;
@@ -709,11 +747,10 @@ void TAuftrag_Frame::auftragRefresh()
     // The list opens at the picked order's place, wherever the action moved it (the list of
     // all orders sorts a finished order elsewhere), or at the order that took its place:
     // a page before and one after it, however long the list is.
-    const std::optional<AuftragListenZeile> z =
-        offen > 0 ? AuftragListenStream::zeile(*ls, m_liste, offen) : std::nullopt;
+    const std::optional<std::pair<FkListPos, FkListZeile>> z = offen > 0 ? listenZeile(offen) : std::nullopt;
     int row = index;
     if (z)
-        row = fillListViewPagedAt(select_LV, quelle, AuftragListenQuelle::platz(*z));
+        row = fillListViewPagedAt(select_LV, quelle, z->first);
     else if (alt >= 0)
         row = fillListViewPagedAt(select_LV, quelle, altPlatz);
     else
@@ -739,13 +776,33 @@ void TAuftrag_Frame::auftragZeileAktualisieren()
         auftragRefresh();
         return;
     }
-    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, m_liste, m_auftragID);
-    if (!z || z->sortKey.toLongLong() != model->sortKey(row)) {
+    const std::optional<std::pair<FkListPos, FkListZeile>> z = listenZeile(m_auftragID);
+    if (!z || z->first.sortKey != model->sortKey(row)) {
         auftragRefresh();
         return;
     }
-    model->setRowTexts(row, z->text, z->detail);
+    model->setRowTexts(row, z->second.main, z->second.detail);
+    // A payment or a step changes the open sums even when the row stays.
+    if (m_liste == AuftragListe::OffeneRechnungen)
+        offeneRechnungenSumme_LB->setText(OffeneRechnungen::summenText(OffeneRechnungen::summen(
+            *AuftragListen::query(*ls, m_liste)->connection(), ls->user, QDate::currentDate())));
     selectListItem(select_LV, row, true);
+}
+
+std::optional<std::pair<FkListPos, FkListZeile>> TAuftrag_Frame::listenZeile(qint64 auftragID)
+{
+    if (m_liste == AuftragListe::OffeneRechnungen) {
+        OffeneRechnungen liste(*AuftragListen::query(*ls, m_liste)->connection(), ls->user, QDate::currentDate(),
+                               nurUeberfaellige_SW->isChecked());
+        const std::optional<OffeneRechnungZeile> z = liste.zeile(auftragID);
+        if (!z)
+            return std::nullopt;
+        return std::make_pair(OffeneRechnungenQuelle::platz(*z), OffeneRechnungenQuelle::listenZeile(*z));
+    }
+    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, m_liste, auftragID);
+    if (!z)
+        return std::nullopt;
+    return std::make_pair(AuftragListenQuelle::platz(*z), FkListZeile{z->text, z->detail, z->id, z->sortKey.toLongLong()});
 }
 
 void TAuftrag_Frame::select_LVItemClick(const QModelIndex &index)

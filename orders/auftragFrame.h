@@ -4,6 +4,7 @@
 #include "data/lokalSettings.h"
 #include "orders/auftragListen.h"
 #include "orders/auftragLogic.h"
+#include "ui/fkListModel.h"
 
 #include <QFrame>
 #include <QList>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class AuftragFrameRechnung;
 class DbQuery;
@@ -29,7 +32,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 
-// The orders screen: the five order lists, the order record in form or HTML mode, the
+// The orders screen: the order lists (open invoices among them), the order record in form or HTML mode, the
 // lifecycle buttons, copy, delete, offer to order, and the invoice tab. What is saved and
 // which status an order has come from AuftragLogic / AuftragStatus; the screen collects,
 // shows and asks.
@@ -89,7 +92,7 @@ public:
     QStackedWidget *main_TC;
     QWidget *sqlAuswahl_TI;
     QWidget *button_LBX;
-    QList<QPushButton *> auswerten_BTs; // tags 1..5
+    QList<QPushButton *> auswerten_BTs; // tags 1..6
     QLabel *main_status_LB;
     QPushButton *add_BT;
     QPushButton *faelligeMahnungen_BT; // opens "Fällige Mahnungen"
@@ -97,6 +100,8 @@ public:
     QWidget *auswahl_TI;
     QLineEdit *suchen_ED;
     QListView *select_LV;
+    FkSwitch *nurUeberfaellige_SW;        // list of open invoices only
+    QLabel *offeneRechnungenSumme_LB;      // its count and sums, open and overdue
 
     QWidget *editData_TI;
     QLabel *auftragName_Edit_LB;
@@ -193,6 +198,9 @@ private:
     // The order's record with its item count (mengeItem), read by its key.
     DbQuery &auftragRecord(qint64 auftragID);
     void showPage(QWidget *page);
+    // The list row of an order in the list shown (its place and texts); empty when the
+    // order is not in it.
+    std::optional<std::pair<FkListPos, FkListZeile>> listenZeile(qint64 auftragID);
 
     std::unique_ptr<AuftragLogic> m_logic;
     std::unique_ptr<DbQuery> m_auftragRecord_QY;

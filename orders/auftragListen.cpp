@@ -6,7 +6,7 @@
 
 AuftragListe AuftragListen::vonTag(int tag)
 {
-    if (tag < 1 || tag > 5)
+    if (tag < 1 || tag > 6)
         return AuftragListe::Alle;
     return static_cast<AuftragListe>(tag);
 }
@@ -24,6 +24,8 @@ QString AuftragListen::buttonCaption(AuftragListe liste)
         return QStringLiteral("Nur Offerten");
     case AuftragListe::Leere:
         return QStringLiteral("Leere Aufträge/Offerten");
+    case AuftragListe::OffeneRechnungen:
+        return QStringLiteral("Offene Rechnungen");
     }
     return QString();
 }
@@ -40,6 +42,8 @@ QString AuftragListen::headerText(AuftragListe liste)
         return QStringLiteral("Erledigte Aufträge/Offerten");
     case AuftragListe::Leere:
         return QStringLiteral("Leere Aufträge/Offerten");
+    case AuftragListe::OffeneRechnungen:
+        return QStringLiteral("Offene Rechnungen");
     }
     return QString();
 }
@@ -48,6 +52,7 @@ DbQuery *AuftragListen::query(Tlokal_settings &ls, AuftragListe liste)
 {
     switch (liste) {
     case AuftragListe::Alle:
+    case AuftragListe::OffeneRechnungen: // its own statements, on the same connection
         return ls.auftraegeVerwaltenAlle_QY;
     case AuftragListe::Offene:
         return ls.auftraegeVerwaltenOffene_QY;

@@ -7,8 +7,9 @@
 class DbQuery;
 class Tlokal_settings;
 
-// The five order lists of the orders screen, by the tag of their button.
-enum class AuftragListe { Alle = 1, Offene = 2, Erledigte = 3, Offerten = 4, Leere = 5 };
+// The order lists of the orders screen, by the tag of their button. OffeneRechnungen (the
+// invoices not fully paid) is read by OffeneRechnungen, not by AuftragListenStream.
+enum class AuftragListe { Alle = 1, Offene = 2, Erledigte = 3, Offerten = 4, Leere = 5, OffeneRechnungen = 6 };
 
 // One list entry as a list model shows it. row is the 0-based row of the query, so the
 // screen can move the query to the record of a picked entry.

@@ -476,6 +476,7 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
     QSqlQuery summe(sql);
     QSqlQuery bezahlt(sql);
     QSqlQuery offen(sql);
+    QSqlQuery stand(sql);
     if (!summe.prepare(QStringLiteral("SELECT COALESCE(SUM(betragRappen), 0), MAX(buchungsDatum) FROM zahlungen "
                                       "WHERE auftragID = ? AND stornoVon IS NULL AND storniertAm IS NULL"))
         || !bezahlt.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
@@ -483,7 +484,10 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
                                              "WHERE auftragID = ? AND rechnungBezahlt = 0"))
         || !offen.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
                           + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = "
-                                           "NULL WHERE auftragID = ? AND rechnungBezahlt = 1")))
+                                           "NULL WHERE auftragID = ? AND rechnungBezahlt = 1"))
+        // The paid sum beside the invoice, so the list of open invoices sums without reading payments.
+        || !stand.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
+                          + QStringLiteral(" SET bezahltRappen = ? WHERE auftragID = ?")))
         dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
     for (auto it = betragDerRechnung.cbegin(); it != betragDerRechnung.cend(); ++it) {
         summe.addBindValue(it.key());
@@ -492,6 +496,10 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
         const qint64 s = summe.value(0).toLongLong();
         const QDate am = summe.value(1).toDate();
         summe.finish();
+        stand.addBindValue(s);
+        stand.addBindValue(it.key());
+        if (!stand.exec())
+            dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), stand);
         const bool erreicht = it.value() >= 0 ? s >= it.value() : s > 0;
         if (erreicht) {
             bezahlt.addBindValue(am);

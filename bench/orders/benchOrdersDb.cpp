@@ -99,6 +99,27 @@ void fillBenchOrders(DbConnection &c, int kOrders, int kItems)
     tx.commit();
 }
 
+void prepareBenchOpenInvoices(DbConnection &c)
+{
+    DbTransaction tx(c);
+    QSqlQuery q(c.database());
+    const bool mysql = c.isMySql();
+    const QString faellig = mysql ? QStringLiteral("DATE_ADD('2026-06-01', INTERVAL (auftragID % 400) DAY)")
+                                  : QStringLiteral("date('2026-06-01', '+' || (auftragID % 400) || ' days')");
+    check(q, q.exec(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 1, rechnungBezahltAm = '2026-03-20', "
+                                   "bezahltRappen = ") +
+                    (mysql ? QStringLiteral("CAST(ROUND(total * 100) AS SIGNED)") : QStringLiteral("CAST(ROUND(total * 100) AS INTEGER)")) +
+                    QStringLiteral(" WHERE auftragID % 10 = 8 AND rechnungErstellt = 1 AND rechnungBezahlt = 0")));
+    check(q, q.exec(QStringLiteral("UPDATE auftraege SET rechnungFaelligAm = ") + faellig +
+                    QStringLiteral(", bezahltRappen = CASE WHEN auftragID % 7 = 0 THEN 1000 ELSE 0 END, "
+                                   "mahnStufe = CASE WHEN auftragID % 400 < 190 THEN 1 + auftragID % 3 ELSE 0 END "
+                                   "WHERE auftragID % 10 = 7 AND rechnungFaelligAm IS NULL")));
+    tx.commit();
+    // The changed pages into the file, as a database in use has them, not read from the log.
+    if (!mysql)
+        check(q, q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+}
+
 namespace {
 
 QString cacheDir()

@@ -87,6 +87,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "filling %d orders on MariaDB ...\n", orders);
         DB_Build(*ls.any_QY, ls.user, ls.gruppe);
         fillBenchOrders(c, orders, orders * 10);
+        prepareBenchOpenInvoices(c);
         db.exec(QStringLiteral("UPDATE mandant SET adresse = :A, anschriftOrt = 'Zürich,', IBAN = :I, QRIBAN = '', "
                                "bank = 'Zürcher Kantonalbank', konto = '80-151-4', kontoInhaber = 'Muster AG', "
                                "email = 'buero@muster.ch'"),
@@ -113,6 +114,8 @@ int main(int argc, char **argv)
             const int runs = 5;
             m.push_back(messen("first page of the list of all orders", c, proxy.get(), runs, nullptr,
                                [&] { s.zeigeListe(AuftragListe::Alle); }));
+            m.push_back(messen("first page of the open invoices with its sums", c, proxy.get(), runs, nullptr,
+                               [&] { s.zeigeListe(AuftragListe::OffeneRechnungen); }));
             m.push_back(messen("open an order", c, proxy.get(), runs, [&] { s.zeigeListe(AuftragListe::Alle); }, [&] {
                 s.auftraege->select_LVItemClick(s.auftraege->select_LV->model()->index(3, 0));
             }));

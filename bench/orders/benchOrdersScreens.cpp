@@ -9,10 +9,12 @@
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
 #include "data/lokalSettings.h"
+#include "data/schema.h"
 #include "orders/auftragFrame.h"
 #include "orders/auftragItemFrame.h"
 #include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
+#include "orders/offeneRechnungen.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkListModel.h"
 #include "ui/listHelpers.h"
@@ -70,6 +72,8 @@ Welt &welt(int orders)
     w->dm = std::make_unique<Tdm>(benchOrdersKopie(orders, QStringLiteral("screens")));
     w->dm->SQLite_UniConnection->connect();
     w->ls = std::make_unique<Tlokal_settings>(*w->dm);
+    DB_Build(*w->ls->any_QY, w->ls->user, w->ls->gruppe); // a cached copy of an older program
+    prepareBenchOpenInvoices(*w->dm->SQLite_UniConnection);
     w->oeffnen(*w->ls, orders);
     g_welt = std::move(w);
     return *g_welt;
@@ -195,6 +199,19 @@ void listeErsteSeite(benchmark::State &state, int orders, AuftragListe liste)
         w.zeigeListe(liste);
     state.counters["rows"] = listItemCount(w.auftraege->select_LV);
     meldungenPruefen(state);
+}
+
+// The sums under the list of open invoices alone (one statement over the index).
+void offeneRechnungenSummen(benchmark::State &state, int orders)
+{
+    Welt &w = welt(orders);
+    OffeneRechnungen::Summen s;
+    for (auto _ : state) {
+        s = OffeneRechnungen::summen(*w.dm->SQLite_UniConnection, w.ls->user, QDate::currentDate());
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["open"] = double(s.anzahl);
+    state.counters["overdue"] = double(s.ueberfaelligAnzahl);
 }
 
 void itemsListeErsteSeite(benchmark::State &state, int orders)
@@ -381,6 +398,13 @@ void registerScreenBenchmarks()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
         }
+        benchmark::RegisterBenchmark(name("first page Offene Rechnungen (with its sums)", n).c_str(), listeErsteSeite, n,
+                                     AuftragListe::OffeneRechnungen)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        benchmark::RegisterBenchmark(name("sums of the open invoices alone", n).c_str(), offeneRechnungenSummen, n)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
         benchmark::RegisterBenchmark(name("first page items screen (with count of open orders)", n).c_str(),
                                      itemsListeErsteSeite, n)
             ->Unit(benchmark::kMillisecond)

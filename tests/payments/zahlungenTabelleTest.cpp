@@ -2,6 +2,7 @@
 
 #include "data/dbConnection.h"
 #include "data/schema.h"
+#include "orders/offeneRechnungen.h"
 #include "payments/zahlungenBefehl.h"
 #include "payments/zahlungsAbgleich.h"
 
@@ -201,6 +202,43 @@ TEST_P(Zahlungstabelle, ReversalInALaterFileReopensThePaidInvoiceAndSaysSo)
     verbuchen(QStringLiteral("neu.xml"), bankdatei(kIban, {gutschrift(ref, "1000.00", "Z3", "2026-05-02")}));
     EXPECT_TRUE(w->bezahlt(id));
     EXPECT_EQ(w->bezahltAm(id), QDate(2026, 5, 2));
+}
+
+// The list of open invoices and its sums follow each booking: an instalment, its reversal
+// in a later file, the full payment (the paid sum beside the invoice moves with them).
+TEST_P(Zahlungstabelle, OpenInvoicesFollowInstalmentsAndReversals)
+{
+    const qint64 id = w->rechnung(QStringLiteral("Boiler offen"), "1000.00");
+    const QString ref = w->referenz(id);
+    const QDate heute(2026, 5, 1);
+    w->db.exec(QStringLiteral("UPDATE auftraege SET rechnungFaelligAm = :f WHERE auftragID = :id"),
+               {QStringLiteral("f"), heute.addDays(-3), QStringLiteral("id"), id});
+    DbConnection &c = *w->db.ls->any_QY->connection();
+    const auto pruefe = [&](qint64 bezahlt, qint64 offen) {
+        OffeneRechnungen liste(c, w->db.ls->user, heute, true);
+        const std::optional<OffeneRechnungZeile> z = liste.zeile(id);
+        const OffeneRechnungen::Summen s = OffeneRechnungen::summen(c, w->db.ls->user, heute);
+        if (offen == 0) {
+            EXPECT_FALSE(z);
+            EXPECT_EQ(s.anzahl, 0);
+            return;
+        }
+        ASSERT_TRUE(z);
+        EXPECT_EQ(z->bezahltRappen, bezahlt);
+        EXPECT_EQ(z->offenRappen, offen);
+        EXPECT_EQ(z->tageUeberfaellig, 3);
+        EXPECT_EQ(s.anzahl, 1);
+        EXPECT_EQ(s.offenRappen, offen);
+        EXPECT_EQ(s.ueberfaelligRappen, offen);
+    };
+    pruefe(0, 100000);
+    verbuchen(QStringLiteral("teil.xml"), bankdatei(kIban, {gutschrift(ref, "400.00", "T1")}));
+    pruefe(40000, 60000);
+    verbuchen(QStringLiteral("storno.xml"), bankdatei(kIban, {storno(ref, "400.00", "T2")}));
+    pruefe(0, 100000);
+    verbuchen(QStringLiteral("ganz.xml"), bankdatei(kIban, {gutschrift(ref, "1000.00", "T3")}));
+    EXPECT_TRUE(w->bezahlt(id));
+    pruefe(100000, 0);
 }
 
 TEST_P(Zahlungstabelle, DebitsAreListedAndNeverBooked)
