@@ -151,17 +151,26 @@ QList<FormularZiffer> MwstAbrechnung::formular() const
         if (s.satzHundertstel == 0)
             ohneSteuer += s.netto;
     z.append({QStringLiteral("200"),
-              QStringLiteral("Total der %1 (ohne MWST)").arg(methodeText(methode)), netto, Money(), false});
+              methode == MwstMethode::Vereinbart ? QStringLiteral("Total der vereinbarten Entgelte (ohne MWST)")
+                                                 : QStringLiteral("Total der vereinnahmten Entgelte (ohne MWST)"),
+              netto, Money(), false});
     if (!ohneSteuer.isZero())
         z.append({QString(), QStringLiteral("davon Leistungen ohne MWST (Ziffern 220–280 zuordnen)"), ohneSteuer,
                   Money(), false});
     z.append({QStringLiteral("299"), QStringLiteral("Steuerbarer Gesamtumsatz"), netto - ohneSteuer, Money(), false});
+    QList<FormularZiffer> steuerZeilen;
     for (const mwst::SatzSumme &s : saetze) {
         if (s.satzHundertstel == 0)
             continue;
-        z.append({formularZifferFuerSatz(s.satzHundertstel),
-                  QStringLiteral("Leistungen zu %1 %").arg(mwst::satzText(s.satzHundertstel)), s.netto, s.steuer, true});
+        steuerZeilen.append({formularZifferFuerSatz(s.satzHundertstel),
+                             QStringLiteral("Leistungen zu %1 %").arg(mwst::satzText(s.satzHundertstel)), s.netto,
+                             s.steuer, true});
     }
+    // In the form's order; a rate without a line of its own last.
+    std::stable_sort(steuerZeilen.begin(), steuerZeilen.end(), [](const FormularZiffer &a, const FormularZiffer &b) {
+        return (a.ziffer.isEmpty() ? 999 : a.ziffer.toInt()) < (b.ziffer.isEmpty() ? 999 : b.ziffer.toInt());
+    });
+    z.append(steuerZeilen);
     z.append({QStringLiteral("399"), QStringLiteral("Total geschuldete Steuer"), Money(), steuer, true});
     return z;
 }
