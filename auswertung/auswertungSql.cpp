@@ -32,6 +32,13 @@ QString tageZwischen(const QString &von, const QString &bis, SqlDialect dialect)
                                         : QStringLiteral("CAST(julianday(%2) - julianday(%1) AS INTEGER)").arg(von, bis);
 }
 
+void zeitraumBinden(DbQuery &q, const QString &user, const QDate &von, const QDate &bis)
+{
+    q.setParam(QStringLiteral("user"), user);
+    q.setParam(QStringLiteral("von"), datum(von));
+    q.setParam(QStringLiteral("bis"), datum(bis));
+}
+
 qint64 ganzeZahl(const DbQuery &q, const QString &name)
 {
     const QVariant v = q.value(name);

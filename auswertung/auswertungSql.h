@@ -25,6 +25,9 @@ QString tageZwischen(const QString &von, const QString &bis, SqlDialect dialect)
 // A date as bound parameter; both drivers compare ISO dates.
 inline QVariant datum(const QDate &d) { return d.toString(Qt::ISODate); }
 
+// Binds :user, :von and :bis.
+void zeitraumBinden(DbQuery &q, const QString &user, const QDate &von, const QDate &bis);
+
 // A whole number of a row: SUM over BIGINT arrives as DECIMAL text from MariaDB.
 qint64 ganzeZahl(const DbQuery &q, const QString &name);
 

@@ -51,9 +51,7 @@ QString itemsSql(SqlDialect d, const QString &bedingung)
 
 void binden(DbQuery &q, const QString &user, const MwstPeriode &p)
 {
-    q.setParam(QStringLiteral("user"), user);
-    q.setParam(QStringLiteral("von"), datum(p.von));
-    q.setParam(QStringLiteral("bis"), datum(p.bis));
+    zeitraumBinden(q, user, p.von, p.bis);
 }
 
 // The received part of the invoice split over its rates in proportion to their gross,

@@ -29,9 +29,7 @@ QList<RechnungsListenZeile> rechnungslisteBerechnen(DbConnection &connection, co
                               "coalesce((select sum(z.betragRappen) from zahlungen z where z.auftragID = a.auftragID and ")
              + gueltigeZahlung() + QStringLiteral("), 0) as bezahlt from auftraege a where ") + rechnungenDesBenutzers()
              + zeitraum + QStringLiteral(" order by a.rechnungErstelltAm, a.auftragID"));
-    q.setParam(QStringLiteral("user"), user);
-    q.setParam(QStringLiteral("von"), datum(von));
-    q.setParam(QStringLiteral("bis"), datum(bis));
+    zeitraumBinden(q, user, von, bis);
     q.open();
     QList<RechnungsListenZeile> zeilen;
     QHash<qint64, int> zeileDerRechnung;
@@ -58,9 +56,7 @@ QList<RechnungsListenZeile> rechnungslisteBerechnen(DbConnection &connection, co
     items.setSql(QStringLiteral("select i.auftragID as id, i.mwstSatz as satz, sum(") + rappen(QStringLiteral("i.total"), d)
                  + QStringLiteral(") as brutto from auftraege a join auftragItems i on i.auftragID = a.auftragID where ")
                  + rechnungenDesBenutzers() + zeitraum + QStringLiteral(" group by i.auftragID, i.mwstSatz"));
-    items.setParam(QStringLiteral("user"), user);
-    items.setParam(QStringLiteral("von"), datum(von));
-    items.setParam(QStringLiteral("bis"), datum(bis));
+    zeitraumBinden(items, user, von, bis);
     items.open();
     QHash<qint64, QList<QPair<qint64, Money>>> brutto;
     for (bool row = !items.eof(); row; row = items.next())

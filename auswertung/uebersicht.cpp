@@ -85,9 +85,7 @@ Uebersicht uebersichtBerechnen(DbConnection &connection, const QString &user, co
              + QStringLiteral("), 0) as betrag, count(*) as anzahl from auftraege a where ") + r
              + QStringLiteral(" and a.rechnungBezahlt = 1 and a.rechnungBezahltAm between :von and :bis "
                               "and a.rechnungErstelltAm is not null"));
-    q.setParam(QStringLiteral("user"), user);
-    q.setParam(QStringLiteral("von"), datum(u.von));
-    q.setParam(QStringLiteral("bis"), datum(u.bis));
+    zeitraumBinden(q, user, u.von, u.bis);
     q.open();
     for (bool row = !q.eof(); row; row = q.next()) {
         const QString art = q.asString(QStringLiteral("art"));
@@ -112,9 +110,7 @@ Uebersicht uebersichtBerechnen(DbConnection &connection, const QString &user, co
              + QStringLiteral(") as betrag, count(*) as anzahl from auftraege a where ") + r
              + QStringLiteral(" and a.rechnungErstelltAm between :von and :bis group by a.kundenName "
                               "order by betrag desc, kunde limit 5"));
-    k.setParam(QStringLiteral("user"), user);
-    k.setParam(QStringLiteral("von"), datum(u.von));
-    k.setParam(QStringLiteral("bis"), datum(u.bis));
+    zeitraumBinden(k, user, u.von, u.bis);
     k.open();
     for (bool row = !k.eof(); row; row = k.next())
         u.besteKunden.append(KundenUmsatz{k.asString(QStringLiteral("kunde")), ganzeZahl(k, QStringLiteral("betrag")),

@@ -375,33 +375,20 @@ QString TUebersicht_Frame::dateiWaehlen(const QString &titel, const QString &nam
     return QFileDialog::getSaveFileName(this, titel, QDir::home().filePath(name), filter);
 }
 
-bool TUebersicht_Frame::pdfSpeichern(const QString &datei)
+bool TUebersicht_Frame::abrechnungSpeichern(const QString &datei, bool pdf)
 {
     // What is saved is always the statement of the controls as they stand now.
     berechnen();
     if (!m_berechnet)
         return false;
+    const QString art = pdf ? QStringLiteral("PDF") : QStringLiteral("CSV");
     try {
-        csvDatei::schreiben(datei, mwstAbrechnungPdf(m_abrechnung));
-        meldung(QStringLiteral("MWST-Abrechnung als PDF gespeichert: ") + QDir::toNativeSeparators(datei), false);
+        csvDatei::schreiben(datei, pdf ? mwstAbrechnungPdf(m_abrechnung) : mwstAbrechnungCsv(m_abrechnung));
+        meldung(QStringLiteral("MWST-Abrechnung als %1 gespeichert: %2").arg(art, QDir::toNativeSeparators(datei)),
+                false);
         return true;
     } catch (const AppError &e) {
-        meldung(QStringLiteral("Das PDF wurde nicht gespeichert: ") + e.message(), true);
-        return false;
-    }
-}
-
-bool TUebersicht_Frame::csvSpeichern(const QString &datei)
-{
-    berechnen();
-    if (!m_berechnet)
-        return false;
-    try {
-        csvDatei::schreiben(datei, mwstAbrechnungCsv(m_abrechnung));
-        meldung(QStringLiteral("MWST-Abrechnung als CSV gespeichert: ") + QDir::toNativeSeparators(datei), false);
-        return true;
-    } catch (const AppError &e) {
-        meldung(QStringLiteral("Die CSV-Datei wurde nicht gespeichert: ") + e.message(), true);
+        meldung(QStringLiteral("Die MWST-Abrechnung wurde nicht als %1 gespeichert: %2").arg(art, e.message()), true);
         return false;
     }
 }

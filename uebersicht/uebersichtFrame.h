@@ -39,8 +39,8 @@ public:
     // The statement of the chosen period and method.
     void berechnen();
     // Write the statement or the invoice list to the file; false (message shown) on error.
-    bool pdfSpeichern(const QString &datei);
-    bool csvSpeichern(const QString &datei);
+    bool pdfSpeichern(const QString &datei) { return abrechnungSpeichern(datei, true); }
+    bool csvSpeichern(const QString &datei) { return abrechnungSpeichern(datei, false); }
     bool rechnungslisteSpeichern(const QString &datei);
     MwstPeriode periode() const;
     const Uebersicht &zahlen() const { return m_zahlen; }
@@ -70,6 +70,7 @@ Q_SIGNALS:
 
 private:
     void zeigen();
+    bool abrechnungSpeichern(const QString &datei, bool pdf);
     void zeitraumGewaehlt();
     void meldung(const QString &text, bool fehler);
     QString dateiWaehlen(const QString &titel, const QString &name, const QString &filter);
