@@ -78,11 +78,6 @@ const ListIndex listIndexes[] = {
     {"benutzer2Gruppen_gruppe", "benutzer2Gruppen", "gruppe"},
     {"artefact_owner", "artefact", "artefactTabOwnerID"},
     {"zahlungen_auftrag", "zahlungen", "auftragID"},
-    // The overview's and the VAT statement's ranges of invoice and payment dates, and the
-    // open invoices (rechnungBezahlt = 0, rechnungErstellt = 1).
-    {"auftraege_rechnungsdatum", "auftraege", "rechnungErstellt, rechnungErstelltAm"},
-    {"auftraege_bezahltdatum", "auftraege", "rechnungBezahlt, rechnungErstellt, rechnungBezahltAm"},
-    {"zahlungen_datum", "zahlungen", "buchungsDatum"},
     // Built after the references of older invoices are filled in, so that its presence
     // says the filling is complete (see DB_Build).
     {"auftraege_referenz", "auftraege", "zahlungsReferenz"},
