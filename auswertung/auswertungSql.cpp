@@ -1,7 +1,5 @@
 #include "auswertung/auswertungSql.h"
 
-#include "core/appError.h"
-#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 
 #include <cmath>
@@ -45,13 +43,6 @@ qint64 ganzeZahl(const DbQuery &q, const QString &name)
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     return ok ? n : qint64(std::llround(v.toDouble()));
-}
-
-DbConnection &verbunden(DbConnection *connection)
-{
-    if (!connection)
-        throw AppError(QStringLiteral("Keine Datenbankverbindung"));
-    return *connection;
 }
 
 } // namespace auswertungSql

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariant>
 
-class DbConnection;
 class DbQuery;
 
 // The pieces the evaluation queries share, spelled once for both dialects.
@@ -30,8 +29,5 @@ void zeitraumBinden(DbQuery &q, const QString &user, const QDate &von, const QDa
 
 // A whole number of a row: SUM over BIGINT arrives as DECIMAL text from MariaDB.
 qint64 ganzeZahl(const DbQuery &q, const QString &name);
-
-// The connection that is open and usable; throws AppError("Keine Datenbankverbindung").
-DbConnection &verbunden(DbConnection *connection);
 
 } // namespace auswertungSql

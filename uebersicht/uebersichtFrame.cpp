@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -248,6 +250,11 @@ void TUebersicht_Frame::meldung(const QString &text, bool fehler)
 
 void TUebersicht_Frame::aktualisieren()
 {
+    // Hundreds of thousands of invoices take seconds: the user sees that work is going on.
+    meldung(QStringLiteral("Die Übersicht wird gelesen …"), false);
+    status_LB->repaint();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto fertig = qScopeGuard([]() { QGuiApplication::restoreOverrideCursor(); });
     try {
         m_zahlen = uebersichtBerechnen(*verbindung(), m_ls->user, m_heute);
         zeigen();
