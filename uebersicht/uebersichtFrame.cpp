@@ -108,8 +108,8 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     chart_CV->setFocusPolicy(Qt::NoFocus);
     monate_TBL = tabelle(monate, QStringLiteral("monate_TBL"), QStringLiteral("Rechnungen und Eingänge pro Monat"),
                          {QStringLiteral("Monat"), QStringLiteral("Rechnungen CHF"), QStringLiteral("Eingänge CHF")});
-    ml->addWidget(chart_CV, 3);
-    ml->addWidget(monate_TBL, 2);
+    ml->addWidget(chart_CV, 2);
+    ml->addWidget(monate_TBL, 1);
     l->addWidget(monate);
 
     auto *mitte = new QHBoxLayout;
@@ -281,8 +281,8 @@ void TUebersicht_Frame::zeigen()
         *rechnungen << double(m.rechnungenRappen) / 100.0;
         *eingaenge << double(m.eingaengeRappen) / 100.0;
         hoechster = qMax(hoechster, qMax(m.rechnungenRappen, m.eingaengeRappen));
-        kategorien << QString::fromUtf8(kMonate[m.monat.month() - 1]) + QLatin1Char(' ')
-                          + QString::number(m.monat.year() % 100).rightJustified(2, QLatin1Char('0'));
+        // "05/25": month names do not fit under twelve pairs of bars; the table names them.
+        kategorien << m.monat.toString(QStringLiteral("MM/yy"));
         zelle(monate_TBL, i, 0, monatText(m.monat), false);
         zelle(monate_TBL, i, 1, Money(m.rechnungenRappen).display(0), true);
         zelle(monate_TBL, i, 2, Money(m.eingaengeRappen).display(0), true);
@@ -299,7 +299,9 @@ void TUebersicht_Frame::zeigen()
     chart->addSeries(serie);
     auto *x = new QBarCategoryAxis;
     x->append(kategorien);
-    x->setLabelsAngle(-60);
+    QFont klein = x->labelsFont();
+    klein.setPointSizeF(7);
+    x->setLabelsFont(klein);
     chart->addAxis(x, Qt::AlignBottom);
     serie->attachAxis(x);
     auto *y = new QValueAxis;

@@ -33,7 +33,7 @@ protected:
             GTEST_SKIP() << "MariaDB test server not started";
         w = std::make_unique<AuswertungsWelt>(GetParam());
         s = std::make_unique<TUebersicht_Frame>();
-        s->resize(956, 1400);
+        s->resize(956, 1150);
         s->setHeute(QDate(2026, 4, 15));
         s->frame_Init(w->db.ls.get());
         s->run(w->db.ls.get());
