@@ -9,6 +9,7 @@ CliSession::CliSession() : m_dm(std::make_unique<Tdm>())
 {
     TmyControl control(m_dm->controlDB_QY);
     const QString user = control.get(QStringLiteral("user"), "gast");
+    m_user = user;
     const QString gruppe = control.get(QStringLiteral("gruppe"), "sys1");
     DbQuery &q = *m_dm->any_QY;
     DB_Build(q, user, gruppe);

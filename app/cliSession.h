@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class DbConnection;
@@ -15,8 +17,11 @@ public:
     CliSession();
     ~CliSession();
     DbConnection &connection() { return *m_connection; }
+    // The user of the control store: whose records the command works on.
+    const QString &user() const { return m_user; }
 
 private:
     std::unique_ptr<Tdm> m_dm;
     DbConnection *m_connection = nullptr;
+    QString m_user;
 };

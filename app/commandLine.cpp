@@ -2,6 +2,7 @@
 
 #include "app/cliSession.h"
 #include "app/version.h"
+#include "auswertung/auswertungBefehl.h"
 #include "backup/backupSet.h"
 #include "mahnung/mahnungenBefehl.h"
 #include "payments/zahlungenBefehl.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -77,6 +79,43 @@ int mahnungenVerb(const QStringList &args)
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runMahnungenCommand(args, out, err);
+// The statement and the invoice list read the database only; a database that is not there
+// would be created empty and report nothing as if nothing had been invoiced.
+int auswertungVerb(const QStringList &args, bool liste)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString fehler;
+    const std::optional<AuswertungsArgumente> a = auswertungsArgumente(args, liste, &fehler);
+    if (!a) {
+        err << fehler << '\n'
+            << (liste ? QStringLiteral("Aufruf: fakturo rechnungsliste --von JJJJ-MM-TT --bis JJJJ-MM-TT --csv DATEI")
+                      : QStringLiteral("Aufruf: fakturo mwst --von JJJJ-MM-TT --bis JJJJ-MM-TT [--vereinnahmt] "
+                                       "[--csv DATEI]"))
+            << '\n';
+        err.flush();
+        return 2;
+    }
+    if (!QFileInfo::exists(QStringLiteral("riDerirarore.sqlite3"))) {
+        err << QStringLiteral("Im aktuellen Verzeichnis gibt es keine Datenbank. Bitte rufen Sie fakturo in dem "
+                              "Verzeichnis auf, in dem das Programm sonst läuft.")
+            << '\n';
+        err.flush();
+        return 1;
+    }
+    CliSession session;
+    return liste ? rechnungslisteAusgeben(session.connection(), session.user(), *a, out, err)
+                 : mwstAusgeben(session.connection(), session.user(), *a, out, err);
+}
+
+int mwstVerb(const QStringList &args)
+{
+    return auswertungVerb(args, false);
+}
+
+int rechnungslisteVerb(const QStringList &args)
+{
+    return auswertungVerb(args, true);
 }
 
 struct Verb
@@ -99,6 +138,11 @@ const Verb verbs[] = {
     {"mahnungen", "[--pruefen | --erstellen | --senden]",
      "zeigt die fälligen Mahnungen (--erstellen: erstellt sie, --senden: erstellt sie und verschickt sie per EMail)",
      -1, mahnungenVerb},
+    {"mwst", "--von JJJJ-MM-TT --bis JJJJ-MM-TT [--vereinnahmt] [--csv DATEI]",
+     "zeigt die MWST-Abrechnung des Zeitraums (vereinbarte oder vereinnahmte Entgelte), auf Wunsch als CSV", -1,
+     mwstVerb},
+    {"rechnungsliste", "--von JJJJ-MM-TT --bis JJJJ-MM-TT --csv DATEI",
+     "speichert die Rechnungen des Zeitraums als CSV-Liste für die Treuhand", -1, rechnungslisteVerb},
 };
 
 QString usage()

@@ -6,6 +6,7 @@
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
 #include "app/screenFactory.h"
+#include "uebersicht/uebersichtFrame.h"
 #include "app/version.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
@@ -57,6 +58,8 @@ FkScreenId screenOfTag(int tag, bool *ok)
         return FkScreenId::Mandant;
     case 7:
         return FkScreenId::Zahlungen;
+    case 8:
+        return FkScreenId::Uebersicht;
     default:
         *ok = false;
         return FkScreenId::Kunden;
@@ -165,10 +168,12 @@ void Tfakturo::buildWindow()
     mandant_TI = addTab(QStringLiteral("mandant_TI"));
     settings_TI = addTab(QStringLiteral("settings_TI"));
     zahlungen_TI = addTab(QStringLiteral("zahlungen_TI"));
+    uebersicht_TI = addTab(QStringLiteral("uebersicht_TI"));
     m_tabs = {{FkScreenId::AuftragItems, auftragItems_TI}, {FkScreenId::Auftraege, auftrag_TI},
               {FkScreenId::Kunden, kunden_TI},             {FkScreenId::Tools, tools_TI},
               {FkScreenId::Benutzer, benutzerVerwaltung_TI}, {FkScreenId::Mandant, mandant_TI},
-              {FkScreenId::Settings, settings_TI},           {FkScreenId::Zahlungen, zahlungen_TI}};
+              {FkScreenId::Settings, settings_TI},           {FkScreenId::Zahlungen, zahlungen_TI},
+              {FkScreenId::Uebersicht, uebersicht_TI}};
     // The screens are built when first shown: building all of them was most of the start.
 
     edit_TI = addTab(QStringLiteral("edit_TI"));
@@ -684,6 +689,8 @@ void Tfakturo::fakturoHaeder(const QString &text)
             header = QStringLiteral("Sie als Mandant");
         else if (current == zahlungen_TI)
             header = QStringLiteral("Zahlungen einlesen");
+        else if (current == uebersicht_TI)
+            header = QStringLiteral("Übersicht");
     }
     if (header.isEmpty())
         header = QStringLiteral("fakturo");
@@ -776,6 +783,10 @@ QWidget *Tfakturo::screen(FkScreenId id)
         return builtScreen(id);
     const bool initPending = m_initPending.erase(id) != 0;
     setScreen(id, createScreen(id, page));
+    // The overview's open and overdue figures lead to the orders.
+    if (auto *u = qobject_cast<TUebersicht_Frame *>(builtScreen(id)))
+        connect(u, &TUebersicht_Frame::auftraegeZeigen, this,
+                [this]() { guarded([this]() { showMenuEntry(2); }); });
     // What the login gave the screens already built, this one gets now.
     if (initPending && m_ls)
         if (FkScreen *s = screenInterface(id))

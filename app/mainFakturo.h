@@ -97,6 +97,7 @@ public:
     QWidget *mandant_TI;
     QWidget *settings_TI;
     QWidget *zahlungen_TI;
+    QWidget *uebersicht_TI;
     QWidget *edit_TI;
     // Built when first needed (nullptr before): each costs the start its widgets and fonts.
     TloginPage *loggin_TI = nullptr;

@@ -28,6 +28,7 @@ const Entry entries[] = {
     {"benutzer_LBX", "Benutzer_BT", 5, "Benutzer\nVerwalten"},
     {"Mandant_LBX", "Mandant_BT", 6, "Mandant\nVerwalten"},
     {"Zahlungen_LBX", "Zahlungen_BT", 7, "Zahlungen\neinlesen"},
+    {"Uebersicht_LBX", "Uebersicht_BT", 8, "Übersicht"},
 };
 
 // Room between picture and caption: a tool button has no spacing of its own.

@@ -19,7 +19,7 @@ public:
 
     QListWidget *auswahl_LBX;
     QLabel *info_LB;
-    // The entry buttons in menu order (tags 1..7).
+    // The entry buttons in menu order (tags 1..8).
     std::vector<QToolButton *> buttons;
 
     // The button with the tag, nullptr when none.

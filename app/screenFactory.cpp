@@ -7,6 +7,7 @@
 #include "masterdata/toolsFrame.h"
 #include "orders/auftragItemFrame.h"
 #include "orders/zahlungenFrame.h"
+#include "uebersicht/uebersichtFrame.h"
 #include "masterdata/myselfFrame.h"
 #include "admin/benutzerGruppenFrame.h"
 
@@ -29,6 +30,8 @@ QWidget *createScreen(FkScreenId id, QWidget *parent)
         return new Tsettings_Frame(parent);
     case FkScreenId::Zahlungen:
         return new TZahlungen_Frame(parent);
+    case FkScreenId::Uebersicht:
+        return new TUebersicht_Frame(parent);
     }
     return nullptr;
 }

@@ -421,6 +421,20 @@ const QVector<Painter> &menuPainters()
             p.setPen(pen(green, 2.4));
             p.drawPolyline(QPolygonF({QPointF(13, 21), QPointF(17, 25), QPointF(28, 14)}));
         },
+        // 8 overview: a bar chart of two series on an axis
+        [](QPainter &p) {
+            p.setPen(pen(ink, 1.6));
+            p.drawLine(QPointF(4, 4), QPointF(4, 28));
+            p.drawLine(QPointF(4, 28), QPointF(29, 28));
+            p.setPen(pen(ink, 1.0));
+            const double hoehe[] = {10, 16, 13, 21};
+            for (int i = 0; i < 4; ++i) {
+                p.setBrush(blue);
+                p.drawRect(QRectF(7 + i * 5.5, 28 - hoehe[i], 2.4, hoehe[i]));
+                p.setBrush(green);
+                p.drawRect(QRectF(9.4 + i * 5.5, 28 - hoehe[i] * 0.8, 2.4, hoehe[i] * 0.8));
+            }
+        },
     };
     return list;
 }

@@ -12,7 +12,7 @@
 //   10 "passwort-anzeigen32", 11 "auge32", 12 "copy(1)32", 13 "database32",
 //   14 "archive32", 15 "pair-of-gears32", 16 "turn-right32", 17 "turn-left32".
 // fkTabPixmap: the tab icons: 0 bank, 1 database, 2 ftp, 3 http, 4 user, 5 email.
-// fkMenuPixmap: the main menu pictures by the entry's tag 1..7.
+// fkMenuPixmap: the main menu pictures by the entry's tag 1..8.
 // An index out of range gives an empty picture.
 
 enum : int { fkIconCount = 18, fkTabIconCount = 6 };

@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+void releaseUebersichtDbs();
+
 namespace {
 
 constexpr int kOrders = 100000;
@@ -432,10 +434,12 @@ int main(int argc, char **argv)
     } catch (const AppError &e) {
         std::fprintf(stderr, "error: %s\n", qPrintable(e.message()));
         releaseDb();
+        releaseUebersichtDbs();
         printScreenTable();
         return 1;
     }
     releaseDb();
+    releaseUebersichtDbs();
     printScreenTable();
     benchmark::Shutdown();
     return 0;

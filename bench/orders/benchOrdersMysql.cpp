@@ -4,6 +4,7 @@
 //   tests/servers/testservers.sh start build/tests/servers   (or any ctest run with the fixture)
 //   FK_SERVERS_ENV=build/tests/servers/servers.env build/bench/orders/bench_orders_mysql
 
+#include "auswertung/uebersicht.h"
 #include "bench/orders/benchOrdersDb.h"
 #include "bench/orders/benchOrdersScreens.h"
 #include "core/appError.h"
@@ -131,6 +132,8 @@ int main(int argc, char **argv)
             m.push_back(messen("status change (order moves to the done ones)", c, proxy.get(), runs,
                                [&] { s.waehleAuftrag(s.naechster(false)); },
                                [&] { s.auftraege->abschliessen_BT->click(); }));
+            m.push_back(messen("overview: months, open and overdue, best customers, days", c, proxy.get(), runs,
+                               nullptr, [&] { uebersichtBerechnen(c, ls.user, QDate::currentDate()); }));
             naechsteRechnung = s.naechsteRechnung;
             naechsteErledigung = s.naechsteErledigung;
             s.host.reset();

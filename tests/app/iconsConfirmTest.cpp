@@ -40,7 +40,7 @@ TEST(Icons, EveryListEntryIsDrawnAndDistinct)
     EXPECT_EQ(fkIconName(17), QStringLiteral("turn-left32"));
     for (int i = 0; i < fkTabIconCount; ++i)
         EXPECT_TRUE(paintsSomething(fkTabPixmap(i))) << i;
-    for (int tag = 1; tag <= 7; ++tag)
+    for (int tag = 1; tag <= 8; ++tag)
         EXPECT_TRUE(paintsSomething(fkMenuPixmap(tag, 64))) << tag;
 }
 
@@ -51,7 +51,7 @@ TEST(Icons, OutOfRangeGivesEmptyPicture)
     EXPECT_TRUE(fkIcon(99).isNull());
     EXPECT_TRUE(fkTabPixmap(6).isNull());
     EXPECT_TRUE(fkMenuPixmap(0).isNull());
-    EXPECT_TRUE(fkMenuPixmap(8).isNull());
+    EXPECT_TRUE(fkMenuPixmap(9).isNull());
     EXPECT_EQ(fkPixmap(3, 64).size(), QSize(64, 64));
 }
 

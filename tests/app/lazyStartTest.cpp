@@ -16,7 +16,7 @@ namespace {
 
 const FkScreenId allScreens[] = {FkScreenId::AuftragItems, FkScreenId::Auftraege, FkScreenId::Kunden,
                                  FkScreenId::Tools,        FkScreenId::Benutzer,  FkScreenId::Mandant,
-                                 FkScreenId::Settings,     FkScreenId::Zahlungen};
+                                 FkScreenId::Settings,     FkScreenId::Zahlungen, FkScreenId::Uebersicht};
 
 using LazyStart = ShellTest;
 

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"Tools_BT", 4, "tools_TI", "Tools", FkScreenId::Tools},
                       MenuCase{"Benutzer_BT", 5, "benutzerVerwaltung_TI", "Benutzer", FkScreenId::Benutzer},
                       MenuCase{"Mandant_BT", 6, "mandant_TI", "Sie als Mandant", FkScreenId::Mandant},
-                      MenuCase{"Zahlungen_BT", 7, "zahlungen_TI", "Zahlungen einlesen", FkScreenId::Zahlungen}),
+                      MenuCase{"Zahlungen_BT", 7, "zahlungen_TI", "Zahlungen einlesen", FkScreenId::Zahlungen},
+                      MenuCase{"Uebersicht_BT", 8, "uebersicht_TI", "Übersicht", FkScreenId::Uebersicht}),
     [](const ::testing::TestParamInfo<MenuCase> &info) { return std::string(info.param.button); });
 
 TEST_F(ShellTest, MenuButtonsClickAndUsersEntryOpensTheUsersScreen)
