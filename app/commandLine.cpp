@@ -79,6 +79,8 @@ int mahnungenVerb(const QStringList &args)
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runMahnungenCommand(args, out, err);
+}
+
 // The statement and the invoice list read the database only; a database that is not there
 // would be created empty and report nothing as if nothing had been invoiced.
 int auswertungVerb(const QStringList &args, bool liste)
