@@ -6,6 +6,7 @@
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
 #include "app/screenFactory.h"
+#include "orders/auftragFrame.h"
 #include "uebersicht/uebersichtFrame.h"
 #include "app/version.h"
 #include "data/controlDB.h"
@@ -785,8 +786,13 @@ QWidget *Tfakturo::screen(FkScreenId id)
     setScreen(id, createScreen(id, page));
     // The overview's open and overdue figures lead to the orders.
     if (auto *u = qobject_cast<TUebersicht_Frame *>(builtScreen(id)))
-        connect(u, &TUebersicht_Frame::auftraegeZeigen, this,
-                [this]() { guarded([this]() { showMenuEntry(2); }); });
+        connect(u, &TUebersicht_Frame::auftraegeZeigen, this, [this](bool nurUeberfaellige) {
+            guarded([this, nurUeberfaellige]() {
+                showMenuEntry(2);
+                if (auto *orders = qobject_cast<TAuftrag_Frame *>(screen(FkScreenId::Auftraege)))
+                    orders->zeigeOffeneRechnungen(nurUeberfaellige);
+            });
+        });
     // What the login gave the screens already built, this one gets now.
     if (initPending && m_ls)
         if (FkScreen *s = screenInterface(id))

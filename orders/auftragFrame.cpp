@@ -673,6 +673,15 @@ void TAuftrag_Frame::auswertenAlle_BTClick(QObject *button)
     select_LV->setFocus();
 }
 
+void TAuftrag_Frame::zeigeOffeneRechnungen(bool nurUeberfaellige)
+{
+    for (QPushButton *b : auswerten_BTs)
+        if (AuftragListen::vonTag(fkTag(b)) == AuftragListe::OffeneRechnungen)
+            auswertenAlle_BTClick(b);
+    if (nurUeberfaellige && m_liste == AuftragListe::OffeneRechnungen)
+        nurUeberfaellige_SW->setChecked(true);
+}
+
 namespace {
 
 // One stored document of the order as a column of its record (named "dokument" and the

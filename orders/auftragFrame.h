@@ -51,6 +51,8 @@ public:
 
     // The handlers, by the control they belong to.
     void auswertenAlle_BTClick(QObject *button);
+    // The list "Offene Rechnungen", only the overdue ones if asked (from the overview).
+    void zeigeOffeneRechnungen(bool nurUeberfaellige);
     void select_LVItemClick(const QModelIndex &index);
     void add_BTClick();
     void update_BTClick();

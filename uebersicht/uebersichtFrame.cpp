@@ -202,8 +202,8 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     zeitraum_CB->setCurrentIndex((vorher.month() - 1) / 3);
     zeitraumGewaehlt();
 
-    connect(offen_BT, &QPushButton::clicked, this, &TUebersicht_Frame::auftraegeZeigen);
-    connect(ueberfaellig_BT, &QPushButton::clicked, this, &TUebersicht_Frame::auftraegeZeigen);
+    connect(offen_BT, &QPushButton::clicked, this, [this]() { Q_EMIT auftraegeZeigen(false); });
+    connect(ueberfaellig_BT, &QPushButton::clicked, this, [this]() { Q_EMIT auftraegeZeigen(true); });
     connect(zeitraum_CB, &QComboBox::currentIndexChanged, this, [this]() { zeitraumGewaehlt(); });
     connect(jahr_SB, &QSpinBox::valueChanged, this, [this]() { zeitraumGewaehlt(); });
     connect(berechnen_BT, &QPushButton::clicked, this, [this]() { berechnen(); });

@@ -66,7 +66,8 @@ public:
 
 Q_SIGNALS:
     // The open or overdue figure was chosen: the orders screen shall open.
-    void auftraegeZeigen();
+    // The open invoices, or only the overdue ones.
+    void auftraegeZeigen(bool nurUeberfaellige);
 
 private:
     void zeigen();

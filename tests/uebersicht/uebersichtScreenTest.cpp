@@ -62,7 +62,9 @@ TEST_P(UebersichtScreen, EveryBarIsAlsoARowOfTheTable)
     QSignalSpy spy(s.get(), &TUebersicht_Frame::auftraegeZeigen);
     s->ueberfaellig_BT->click();
     s->offen_BT->click();
-    EXPECT_EQ(spy.count(), 2);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_TRUE(spy.at(0).at(0).toBool()); // overdue only
+    EXPECT_FALSE(spy.at(1).at(0).toBool());
 
     if (qEnvironmentVariableIsSet("FK_UEBERSICHT_BILD") && GetParam() == TestDb::Dialect::SQLite) {
         s->zeitraum_CB->setCurrentIndex(0);
