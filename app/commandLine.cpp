@@ -9,6 +9,7 @@
 #include "core/appError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -175,7 +176,10 @@ bool isCommandLine(int argc, char *argv[])
 
 int runCommandLine(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reminders and the VAT statement are drawn with fonts, which need a GUI application;
+    // offscreen, so that a verb also runs without a display (from cron, over ssh).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zoVurirora"));
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString verb = args.takeFirst();

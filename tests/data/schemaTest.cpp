@@ -168,7 +168,7 @@ TEST_P(SchemaTest, ListIndexesExist)
         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and sql is not null");
     // MariaDB lists the unique keys of payments and reminders among them; SQLite keeps
     // them as automatic indexes.
-    EXPECT_EQ(db->scalar(sql).toInt(), db->isMySql() ? 16 : 14);
+    EXPECT_EQ(db->scalar(sql).toInt(), db->isMySql() ? 17 : 15);
 }
 
 // An earlier version built table by table; a start killed between a table's CREATE and

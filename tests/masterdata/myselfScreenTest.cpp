@@ -238,7 +238,7 @@ TEST_P(MyselfScreen, TextsPerLanguageAreStoredAndShownAgain)
     EXPECT_EQ(static_cast<QPlainTextEdit *>(s->feldControl(112))->toPlainText(), gruss);
     EXPECT_EQ(static_cast<QPlainTextEdit *>(s->feldControl(113))->toPlainText(), mailText);
     if (!GetParam().form) {
-        EXPECT_TRUE(s->tab(6).edit->toPlainText().contains(QStringLiteral("Madame, Monsieur,")));
+        EXPECT_TRUE(s->tab(7).edit->toPlainText().contains(QStringLiteral("Madame, Monsieur,")));
     }
 
     shell->setFeld(113, QString(2001, QLatin1Char('x')));
@@ -339,10 +339,10 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
                                  QStringLiteral("Mahnungen"),
                                  QStringLiteral("Texte für Kunden und EMail"),
                                  QStringLiteral("Mandant Hilfe")};
-    ASSERT_EQ(s->main_TC->count(), 8);
+    ASSERT_EQ(s->main_TC->count(), 9);
     EXPECT_EQ(s->main_TC->currentIndex(), 0);
     EXPECT_EQ(shell->w->status_LB->text(), QStringLiteral("Sie als Mandant"));
-    for (int i : {1, 2, 3, 4, 5, 6, 7, 0}) {
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 0}) {
         EXPECT_EQ(s->main_TC->tabText(i), titles[i]);
         EXPECT_FALSE(s->main_TC->tabIcon(i).isNull()) << i;
         s->main_TC->setCurrentIndex(i);
@@ -369,7 +369,7 @@ TEST_P(MyselfLocal, TabsInOrderWithIconsHeadersAndTheRightPanel)
         EXPECT_EQ(s->tab(3).edit->feldLinks(), (QList<int>{61, 62}));
         EXPECT_EQ(s->tab(4).edit->feldLinks(), (QList<int>{71, 72, 73, 74, 75}));
         EXPECT_EQ(s->tab(5).edit->feldLinks(), (QList<int>{81, 85, 82, 83, 84}));
-        EXPECT_EQ(s->tab(6).edit->feldLinks(),
+        EXPECT_EQ(s->tab(7).edit->feldLinks(),
                   (QList<int>{100, 101, 102, 103, 110, 111, 112, 113, 120, 121, 122, 123, 130, 131, 132, 133}));
         EXPECT_TRUE(s->tab(0).edit->toPlainText().contains(QStringLiteral("Benutzer Name")));
     }
