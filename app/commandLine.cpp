@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -176,10 +177,16 @@ bool isCommandLine(int argc, char *argv[])
 
 int runCommandLine(int argc, char *argv[])
 {
-    // Reminders and the VAT statement are drawn with fonts, which need a GUI application;
-    // offscreen, so that a verb also runs without a display (from cron, over ssh).
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Reminders are drawn with fonts, which need a GUI application; offscreen, so that the
+    // verb also runs without a display (from cron, over ssh). The other verbs stay without
+    // one: its start-up costs and may print warnings of its own.
+    std::optional<QCoreApplication> core;
+    std::optional<QGuiApplication> gui;
+    if (qstrcmp(argv[1], "mahnungen") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        gui.emplace(argc, argv);
+    } else
+        core.emplace(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zoVurirora"));
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString verb = args.takeFirst();

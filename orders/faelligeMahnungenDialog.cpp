@@ -32,6 +32,8 @@ QTableWidget *tabelle(QWidget *parent, const QString &name, const QString &titel
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->setVisible(false);
     t->horizontalHeader()->setStretchLastSection(true);
+    // Long level names ("1. Mahnung", a company's own) stay readable.
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return t;
 }
 
