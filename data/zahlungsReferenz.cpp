@@ -18,11 +18,6 @@ constexpr int kSeite = 500;
 
 const QString kFehler = QStringLiteral("Die Zahlungsreferenzen der Rechnungen können nicht eingetragen werden: ");
 
-[[noreturn]] void fehler(const QSqlQuery &q)
-{
-    throw AppError(kFehler + q.lastError().text());
-}
-
 } // namespace
 
 int qrPayloadFelder(QStringView payload, QStringView *felder, int anzahl)
@@ -59,40 +54,17 @@ QString zahlungsReferenzAusPayload(QStringView payload)
 
 qint64 zahlungsReferenzenNachtragen(DbConnection &db)
 {
-    db.connect();
-    const QSqlDatabase sql = db.database();
-    qint64 gefuellt = 0;
-    qint64 nach = 0;
-    for (;;) {
-        // Keyset pages over the primary key: each page costs the same at any size. The
-        // reference is tested through a function so that no database walks its index of
-        // empty references (every order without an invoice) instead.
-        QSqlQuery lesen(sql);
-        lesen.setForwardOnly(true);
-        if (!lesen.prepare(QStringLiteral("SELECT auftragID, rechnungQRCodeText FROM auftraege WHERE auftragID > ? "
-                                          "AND rechnungErstellt = 1 AND COALESCE(zahlungsReferenz, '') = '' "
-                                          "ORDER BY auftragID LIMIT ")
-                           + QString::number(kSeite)))
-            fehler(lesen);
-        lesen.addBindValue(nach);
-        if (!lesen.exec())
-            fehler(lesen);
-        QVector<std::pair<qint64, QString>> seite;
-        int gelesen = 0;
-        while (lesen.next()) {
-            ++gelesen;
-            nach = lesen.value(0).toLongLong();
-            const QString ref = zahlungsReferenzAusPayload(lesen.value(1).toString());
-            if (!ref.isEmpty())
-                seite.append({nach, ref});
-        }
-        lesen.finish();
-        gefuellt += leereAuftragsSpalteFuellen(db, QStringLiteral("zahlungsReferenz"), seite, kFehler);
-        if (gelesen < kSeite)
-            break;
-    }
-    return gefuellt;
+    // The reference is tested through a function so that no database walks its index of
+    // empty references (every order without an invoice) instead.
+    return leereAuftragsSpalteSeitenweiseFuellen(
+        db,
+        QStringLiteral("SELECT auftragID, rechnungQRCodeText FROM auftraege WHERE auftragID > ? "
+                       "AND rechnungErstellt = 1 AND COALESCE(zahlungsReferenz, '') = '' ORDER BY auftragID"),
+        QStringLiteral("zahlungsReferenz"),
+        [](const QSqlQuery &zeile) { return zahlungsReferenzAusPayload(zeile.value(1).toString()); }, kFehler);
 }
+
+namespace {
 
 qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
                                   const QVector<std::pair<qint64, QString>> &werte, const QString &fehlerText)
@@ -127,6 +99,40 @@ qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
     if (transaktion)
         transaktion->commit();
     return geschrieben;
+}
+
+} // namespace
+
+qint64 leereAuftragsSpalteSeitenweiseFuellen(DbConnection &db, const QString &auswahl, const QString &spalte,
+                                            const std::function<QString(const QSqlQuery &)> &wert,
+                                            const QString &fehlerText)
+{
+    db.connect();
+    const QSqlDatabase sql = db.database();
+    qint64 gefuellt = 0;
+    qint64 nach = 0;
+    for (;;) {
+        QSqlQuery lesen(sql);
+        lesen.setForwardOnly(true);
+        if (!lesen.prepare(auswahl + QStringLiteral(" LIMIT ") + QString::number(kSeite)))
+            throw AppError(fehlerText + lesen.lastError().text());
+        lesen.addBindValue(nach);
+        if (!lesen.exec())
+            throw AppError(fehlerText + lesen.lastError().text());
+        QVector<std::pair<qint64, QString>> seite;
+        int gelesen = 0;
+        while (lesen.next()) {
+            ++gelesen;
+            nach = lesen.value(0).toLongLong();
+            const QString w = wert(lesen);
+            if (!w.isEmpty())
+                seite.append({nach, w});
+        }
+        lesen.finish();
+        gefuellt += leereAuftragsSpalteFuellen(db, spalte, seite, fehlerText);
+        if (gelesen < kSeite)
+            return gefuellt;
+    }
 }
 
 void bezahltRappenNachtragen(DbConnection &db)

@@ -2,11 +2,11 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
 
-#include <utility>
+#include <functional>
 
 class DbConnection;
+class QSqlQuery;
 
 // The first lines of a stored QR payload (lines end with CR LF or LF), as views into it, up
 // to anzahl; answers how many were found.
@@ -25,12 +25,17 @@ QString zahlungsReferenzAusPayload(QStringView payload);
 // invoices filled. Errors reach the caller as AppError.
 qint64 zahlungsReferenzenNachtragen(DbConnection &db);
 
-// Writes each order's value (auftragID, text) into the orders' column where it is still
-// NULL, in one statement (in its own transaction unless the connection is in one already),
-// for the fills of columns older orders lack. Answers the number of orders written; a
-// database error raises AppError starting with fehlerText.
-qint64 leereAuftragsSpalteFuellen(DbConnection &db, const QString &spalte,
-                                  const QVector<std::pair<qint64, QString>> &werte, const QString &fehlerText);
+// Fills the orders' column spalte where it is still NULL, a page of orders at a time, for
+// the columns older orders lack. auswahl is a SELECT whose first column is auftragID, with
+// one parameter for "auftragID > ?" and ending in "ORDER BY auftragID"; wert gives a row's
+// value, empty to leave the order as it is. Keyset pages: each costs the same at any size.
+// Each page is written in one statement (in its own transaction unless the connection is in
+// one already). Answers the number of orders written; a database error raises AppError
+// starting with fehlerText.
+qint64 leereAuftragsSpalteSeitenweiseFuellen(DbConnection &db, const QString &auswahl, const QString &spalte,
+                                            const std::function<QString(const QSqlQuery &)> &wert,
+                                            const QString &fehlerText);
+
 // Sets auftraege.bezahltRappen (the sum of an invoice's valid payments, kept by the payment
 // import) from the table zahlungen for every order that has payments, and to 0 for orders
 // without any that still carry an amount (an older backup restored). One statement each;
