@@ -15,8 +15,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -175,6 +177,20 @@ bool isCommandLine(int argc, char *argv[])
     return !first.startsWith('-') || first == "--help" || first == "-h" || first == "--version";
 }
 
+// Under cron there is no XDG_RUNTIME_DIR; Qt then picks one itself but warns on stderr,
+// and cron mails every such line to the user. A private directory of our own is silent.
+static void provideRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(uint(getuid()));
+    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST)
+        return;
+    struct stat st {};
+    if (::stat(dir.constData(), &st) == 0 && st.st_uid == getuid() && (st.st_mode & 0777) == 0700)
+        qputenv("XDG_RUNTIME_DIR", dir);
+}
+
 int runCommandLine(int argc, char *argv[])
 {
     // Reminders are drawn with fonts, which need a GUI application; offscreen, so that the
@@ -184,6 +200,7 @@ int runCommandLine(int argc, char *argv[])
     std::optional<QGuiApplication> gui;
     if (qstrcmp(argv[1], "mahnungen") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        provideRuntimeDir();
         gui.emplace(argc, argv);
     } else
         core.emplace(argc, argv);

@@ -85,10 +85,16 @@ TEST(MahnungenBefehl, ProgramWithoutDatabaseFailsInGerman)
     QTemporaryDir leer;
     QProcess p;
     p.setWorkingDirectory(leer.path());
+    // As under cron: no runtime directory, and nothing but our own message on stderr.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(FK_FAKTURO_BIN), {QStringLiteral("mahnungen")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("keine Datenbank")));
+    const QString fehler = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(fehler.contains(QStringLiteral("keine Datenbank"))) << fehler.toStdString();
+    EXPECT_FALSE(fehler.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << fehler.toStdString();
     p.start(QStringLiteral(FK_FAKTURO_BIN), {QStringLiteral("--help")});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("fakturo mahnungen")));
