@@ -153,6 +153,9 @@ TEST_F(MysqlServerFaults, FrozenServerEndsInAMessageThenWorksAgain)
     EXPECT_FALSE(inTransaction.isEmpty());
     EXPECT_FALSE(dm->MYSQL_UniConnection->inTransaction());
     server->thaw();
+    // The short time-out only served to see the freeze; a thawed server on a busy
+    // machine may need longer than it for the new session.
+    dm->MYSQL_UniConnection->setTimeoutSeconds(10);
     saveCustomer(QStringLiteral("D danach"));
     const QStringList names = customersOnServer();
     EXPECT_TRUE(names.contains(QStringLiteral("A vorher")));
