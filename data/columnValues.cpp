@@ -1,9 +1,9 @@
 #include "data/columnValues.h"
 
+#include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
-#include "core/appError.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -34,7 +34,6 @@ QDateTime parseDateTime(const QString &text)
     return d.isValid() && time.isValid() ? QDateTime(d, time) : QDateTime();
 }
 
-
 struct ColumnTypes
 {
     QHash<QString, FieldType> types; // lower-case column name -> type
@@ -49,14 +48,12 @@ QHash<QString, ColumnTypes> &columnTypeCache()
 const ColumnTypes *columnTypesOf(DbQuery &query, const QString &table)
 {
     DbConnection *connection = query.connection();
-    if (!connection || table.isEmpty())
-        return nullptr;
+    if (!connection || table.isEmpty()) return nullptr;
     const QString key = connection->connectionName() + QLatin1Char('|') + connection->databaseName() +
                         QLatin1Char('|') + table.toLower();
     auto &cache = columnTypeCache();
     auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return &it.value();
+    if (it != cache.constEnd()) return &it.value();
     ColumnTypes ct;
     try {
         DbQuery probe(QStringLiteral("columnTypes"), connection);
@@ -74,7 +71,8 @@ const ColumnTypes *columnTypesOf(DbQuery &query, const QString &table)
 QString tableOfStatement(const QString &head)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|REPLACE\\s+INTO|UPDATE)\\s+[`\"\\[]?(\\w+)"),
+        QStringLiteral(
+            "^\\s*(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|REPLACE\\s+INTO|UPDATE)\\s+[`\"\\[]?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(head);
     return m.hasMatch() ? m.captured(1) : QString();
@@ -98,8 +96,7 @@ QVariantList typedValues(DbQuery &query, const QString &head, const QStringList 
 QString columnOfControl(const QString &controlName, const QString &prefix, const QString &separator)
 {
     const qsizetype p = controlName.indexOf(prefix);
-    if (p < 0 || prefix.isEmpty())
-        return QString();
+    if (p < 0 || prefix.isEmpty()) return QString();
     const qsizetype start = p + prefix.size();
     const qsizetype end = separator.isEmpty() ? -1 : controlName.indexOf(separator, start);
     return end < 0 ? controlName.mid(start) : controlName.mid(start, end - start);
@@ -108,11 +105,10 @@ QString columnOfControl(const QString &controlName, const QString &prefix, const
 QDate dateFromInput(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString &format :
+         {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
         const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return d;
+        if (d.isValid()) return d;
     }
     return QDate();
 }
@@ -120,11 +116,10 @@ QDate dateFromInput(const QString &text)
 QTime timeFromInput(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const QString &format : {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm"),
-                                  QStringLiteral("H:mm")}) {
+    for (const QString &format : {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"),
+                                  QStringLiteral("HH:mm"), QStringLiteral("H:mm")}) {
         const QTime time = QTime::fromString(t, format);
-        if (time.isValid())
-            return time;
+        if (time.isValid()) return time;
     }
     return QTime();
 }
@@ -133,8 +128,7 @@ QString decimalFromInput(const QString &text)
 {
     QString t;
     for (QChar c : text) {
-        if (c.isSpace() || c == QLatin1Char('\'') || c == QChar(0x2019))
-            continue;
+        if (c.isSpace() || c == QLatin1Char('\'') || c == QChar(0x2019)) continue;
         t.append(c);
     }
     const qsizetype dots = t.count(QLatin1Char('.'));
@@ -157,7 +151,8 @@ QString decimalFromInput(const QString &text)
 QVariant columnParamValue(DbQuery &query, const QString &table, const QString &column, const QString &text)
 {
     const ColumnTypes *types = columnTypesOf(query, table);
-    const FieldType type = types ? types->types.value(column.toLower(), FieldType::Unknown) : FieldType::Unknown;
+    const FieldType type =
+        types ? types->types.value(column.toLower(), FieldType::Unknown) : FieldType::Unknown;
     const QString trimmed = text.trimmed();
     const auto refuse = [&](const QString &what) {
         return AppError(what + QStringLiteral(" im Feld ") + column + QStringLiteral(": '") + text +
@@ -167,45 +162,35 @@ QVariant columnParamValue(DbQuery &query, const QString &table, const QString &c
     case FieldType::Integer:
     case FieldType::LargeInt:
     case FieldType::Boolean: {
-        if (trimmed.isEmpty())
-            return nullParam();
+        if (trimmed.isEmpty()) return nullParam();
         bool ok = false;
         const qint64 n = trimmed.toLongLong(&ok);
-        if (!ok)
-            throw refuse(QStringLiteral("Ungültige Zahl"));
+        if (!ok) throw refuse(QStringLiteral("Ungültige Zahl"));
         return n;
     }
     case FieldType::Float:
     case FieldType::Currency: {
-        if (trimmed.isEmpty())
-            return nullParam();
+        if (trimmed.isEmpty()) return nullParam();
         const QString n = decimalFromInput(trimmed);
-        if (n.isEmpty())
-            throw refuse(QStringLiteral("Ungültige Zahl"));
+        if (n.isEmpty()) throw refuse(QStringLiteral("Ungültige Zahl"));
         return n;
     }
     case FieldType::Date: {
-        if (trimmed.isEmpty())
-            return nullParam();
+        if (trimmed.isEmpty()) return nullParam();
         const QDate d = dateFromInput(trimmed.left(10));
-        if (!d.isValid())
-            throw refuse(QStringLiteral("Ungültiges Datum"));
+        if (!d.isValid()) throw refuse(QStringLiteral("Ungültiges Datum"));
         return d.toString(QStringLiteral("yyyy-MM-dd"));
     }
     case FieldType::DateTime: {
-        if (trimmed.isEmpty())
-            return nullParam();
+        if (trimmed.isEmpty()) return nullParam();
         const QDateTime dt = parseDateTime(trimmed);
-        if (!dt.isValid())
-            throw refuse(QStringLiteral("Ungültiges Datum"));
+        if (!dt.isValid()) throw refuse(QStringLiteral("Ungültiges Datum"));
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case FieldType::Time: {
-        if (trimmed.isEmpty())
-            return nullParam();
+        if (trimmed.isEmpty()) return nullParam();
         const QTime t = timeFromInput(trimmed);
-        if (!t.isValid())
-            throw refuse(QStringLiteral("Ungültige Zeit"));
+        if (!t.isValid()) throw refuse(QStringLiteral("Ungültige Zeit"));
         return t.toString(QStringLiteral("HH:mm:ss"));
     }
     default:
@@ -221,8 +206,8 @@ void clearColumnTypeCache()
     columnTypeCache().clear();
 }
 
-void insertFromValues(DbQuery &query, const QString &head, const QStringList &columns, const QStringList &values,
-                      const QString &tail)
+void insertFromValues(DbQuery &query, const QString &head, const QStringList &columns,
+                      const QStringList &values, const QString &tail)
 {
     const QVariantList params = typedValues(query, head, columns, values);
     QStringList markers;
@@ -233,8 +218,9 @@ void insertFromValues(DbQuery &query, const QString &head, const QStringList &co
     execWithValues(query, params);
 }
 
-void updateFromValues(DbQuery &query, const QString &head, const QString &whereText, const QStringList &columns,
-                      const QStringList &values, const DbQuery *keyQuery, const QString &keyColumn)
+void updateFromValues(DbQuery &query, const QString &head, const QString &whereText,
+                      const QStringList &columns, const QStringList &values, const DbQuery *keyQuery,
+                      const QString &keyColumn)
 {
     const QVariantList params = typedValues(query, head, columns, values);
     QStringList sets;
@@ -263,11 +249,10 @@ void updateFromValues(DbQuery &query, const QString &head, const QString &whereT
             break;
         }
     }
-    const QString where = whereText.isEmpty() ? QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K1")
-                                              : whereText;
+    const QString where =
+        whereText.isEmpty() ? QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K1") : whereText;
     query.setSql(head + QStringLiteral(" ") + sets.join(QLatin1Char(',')) + QStringLiteral(" ") + where);
-    if (withKey)
-        query.setParam(QStringLiteral("K1"), key);
+    if (withKey) query.setParam(QStringLiteral("K1"), key);
     execWithValues(query, params);
 }
 

@@ -34,6 +34,9 @@ public:
     DbQuery &gruppen();
 
 private:
+    // Runs one of the session's named queries for its user (and group).
+    DbQuery &fuerSitzung(DbQuery &query, bool mitGruppe);
+
     Tlokal_settings &m_ls;
     std::unique_ptr<DbQuery> m_record;
 };
