@@ -35,8 +35,6 @@
 
 namespace {
 
-const char *const mandantSelect = "SELECT * FROM mandant where user = :user ;";
-
 // Screens initialised by the login, in this order.
 const FkScreenId loginOrder[] = {FkScreenId::Auftraege, FkScreenId::AuftragItems, FkScreenId::Settings,
                                  FkScreenId::Mandant, FkScreenId::Kunden};
@@ -361,12 +359,7 @@ void Tfakturo::FormDestroy()
 
 void Tfakturo::selectMandant()
 {
-    DbQuery *q = m_ls->mandant_QY;
-    q->close();
-    q->setSql(QString::fromLatin1(mandantSelect));
-    q->clearParams();
-    q->setString(QStringLiteral("user"), m_ls->user);
-    q->execute();
+    m_ls->selectMandant();
 }
 
 bool Tfakturo::mandantHasRow() const

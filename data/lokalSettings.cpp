@@ -1,6 +1,7 @@
 #include "data/lokalSettings.h"
 
 #include "data/dataModul.h"
+#include "data/dbQuery.h"
 
 Tlokal_settings::Tlokal_settings(Tdm &module) : dm(module)
 {
@@ -33,4 +34,14 @@ void Tlokal_settings::useDialect(bool cloud)
     auftraegeVerwaltenErledigte_QY =
         cloud ? dm.auftraegeVerwalten_Erledigt_QY_MYSQL : dm.auftraegeVerwalten_Erledigt_QY_SQLite;
     auftragItem_QY = cloud ? dm.auftragItem_QY_MYSQL : dm.auftragItem_QY_SQLite;
+}
+
+bool Tlokal_settings::selectMandant()
+{
+    mandant_QY->close();
+    mandant_QY->setSql(QStringLiteral("SELECT * FROM ") + mandantTabName + QStringLiteral(" where user = :user ;"));
+    mandant_QY->clearParams();
+    mandant_QY->setString(QStringLiteral("user"), user);
+    mandant_QY->execute();
+    return mandant_QY->first();
 }

@@ -33,6 +33,9 @@ public:
 
     // Points the eight list handles at the variants of the chosen database.
     void useDialect(bool cloud);
+    // Re-runs the company query (mandant_QY) on the logged-in user's row and moves to it;
+    // true when the user has a row.
+    bool selectMandant();
 
     Tdm &dm;
     QString version = QStringLiteral("version1a");

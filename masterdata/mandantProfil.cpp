@@ -4,7 +4,7 @@
 #include "data/lokalSettings.h"
 #include "data/schema.h"
 #include "core/appError.h"
-#include "ui/dbBinding.h"
+#include "data/columnValues.h"
 #include "core/iban.h"
 #include "core/money.h"
 #include "core/mwst.h"
@@ -156,13 +156,7 @@ int MandantProfil::tabOfFeld(int n)
 
 bool MandantProfil::selectMandant()
 {
-    DbQuery *q = m_ls.mandant_QY;
-    q->close();
-    q->setSql(QStringLiteral("SELECT * FROM ") + m_ls.mandantTabName + QStringLiteral(" where user = :user ;"));
-    q->clearParams();
-    q->setString(QStringLiteral("user"), m_ls.user);
-    q->execute();
-    return q->first();
+    return m_ls.selectMandant();
 }
 
 bool MandantProfil::hasRow() const

@@ -7,6 +7,7 @@
 #include "orders/auftragFrameListDelegate.h"
 #include "orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
+#include "orders/auftragRecord.h"
 #include "orders/offeneRechnungenQuelle.h"
 #include "orders/auftragFrameRechnung.h"
 #include "orders/faelligeMahnungenDialog.h"
@@ -44,7 +45,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -538,6 +538,13 @@ AuftragLogic &TAuftrag_Frame::logic()
     return *m_logic;
 }
 
+AuftragRecord &TAuftrag_Frame::record()
+{
+    if (!m_record)
+        throw AppError(QStringLiteral("Die Auftragsverwaltung ist nicht gestartet"));
+    return *m_record;
+}
+
 void TAuftrag_Frame::ask(const Bestaetigung &frage, std::function<void()> onYes)
 {
     auto guarded = [this, onYes = std::move(onYes)]() { ConfirmDialog::guard(this, onYes); };
@@ -570,14 +577,17 @@ QWidget *TAuftrag_Frame::htmlSuchOBJ(int feld) const
 void TAuftrag_Frame::frame_Init(Tlokal_settings *session)
 {
     ls = session;
-    if (ls)
+    if (ls) {
         m_logic = std::make_unique<AuftragLogic>(*ls);
+        m_record = std::make_unique<AuftragRecord>(*ls);
+    }
 }
 
 void TAuftrag_Frame::run(Tlokal_settings *session)
 {
     ls = session;
     m_logic = std::make_unique<AuftragLogic>(*ls);
+    m_record = std::make_unique<AuftragRecord>(*ls);
     m_liste = AuftragListe::Alle;
     setFkTag(rechnungs_TC->auftragBack_BT, 4);
     setFkTag(stepBack_BT, 5);
@@ -613,31 +623,18 @@ void TAuftrag_Frame::run(Tlokal_settings *session)
 
 void TAuftrag_Frame::fillCombos()
 {
-    DbQuery &k = *ls->kunden_QY;
-    k.close();
-    k.clearParams();
-    k.setParam(QStringLiteral("user"), ls->user);
-    k.execute();
+    DbQuery &k = record().kunden();
     fillCombo(DBN_kundenName_Auftrag, k, QStringLiteral("name"), -1);
     m_kundenIDs.clear();
     for (bool ok = k.first(); ok && !k.eof(); ok = k.next())
         m_kundenIDs << k.asInteger(QStringLiteral("kundenID"));
     k.close();
 
-    DbQuery &u = *ls->user_QY;
-    u.close();
-    u.clearParams();
-    u.setParam(QStringLiteral("user"), ls->user);
-    u.setParam(QStringLiteral("gruppe"), ls->gruppe);
-    u.execute();
+    DbQuery &u = record().benutzer();
     fillCombo(DBN_adminOwner_Auftrag, u, QStringLiteral("user"), -1);
     u.close();
 
-    DbQuery &g = *ls->user2Gruppen_QY;
-    g.close();
-    g.clearParams();
-    g.setParam(QStringLiteral("user"), ls->user);
-    g.execute();
+    DbQuery &g = record().gruppen();
     fillCombo(DBN_adminGruppe_Auftrag, g, QStringLiteral("gruppe"), -1);
     g.close();
 }
@@ -682,44 +679,9 @@ void TAuftrag_Frame::zeigeOffeneRechnungen(bool nurUeberfaellige)
         nurUeberfaellige_SW->setChecked(true);
 }
 
-namespace {
-
-// One stored document of the order as a column of its record (named "dokument" and the
-// type), empty when there is none or more than one: the invoice tab needs no statement of
-// its own.
-QString rechnungsDokumentSpalte(const QString &typ)
-{
-    return QStringLiteral(", (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(d.artefact) END FROM artefact d "
-                          "WHERE d.artefactTabOwnerID = a.auftragID AND d.artefactTyp = '%1') AS dokument%1")
-        .arg(typ);
-}
-
-} // namespace
-
 DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
 {
-    DbConnection *connection = AuftragListen::query(*ls, m_liste)->connection();
-    if (!m_auftragRecord_QY)
-        m_auftragRecord_QY = std::make_unique<DbQuery>(QStringLiteral("auftragRecord_QY"), connection);
-    DbQuery &q = *m_auftragRecord_QY;
-    if (q.connection() != connection)
-        q.setConnection(connection);
-    q.close();
-    q.setSql(QStringLiteral("SELECT a.*, (SELECT count(*) FROM ") + ls->auftragItemTabName +
-             QStringLiteral(" i WHERE i.auftragID = a.auftragID) as mengeItem") + zahlungsStandSpalten(QStringLiteral("a")) +
-             // The company's address for the mail tab comes along: each statement is a
-             // round trip to a cloud database.
-             QStringLiteral(", m.email AS mandantEMail, m.mahnung1Name, m.mahnung2Name, m.mahnung3Name") +
-             rechnungsDokumentSpalte(QStringLiteral("HTML")) + rechnungsDokumentSpalte(QStringLiteral("JPG")) +
-             QStringLiteral(" FROM ") + ls->auftragTabName + QStringLiteral(" a LEFT JOIN ") + ls->mandantTabName +
-             QStringLiteral(" m ON m.user = :user WHERE a.auftragID = :auftragID"));
-    q.clearParams();
-    q.setParam(QStringLiteral("auftragID"), auftragID);
-    q.setParam(QStringLiteral("user"), ls->user);
-    q.execute();
-    if (q.eof())
-        throw AppError(QStringLiteral("Auftrag ") + QString::number(auftragID) + QStringLiteral(" nicht gefunden"));
-    return q;
+    return record().lesen(auftragID, AuftragListen::query(*ls, m_liste)->connection());
 }
 
 void TAuftrag_Frame::auftragRefresh()

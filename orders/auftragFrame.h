@@ -17,6 +17,7 @@
 #include <utility>
 
 class AuftragFrameRechnung;
+class AuftragRecord;
 class DbQuery;
 class FkHtmlPanel;
 class FkSwitch;
@@ -181,6 +182,7 @@ private:
     QList<QWidget *> listBoxes() const;
 
     AuftragLogic &logic();
+    AuftragRecord &record();
     void ask(const Bestaetigung &frage, std::function<void()> onYes);
     void setHeader(const QString &text);
     void fillCombos();
@@ -205,7 +207,7 @@ private:
     std::optional<std::pair<FkListPos, FkListZeile>> listenZeile(qint64 auftragID);
 
     std::unique_ptr<AuftragLogic> m_logic;
-    std::unique_ptr<DbQuery> m_auftragRecord_QY;
+    std::unique_ptr<AuftragRecord> m_record;
     AuftragListe m_liste = AuftragListe::Alle;
     int m_auftragStatus = 2;
     qint64 m_auftragID = 0;

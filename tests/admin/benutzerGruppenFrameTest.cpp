@@ -246,13 +246,19 @@ TEST_P(BenutzerFrame, PasswordsAreMaskedAndANewUserStartsEmpty)
 // row with the access letter that applies to the working user.
 TEST_P(BenutzerFrame, UpdateFollowsTheAccessOfTheRowAndTheAdminFlag)
 {
-    db->exec(QStringLiteral(
-        "UPDATE benutzer SET isAdmin = 1, defaultGruppe = 'sys1', accOwner = 'w' WHERE user = 'gast'"));
-    db->exec(QStringLiteral(
-        "INSERT INTO benutzer(user, adminOwner, adminGruppe, accOwner, accGruppe, accOthers) "
-        "VALUES('eigen', 'gast', 'x', 'w', 'n', 'n'), ('gruppe', 'bert', 'sys1', 'n', 'w', 'n'), "
-        "('lesen', 'bert', 'sys1', 'w', 'r', 'w'), ('fremd', 'bert', 'x', 'w', 'w', 'w'), "
-        "('ohneOwner', NULL, 'sys1', 'w', 'w', 'w')"));
+    setAdmin(QStringLiteral("gast"), true);
+    setDefaultGruppe(*db, QStringLiteral("gast"), QStringLiteral("sys1"));
+    setAccOwner(*db, QStringLiteral("gast"), QStringLiteral("w"));
+    benutzerZeile(*db, QStringLiteral("eigen"), QStringLiteral("gast"), QStringLiteral("x"), QStringLiteral("w"),
+                  QStringLiteral("n"), QStringLiteral("n"));
+    benutzerZeile(*db, QStringLiteral("gruppe"), QStringLiteral("bert"), QStringLiteral("sys1"), QStringLiteral("n"),
+                  QStringLiteral("w"), QStringLiteral("n"));
+    benutzerZeile(*db, QStringLiteral("lesen"), QStringLiteral("bert"), QStringLiteral("sys1"), QStringLiteral("w"),
+                  QStringLiteral("r"), QStringLiteral("w"));
+    benutzerZeile(*db, QStringLiteral("fremd"), QStringLiteral("bert"), QStringLiteral("x"), QStringLiteral("w"),
+                  QStringLiteral("w"), QStringLiteral("w"));
+    benutzerZeile(*db, QStringLiteral("ohneOwner"), QString(), QStringLiteral("sys1"), QStringLiteral("w"),
+                  QStringLiteral("w"), QStringLiteral("w"));
     struct Row
     {
         const char *id;
@@ -348,8 +354,7 @@ TEST_P(BenutzerFrame, NewRowsGetTheGroupTheScreenShows)
 
 TEST_P(BenutzerFrame, NewUserWithoutAnyGroupGetsAHint)
 {
-    db->exec(QStringLiteral("DELETE FROM benutzer2Gruppen"));
-    db->exec(QStringLiteral("DELETE FROM gruppen"));
+    ohneGruppen(*db);
     open();
     frame->Benutzer_Add_BT->click();
     EXPECT_TRUE(frame->benutzerStatus_LB->text().contains(QStringLiteral("zuerst eine Gruppe an")))
@@ -361,7 +366,7 @@ TEST_P(BenutzerFrame, NewUserWithoutAnyGroupGetsAHint)
 TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
 {
     setAdmin(QStringLiteral("gast"), true);
-    db->exec(QStringLiteral("UPDATE benutzer SET accOwner = 'w' WHERE user = 'gast'"));
+    setAccOwner(*db, QStringLiteral("gast"), QStringLiteral("w"));
     open();
     addGruppe(QStringLiteral("kaputt"));
     breakMemberships(QStringLiteral("insert"));
@@ -427,7 +432,7 @@ TEST(BenutzerFrameBack, BackGoesOnePageUpAndLeavesFromTheFirstUserPage)
 struct InitStop
 {
     const char *name;
-    const char *setup;
+    FremdeTabellen setup;
     const char *benutzer;
     const char *gruppen;
     const char *message;
@@ -436,14 +441,11 @@ struct InitStop
 // A missing user table is created with the other two (fallback); a group table is not
 // created on its own.
 const InitStop initStops[] = {
-    {"UserTableWithoutUser", "CREATE TABLE leute (wer CHAR(32))", "leute", "teams",
+    {"UserTableWithoutUser", FremdeTabellen::LeuteOhneUser, "leute", "teams",
      "Benutzer Tabelle hat kein Feld \"user\""},
-    {"GroupTableWithoutGruppe", "CREATE TABLE teams (name CHAR(32))", "leute", "teams",
+    {"GroupTableWithoutGruppe", FremdeTabellen::TeamsOhneGruppe, "leute", "teams",
      "Gruppen Tabelle hat kein Feld \"gruppe\""},
-    {"GroupTableMissing",
-     "CREATE TABLE leute (user CHAR(32), adminOwner CHAR(32), adminGruppe CHAR(32), accOwner CHAR(1), "
-     "accGruppe CHAR(1), accOthers CHAR(1)); CREATE TABLE lt (user CHAR(32), gruppe CHAR(32))",
-     "leute", "teams", "Gruppen Tabelle nicht definiert"},
+    {"GroupTableMissing", FremdeTabellen::OhneGruppenTabelle, "leute", "teams", "Gruppen Tabelle nicht definiert"},
 };
 
 class BenutzerFrameInit : public ::testing::TestWithParam<InitStop>
@@ -453,7 +455,7 @@ class BenutzerFrameInit : public ::testing::TestWithParam<InitStop>
 TEST_P(BenutzerFrameInit, StopsWithItsMessage)
 {
     TestDb db;
-    db.exec(QString::fromUtf8(GetParam().setup));
+    legeAn(db, GetParam().setup);
     TbenutzerGruppen_Frame f;
     Tlokal_settings &ls = *db.ls;
     try {

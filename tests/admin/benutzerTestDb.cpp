@@ -58,6 +58,52 @@ void BenutzerDbTest::setAdmin(const QString &user, bool admin)
              {QStringLiteral("a"), admin ? 1 : 0, QStringLiteral("u"), user});
 }
 
+void benutzerZeile(TestDb &db, const QString &user, const QString &adminOwner, const QString &adminGruppe,
+                   const QString &accOwner, const QString &accGruppe, const QString &accOthers)
+{
+    db.exec(QStringLiteral("INSERT INTO ") + db.ls->userTabName +
+                QStringLiteral("(user, adminOwner, adminGruppe, accOwner, accGruppe, accOthers) "
+                               "VALUES(:u, :o, :g, :ao, :ag, :ax)"),
+            {QStringLiteral("u"), user, QStringLiteral("o"), adminOwner.isEmpty() ? QVariant() : QVariant(adminOwner),
+             QStringLiteral("g"), adminGruppe, QStringLiteral("ao"), accOwner, QStringLiteral("ag"), accGruppe,
+             QStringLiteral("ax"), accOthers});
+}
+
+void setAccOwner(TestDb &db, const QString &user, const QString &acc)
+{
+    db.exec(QStringLiteral("UPDATE ") + db.ls->userTabName + QStringLiteral(" SET accOwner = :a WHERE user = :u"),
+            {QStringLiteral("a"), acc, QStringLiteral("u"), user});
+}
+
+void setDefaultGruppe(TestDb &db, const QString &user, const QString &gruppe)
+{
+    db.exec(QStringLiteral("UPDATE ") + db.ls->userTabName + QStringLiteral(" SET defaultGruppe = :g WHERE user = :u"),
+            {QStringLiteral("g"), gruppe, QStringLiteral("u"), user});
+}
+
+void ohneGruppen(TestDb &db)
+{
+    db.exec(QStringLiteral("DELETE FROM ") + db.ls->user2gruppenTabName);
+    db.exec(QStringLiteral("DELETE FROM ") + db.ls->gruppenTabName);
+}
+
+void legeAn(TestDb &db, FremdeTabellen tabellen)
+{
+    switch (tabellen) {
+    case FremdeTabellen::LeuteOhneUser:
+        db.exec(QStringLiteral("CREATE TABLE leute (wer CHAR(32))"));
+        break;
+    case FremdeTabellen::TeamsOhneGruppe:
+        db.exec(QStringLiteral("CREATE TABLE teams (name CHAR(32))"));
+        break;
+    case FremdeTabellen::OhneGruppenTabelle:
+        db.exec(QStringLiteral("CREATE TABLE leute (user CHAR(32), adminOwner CHAR(32), adminGruppe CHAR(32), "
+                               "accOwner CHAR(1), accGruppe CHAR(1), accOthers CHAR(1)); "
+                               "CREATE TABLE lt (user CHAR(32), gruppe CHAR(32))"));
+        break;
+    }
+}
+
 int countOf(TestDb &db, const QString &sql, const QVariantList &params)
 {
     return db.scalar(sql, params).toInt();

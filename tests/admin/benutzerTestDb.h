@@ -20,6 +20,21 @@ void buildTables(TestDb &db);
 // One column of every row of a SELECT, sorted.
 QStringList columnTexts(TestDb &db, const QString &sql, const QVariantList &params = {});
 int countOf(TestDb &db, const QString &sql, const QVariantList &params = {});
+// A user row as another administrator left it (owner NULL when empty), with its three
+// access letters.
+void benutzerZeile(TestDb &db, const QString &user, const QString &adminOwner, const QString &adminGruppe,
+                   const QString &accOwner, const QString &accGruppe, const QString &accOthers);
+// The access letter of the user's own row.
+void setAccOwner(TestDb &db, const QString &user, const QString &acc);
+// The user's group after login.
+void setDefaultGruppe(TestDb &db, const QString &user, const QString &gruppe);
+// No groups and no memberships at all.
+void ohneGruppen(TestDb &db);
+// Tables under other names that the users screen cannot work with: "leute" without a
+// user column; "teams" without a gruppe column; "leute" and membership table "lt" but no
+// group table.
+enum class FremdeTabellen { LeuteOhneUser, TeamsOhneGruppe, OhneGruppenTabelle };
+void legeAn(TestDb &db, FremdeTabellen tabellen);
 // Makes membership inserts of the user or group "kaputt" fail ("insert") or every
 // membership delete ("delete"), by a trigger, so that a change that does several
 // statements is interrupted half way.

@@ -62,13 +62,7 @@ void AuftragFrameTest::TearDown()
 
 void AuftragFrameTest::firma(const QString &iban)
 {
-    w->db.exec(QStringLiteral("UPDATE mandant SET adresse = :A, anschriftOrt = :O, IBAN = :I, QRIBAN = '', bank = :B, "
-                              "konto = :K, kontoInhaber = :H, email = :E WHERE user = :U"),
-               {QStringLiteral("A"), QStringLiteral("Müller & Söhne AG\r\nBahnhofstrasse 12\r\n8001 Zürich"),
-                QStringLiteral("O"), QStringLiteral("Zürich,"), QStringLiteral("I"), iban, QStringLiteral("B"),
-                QStringLiteral("Zürcher Kantonalbank"), QStringLiteral("K"), QStringLiteral("80-151-4"),
-                QStringLiteral("H"), QStringLiteral("Müller & Söhne AG"), QStringLiteral("E"),
-                QStringLiteral("buero@mueller.ch"), QStringLiteral("U"), ls->user});
+    w->daten.firma(iban);
 }
 
 qint64 AuftragFrameTest::auftragMitItems(const QString &name)
@@ -97,11 +91,7 @@ int AuftragFrameTest::listRow(qint64 auftragID)
 
 void AuftragFrameTest::serie(int n)
 {
-    const qint64 kunde = w->kunde(QStringLiteral("Massen AG"));
-    for (int i = 0; i < n; ++i)
-        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) "
-                                  "VALUES('Serie', :K, 'Massen AG', :U, 'sys1')"),
-                   {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    w->daten.auftraege(n, w->kunde(QStringLiteral("Massen AG")), QStringLiteral("Massen AG"), QStringLiteral("Serie"));
 }
 
 void AuftragFrameTest::oeffne(qint64 auftragID)
@@ -132,34 +122,15 @@ void AuftragFrameTest::editorOk()
 
 QString AuftragFrameTest::zustand(qint64 auftragID)
 {
-    DbQuery q(QStringLiteral("zustand"), ls->any_QY->connection());
-    q.setSql(QStringLiteral("SELECT istOfferte, auftragErledigt, auftragErledigtAm, auftragErledigtVon, rechnungErstellt, "
-                            "rechnungErstelltAm, rechnungErstelltVon, rechnungQRCodeText, rechnungVerschickt, "
-                            "rechnungBezahlt, rechnungBezahltAm, auftragAbgeschlossen, auftragAbgeschlossenAm "
-                            "FROM auftraege WHERE auftragID = :ID"));
-    q.setInteger(QStringLiteral("ID"), auftragID);
-    q.open();
-    QString s;
-    for (const DbField &f : q.fields())
-        s += f.name + QLatin1Char('=') + q.asString(f.name) + QLatin1Char('\n');
-    q.setSql(QStringLiteral("SELECT artefactID, artefactTyp FROM artefact ORDER BY artefactID"));
-    q.open();
-    for (bool row = !q.eof(); row; row = q.next())
-        s += q.asString(QStringLiteral("artefactID")) + QLatin1Char(' ') + q.asString(QStringLiteral("artefactTyp"))
-             + QLatin1Char('\n');
-    return s;
+    return w->daten.auftragZustand(auftragID);
 }
 
 qint64 AuftragFrameTest::dokumente(qint64 auftragID)
 {
-    return w->anzahl(QStringLiteral("SELECT count(*) FROM artefact WHERE artefactTabOwnerID = ")
-                     + QString::number(auftragID));
+    return w->daten.anzahl(QStringLiteral("artefact"), auftragID);
 }
 
 QString AuftragFrameTest::spalte(qint64 auftragID, const char *column)
 {
-    return w->db
-        .scalar(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM auftraege WHERE auftragID = ")
-                + QString::number(auftragID))
-        .toString();
+    return w->daten.auftragSpalte(auftragID, QLatin1String(column));
 }

@@ -2,11 +2,11 @@
 #include "app/mainFakturo.h"
 #include "app/mainMenu.h"
 #include "data/dataModul.h"
-#include "data/dbQuery.h"
 #include "orders/auftragFrame.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
 #include "ui/listHelpers.h"
+#include "tests/support/testDaten.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,37 +44,15 @@ protected:
         w->show();
         w->activateWindow();
         (void)QTest::qWaitForWindowActive(w.get(), 1000);
-        exec(QStringLiteral("INSERT INTO kunden(name, adresse, email, adminOwner, adminGruppe) "
-                            "VALUES('Meier AG', 'Meier AG\r\nGasse 1\r\n8000 Zürich', 'meier@example.ch', :U, :G)"));
+        daten = std::make_unique<TestDaten>(w->lokal_Settings());
+        daten->kunde(s("Meier AG"));
     }
     void TearDown() override
     {
+        daten.reset();
         w.reset();
         dm.reset();
         ConfirmDialog::setMessageHook({});
-    }
-
-    void exec(const QString &sql)
-    {
-        DbQuery &q = *w->lokal_Settings().any_QY;
-        q.setSql(sql);
-        q.clearParams();
-        if (sql.contains(QLatin1String(":U")))
-            q.setParam(QStringLiteral("U"), w->lokal_Settings().user);
-        if (sql.contains(QLatin1String(":G")))
-            q.setParam(QStringLiteral("G"), w->lokal_Settings().gruppe);
-        q.execute();
-        q.close();
-    }
-    qint64 anzahl(const QString &sql)
-    {
-        DbQuery &q = *w->lokal_Settings().any_QY;
-        q.setSql(sql);
-        q.clearParams();
-        q.execute();
-        const qint64 n = q.value(0).toLongLong();
-        q.close();
-        return n;
     }
 
     QWidget *fokus() const
@@ -100,6 +78,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<Tfakturo> w;
+    std::unique_ptr<TestDaten> daten;
     QStringList messages;
 };
 
@@ -132,8 +111,7 @@ TEST_F(AuftragFrameShell, KeyboardOnlyCreatesAnOrder)
     taste(Qt::Key_Return);
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(anzahl(s("SELECT count(*) FROM auftraege WHERE auftragName = 'Meier AG Umbau' AND kundenName = 'Meier AG'")),
-              1);
+    EXPECT_EQ(daten->anzahlAuftraege(s("Meier AG Umbau"), s("Meier AG")), 1);
     EXPECT_EQ(f->main_status_LB->text(), s("Auftrag Meier AG Umbau eingefügt"));
 
     // Open it from the list and leave with Escape, page by page.
@@ -157,8 +135,7 @@ TEST_F(AuftragFrameShell, KeyboardOnlyCreatesAnOrder)
 // Escape in the editor abandons the edit: the order keeps its value.
 TEST_F(AuftragFrameShell, EscapeAbandonsAFieldEdit)
 {
-    exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenName, kundenTelefon, adminOwner, adminGruppe) "
-                        "VALUES('Garten', 'Meier AG', '044 111', :U, :G)"));
+    daten->auftragOhneKunde(s("Garten"), s("Meier AG"), s("044 111"));
     w->showMenuEntry(2);
     TAuftrag_Frame *f = frame();
     f->auswerten_BTs.first()->setFocus();

@@ -221,9 +221,9 @@ TEST_P(AuftragFrameScreen, CopyKeepsItemsAndStartsFresh)
     drueck(frame->copyAuftrag_BT);
     EXPECT_TRUE(ConfirmDialog::asked().isEmpty()) << "copy asks nothing";
 
-    const qint64 kopie = w->anzahl(s("SELECT max(auftragID) FROM auftraege WHERE auftragName = 'Garten Kopie'"));
+    const qint64 kopie = w->daten.auftragID(s("Garten Kopie"));
     ASSERT_GT(kopie, id);
-    EXPECT_EQ(w->anzahl(QStringLiteral("SELECT count(*) FROM auftragItems WHERE auftragID = ") + QString::number(kopie)),
+    EXPECT_EQ(w->daten.anzahl(QStringLiteral("auftragItems"), kopie),
               2);
     EXPECT_EQ(spalte(kopie, "total"), spalte(id, "total"));
     EXPECT_EQ(spalte(kopie, "kundenAdresse"), spalte(id, "kundenAdresse"));
@@ -246,11 +246,11 @@ TEST_P(AuftragFrameScreen, DeleteAsksAndRemovesTheEmptyOrder)
     ConfirmDialog::setAutoAnswer(false);
     drueck(frame->delete_BT);
     EXPECT_EQ(ConfirmDialog::asked(), QStringList{s("Löschen bestätigen|Soll Auftrag Leer wirklich gelöscht werden?")});
-    EXPECT_EQ(w->anzahl(s("SELECT count(*) FROM auftraege")), 1);
+    EXPECT_EQ(w->daten.anzahl(QStringLiteral("auftraege")), 1);
 
     ConfirmDialog::setAutoAnswer(true);
     drueck(frame->delete_BT);
-    EXPECT_EQ(w->anzahl(s("SELECT count(*) FROM auftraege")), 0);
+    EXPECT_EQ(w->daten.anzahl(QStringLiteral("auftraege")), 0);
     EXPECT_EQ(dokumente(id), 0);
     EXPECT_EQ(frame->main_status_LB->text(), s("Auftrag 'Leer' gelöscht"));
     EXPECT_EQ(frame->main_TC->currentWidget(), frame->sqlAuswahl_TI);
@@ -271,10 +271,7 @@ TEST_P(AuftragFrameScreen, InvoiceTabShowsTheStoredDocuments)
 
     const QString payload = spalte(id, "rechnungQRCodeText");
     ASSERT_TRUE(payload.startsWith(s("SPC\r\n0200\r\n1\r\n")));
-    const QString html = QString::fromUtf8(w->db.scalar(QStringLiteral("SELECT artefact FROM artefact WHERE artefactTyp = "
-                                                                        "'HTML' AND artefactTabOwnerID = ")
-                                                        + QString::number(id))
-                                               .toByteArray());
+    const QString html = QString::fromUtf8(w->daten.dokumentInhalt(id, QStringLiteral("HTML")));
     EXPECT_EQ(tab->storedHtml(), html);
     const QString shown = tab->rechnung_HT->toPlainText();
     for (const char *part : {"Müller & Söhne AG", "Badumbau AG", "Sanitärinstallateur", "Kupferrohr", "Rechnungstotal",
@@ -375,15 +372,13 @@ TEST_P(AuftragFrameScreen, NewOrderForACustomer)
     EXPECT_EQ(frame->DBN_rechnungsNextNummer_Auftrag->text(), s("41"));
     drueck(frame->update_BT);
 
-    ASSERT_EQ(w->anzahl(s("SELECT count(*) FROM auftraege")), 1) << messages.join(QLatin1Char('|')).toStdString();
-    const qint64 id = w->anzahl(s("SELECT max(auftragID) FROM auftraege"));
+    ASSERT_EQ(w->daten.anzahl(QStringLiteral("auftraege")), 1) << messages.join(QLatin1Char('|')).toStdString();
+    const qint64 id = w->daten.letzteAuftragID();
     EXPECT_EQ(spalte(id, "auftragName"), s("Meier Umbau"));
     EXPECT_EQ(spalte(id, "kundenID").toLongLong(), kunde);
     EXPECT_EQ(spalte(id, "kundenAdresse"), s("Meier AG\r\nGasse 1\r\n8000 Zürich"));
     EXPECT_EQ(spalte(id, "rechnungsNextNummer"), s("41"));
-    EXPECT_EQ(w->db.scalar(QStringLiteral("SELECT rechnungsNextNummer FROM kunden WHERE kundenID = ")
-                           + QString::number(kunde))
-                  .toString(),
+    EXPECT_EQ(w->daten.kundenSpalte(kunde, QStringLiteral("rechnungsNextNummer")),
               s("42"));
     EXPECT_EQ(spalte(id, "adminOwner"), ls->user);
     EXPECT_EQ(frame->main_status_LB->text(), s("Auftrag Meier Umbau eingefügt"));
@@ -400,7 +395,7 @@ TEST_P(AuftragFrameScreen, SaveWithoutCustomerIsRefused)
     frame->DBN_auftragName_Auftrag->setText(s("Ohne Kunde"));
     drueck(frame->update_BT);
     EXPECT_EQ(messages, QStringList{s("Kein Kunde ausgewählt")});
-    EXPECT_EQ(w->anzahl(s("SELECT count(*) FROM auftraege")), 0);
+    EXPECT_EQ(w->daten.anzahl(QStringLiteral("auftraege")), 0);
     EXPECT_EQ(frame->auftragStatus(), 1) << "the entry stays for correction";
 }
 
@@ -429,7 +424,7 @@ TEST_P(AuftragFrameScreen, EditAndSaveAnOpenOrder)
     EXPECT_TRUE(frame->update_BT->isEnabled());
     drueck(frame->update_BT);
     EXPECT_EQ(spalte(id, "kundenTelefon"), s("044 999 00 00"));
-    EXPECT_EQ(w->betrag(QStringLiteral("SELECT vorgabeBetrag FROM auftraege WHERE auftragID = ") + QString::number(id)),
+    EXPECT_EQ(Money::fromVariant(w->daten.auftragWert(id, QStringLiteral("vorgabeBetrag"))),
               Money::fromText(s("1505.50")));
     EXPECT_EQ(spalte(id, "kundenAdresse"), s("Küche AG\r\nGasse 1\r\n8000 Zürich")) << "line breaks kept";
     EXPECT_EQ(frame->main_TC->currentWidget(), frame->auswahl_TI);
@@ -468,7 +463,7 @@ TEST_P(AuftragFrameScreen, BackStepsOutPageByPage)
     EXPECT_TRUE(frame->returnPressed());
     EXPECT_EQ(frame->auftragStatus(), 2);
     EXPECT_EQ(frame->main_TC->currentWidget(), frame->sqlAuswahl_TI);
-    EXPECT_EQ(w->anzahl(s("SELECT count(*) FROM auftraege")), 1);
+    EXPECT_EQ(w->daten.anzahl(QStringLiteral("auftraege")), 1);
 }
 
 // After an action the list is read again: an order that left the list is replaced by the
@@ -501,19 +496,7 @@ TEST_P(AuftragFrameScreen, RefreshOpensTheRightOrder)
 // Thousands of orders are listed through the model, not as one widget per row.
 TEST_P(AuftragFrameScreen, LargeListUsesTheModel)
 {
-    const qint64 kunde = w->kunde(s("Massen AG"));
-    // 5000 rows from four digit tables (recursion depth is limited on MariaDB).
-    const QString ziffern = QStringLiteral("(SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 "
-                                           "UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 "
-                                           "UNION ALL SELECT 8 UNION ALL SELECT 9)");
-    const QString i = QStringLiteral("(a.d + 10 * b.d + 100 * c.d + 1000 * e.d)");
-    const QString name = w->db.isMySql() ? QStringLiteral("CONCAT('Auftrag ', ") + i + QStringLiteral(")")
-                                         : QStringLiteral("'Auftrag ' || ") + i;
-    w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenID, kundenName, adminOwner, adminGruppe) SELECT ")
-                   + name + QStringLiteral(", :K, 'Massen AG', :U, 'sys1' FROM ") + ziffern + QStringLiteral(" a, ")
-                   + ziffern + QStringLiteral(" b, ") + ziffern + QStringLiteral(" c, ") + ziffern
-                   + QStringLiteral(" e WHERE e.d < 5"),
-               {QStringLiteral("K"), kunde, QStringLiteral("U"), ls->user});
+    w->daten.auftraege(5000, w->kunde(s("Massen AG")), s("Massen AG"), s("Auftrag"), true);
     const int widgetsBefore = int(frame->findChildren<QWidget *>().size());
     liste(1);
     // The first page at once, the rest as the list is scrolled down.
@@ -528,7 +511,7 @@ TEST_P(AuftragFrameScreen, LargeListUsesTheModel)
     EXPECT_LT(int(frame->findChildren<QWidget *>().size()), widgetsBefore + 10);
     selectListItem(frame->select_LV, 4999, true);
     EXPECT_EQ(frame->auftragStatus(), 7);
-    EXPECT_TRUE(frame->auftragName_Edit_LB->text().startsWith(s("Auftrag ")));
+    EXPECT_TRUE(frame->auftragName_Edit_LB->text().startsWith(s("Auftrag "))) << frame->auftragName_Edit_LB->text().toStdString();
 
     // A refresh opens the list at the picked order (a page before it and one from it on),
     // not by reading it from its start; scrolling up reads the rows before it.

@@ -8,6 +8,7 @@
 #include "orders/auftragItemFrame.h"
 #include "orders/auftragLogic.h"
 #include "tests/support/mysqlWire.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 #include "ui/confirmDialog.h"
 #include "ui/fkHtmlPanel.h"
@@ -78,17 +79,8 @@ protected:
         w->controlDB().put(QStringLiteral("nonHtmlUser"), !html);
         if (dialect == TestDb::Dialect::MySQL) {
             m_cloud = std::make_unique<TestMysqlDatabase>();
-            DbQuery &q = *w->lokal_Settings().any_QY;
-            q.setSql(QStringLiteral("UPDATE mandant SET DBHost = :h, DBPort = :p, DBName = :n, DBUser = :u, "
-                                    "DBPasswort = :w WHERE user = :user"));
-            q.clearParams();
-            q.setParam(QStringLiteral("h"), m_cloud->host);
-            q.setParam(QStringLiteral("p"), m_cloud->port);
-            q.setParam(QStringLiteral("n"), m_cloud->database);
-            q.setParam(QStringLiteral("u"), m_cloud->user);
-            q.setParam(QStringLiteral("w"), m_cloud->password);
-            q.setParam(QStringLiteral("user"), w->lokal_Settings().user);
-            q.execute();
+            TestDaten(w->lokal_Settings())
+                .cloudDatenbank(m_cloud->host, m_cloud->port, m_cloud->database, m_cloud->user, m_cloud->password);
             w->controlDB().put(QStringLiteral("cloudDB"), true);
         }
         w.reset();
@@ -100,8 +92,7 @@ protected:
         ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(ls().weAreInCloud, dialect == TestDb::Dialect::MySQL);
         ASSERT_EQ(ls().nonHtmlUser, !html);
-        exec(QStringLiteral("UPDATE mandant SET mwstPflicht = :p WHERE user = :u"),
-             {QStringLiteral("p"), mwst ? 1 : 0, QStringLiteral("u"), ls().user});
+        daten().setMwstPflicht(mwst);
         tool(QStringLiteral("Elektriker"), QStringLiteral("h"), "120.00", mwst ? 8.1 : 0, "111.01", true);
         tool(QStringLiteral("Kabel"), QStringLiteral("m"), "2.50", mwst ? 8.1 : 0, "2.31", false);
         tool(QStringLiteral("Montage"), QStringLiteral("Pauschal"), "0.00", 0, "0.00", false);
@@ -118,24 +109,8 @@ protected:
 
     Tlokal_settings &ls() { return w->lokal_Settings(); }
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        DbQuery &q = *ls().any_QY;
-        q.close();
-        q.setSql(sql);
-        q.clearParams();
-        for (int i = 0; i + 1 < params.size(); i += 2)
-            q.setParam(params[i].toString(), params[i + 1]);
-        q.execute();
-    }
-    QVariant scalar(const QString &sql, const QVariantList &params = {})
-    {
-        exec(sql, params);
-        DbQuery &q = *ls().any_QY;
-        const QVariant v = q.eof() ? QVariant() : q.value(0);
-        q.close();
-        return v;
-    }
+    TestDaten daten() { return TestDaten(ls()); }
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return daten().scalar(sql, params); }
     Money betrag(const QString &sql, const QVariantList &params = {})
     {
         return Money::fromVariant(scalar(sql, params));
@@ -144,21 +119,13 @@ protected:
     void tool(const QString &name, const QString &einheit, const char *preis, double satz, const char *netto,
               bool mitarbeiter)
     {
-        exec(QStringLiteral("INSERT INTO tools(name, einheit, preisProEinheit, mwstSatz, preisProEinheitNetto, "
-                            "istMitarbeiter, user, gruppe) VALUES(:n, :e, :p, :s, :x, :m, :u, 'sys1')"),
-             {QStringLiteral("n"), name, QStringLiteral("e"), einheit, QStringLiteral("p"), QString::fromLatin1(preis),
-              QStringLiteral("s"), satz, QStringLiteral("x"), QString::fromLatin1(netto), QStringLiteral("m"),
-              mitarbeiter ? 1 : 0, QStringLiteral("u"), ls().user});
+        daten().tool(name, einheit, preis, satz, netto, mitarbeiter);
     }
 
     qint64 auftrag(const QString &name, bool offerte = false)
     {
-        exec(QStringLiteral("INSERT INTO kunden(name, adresse, adminOwner, adminGruppe) VALUES(:n, :a, :o, 'sys1')"),
-             {QStringLiteral("n"), name + QStringLiteral(" AG"), QStringLiteral("a"),
-              QStringLiteral("Gasse 1\r\n8000 Zürich"), QStringLiteral("o"), ls().user});
         AuftragLogic logic(ls());
-        AuftragDaten d =
-            logic.neuerAuftragFuerKunde(scalar(QStringLiteral("SELECT max(kundenID) FROM kunden")).toLongLong());
+        AuftragDaten d = logic.neuerAuftragFuerKunde(daten().kunde(name + QStringLiteral(" AG")));
         d.auftragName = name;
         d.istOfferte = offerte;
         return logic.insertAuftrag(d);
@@ -443,7 +410,7 @@ TEST_P(ItemBooking, SavingAnItemDeletedMeanwhileFails)
 {
     kabelGespeichert();
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("7"));
-    exec(QStringLiteral("DELETE FROM auftragItems"));
+    daten().itemsLoeschen(); // as another window does
     speichern();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
     const QString shown = messages.join(QLatin1Char('\n')) + f->fehler_LB->text();
@@ -737,10 +704,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, ItemModes,
 TEST_F(ItemScreen, ManyOpenOrdersReadPageByPage)
 {
     start(TestDb::Dialect::SQLite, true, false);
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
-                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
-                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
-         {QStringLiteral("u"), ls().user});
+    daten().auftraege(450, 0, QStringLiteral("Kunde"), QStringLiteral("Serie"), true, 1);
     const qint64 unten = auftrag(QStringLiteral("Ganz unten"));
     auftrag(QStringLiteral("Angebot"), true);
     oeffnen();
@@ -759,10 +723,7 @@ TEST_F(ItemScreen, ManyOpenOrdersReadPageByPage)
 TEST_F(ItemScreen, CountOfOpenOrdersStopsAtItsLimit)
 {
     start(TestDb::Dialect::SQLite, true, false);
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
-                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
-         {QStringLiteral("u"), ls().user});
+    daten().auftraege(1000, 0, QStringLiteral("Kunde"), QStringLiteral("Serie"), true, 1);
     oeffnen();
     EXPECT_EQ(f->status_Auswahl_LB->text(), QStringLiteral("1000 offene Aufträge / Offerten"));
     auftrag(QStringLiteral("Eins mehr"));
@@ -777,10 +738,7 @@ TEST_F(ItemScreen, ItemSaveUpdatesOnlyThePickedRow)
 {
     start(TestDb::Dialect::SQLite, true, false);
     auftrag(QStringLiteral("Service"));
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
-                        "INSERT INTO auftraege(auftragName, kundenName, adminOwner, adminGruppe) "
-                        "SELECT 'Serie ' || i, 'Kunde', :u, 'sys1' FROM n"),
-         {QStringLiteral("u"), ls().user});
+    daten().auftraege(450, 0, QStringLiteral("Kunde"), QStringLiteral("Serie"), true, 1);
     oeffnen();
     FkListModel *model = listModel(f->select_LV);
     const int geladen = model->rowCount();

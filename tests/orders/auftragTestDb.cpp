@@ -9,21 +9,14 @@
 #include <QSqlQuery>
 
 AuftragWelt::AuftragWelt(TestDb::Dialect dialect, const QString &user)
-    : db(dialect, user, QStringLiteral("sys1")), auftraege(*db.ls), items(*db.ls)
+    : db(dialect, user, QStringLiteral("sys1")), daten(*db.ls), auftraege(*db.ls), items(*db.ls)
 {
     DB_Build(*db.ls->any_QY, user, QStringLiteral("sys1"));
 }
 
 qint64 AuftragWelt::kunde(const QString &name, bool nummerieren, qint64 nextNummer)
 {
-    db.exec(QStringLiteral("INSERT INTO kunden(name, adresse, telefon, email, anredeText, endText, grussText, "
-                           "rechnungNummerieren, rechnungsNextNummer, adminOwner, adminGruppe) "
-                           "VALUES(:n, :a, '044 123 45 67', :e, 'Sehr geehrte Damen und Herren', 'Zahlbar in 30 Tagen', "
-                           "'Freundliche Grüsse', :nu, :nx, :o, 'sys1')"),
-            {QStringLiteral("n"), name, QStringLiteral("a"), name + QStringLiteral("\r\nGasse 1\r\n8000 Zürich"),
-             QStringLiteral("e"), QStringLiteral("kunde@example.ch"), QStringLiteral("nu"), nummerieren ? 1 : 0,
-             QStringLiteral("nx"), nextNummer, QStringLiteral("o"), db.ls->user});
-    return db.scalar(QStringLiteral("SELECT max(kundenID) FROM kunden")).toLongLong();
+    return daten.kunde(name, nummerieren, nextNummer);
 }
 
 qint64 AuftragWelt::auftrag(const QString &name, bool offerte)
@@ -51,15 +44,12 @@ qint64 AuftragWelt::item(qint64 auftragID, const QString &name, const char *prei
 
 void AuftragWelt::dokument(qint64 auftragID, const QString &typ)
 {
-    db.exec(QStringLiteral("INSERT INTO artefact(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
-                           "VALUES(:t, 'AUFTRAG', :id, :d)"),
-            {QStringLiteral("t"), typ, QStringLiteral("id"), auftragID, QStringLiteral("d"), QByteArray("inhalt")});
+    daten.dokument(auftragID, typ);
 }
 
 void AuftragWelt::setMwstPflicht(bool pflichtig)
 {
-    db.exec(QStringLiteral("UPDATE mandant SET mwstPflicht = :p WHERE user = :u"),
-            {QStringLiteral("p"), pflichtig ? 1 : 0, QStringLiteral("u"), db.ls->user});
+    daten.setMwstPflicht(pflichtig);
     items.setMwstPflicht(pflichtig);
 }
 

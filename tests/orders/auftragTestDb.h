@@ -2,6 +2,7 @@
 
 #include "orders/auftragItemLogic.h"
 #include "orders/auftragLogic.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 
 // A built database on either dialect with the order and item logic on top, and
@@ -26,6 +27,7 @@ public:
     void fehlerAusloesen(const QString &table, const QString &event);
 
     TestDb db;
+    TestDaten daten;
     AuftragLogic auftraege;
     AuftragItemLogic items;
 };

@@ -15,17 +15,9 @@ using OffeneRechnungenScreen = AuftragFrameTest;
 // under the list; the switch keeps the overdue ones; a row opens its order as in any list.
 TEST_P(OffeneRechnungenScreen, HubButtonShowsTheListAndItsSums)
 {
-    const QDate heute = QDate::currentDate();
     const auto rechnung = [&](const QString &name, const char *total, int faelligIn, int bezahlt = 0,
                               qint64 bezahltRappen = 0) {
-        w->db.exec(QStringLiteral("INSERT INTO auftraege(auftragName, kundenName, auftragErledigt, rechnungErstellt, "
-                                  "rechnungBezahlt, rechnungErstelltAm, rechnungFaelligAm, total, bezahltRappen, "
-                                  "adminOwner, adminGruppe) VALUES(:n, 'Muster AG', 1, 1, :b, :am, :f, :t, :bz, :u, "
-                                  "'sys1')"),
-                   {QStringLiteral("n"), name, QStringLiteral("b"), bezahlt, QStringLiteral("am"), heute.addDays(-40),
-                    QStringLiteral("f"), heute.addDays(faelligIn), QStringLiteral("t"), QString::fromLatin1(total),
-                    QStringLiteral("bz"), bezahltRappen, QStringLiteral("u"), ls->user});
-        return w->db.scalar(QStringLiteral("SELECT max(auftragID) FROM auftraege")).toLongLong();
+        return w->daten.rechnung(name, QStringLiteral("Muster AG"), total, faelligIn, bezahlt != 0, bezahltRappen);
     };
     const qint64 spaeter = rechnung(QStringLiteral("Später"), "300.00", 20);
     const qint64 teil = rechnung(QStringLiteral("Teilbezahlt"), "500.00", -10, 0, 20000);

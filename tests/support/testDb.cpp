@@ -2,6 +2,7 @@
 
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
+#include "tests/support/testDaten.h"
 
 TestDb::TestDb(Dialect dialect, const QString &user, const QString &gruppe)
 {
@@ -37,19 +38,10 @@ QString TestDb::sqliteFile() const
 
 void TestDb::exec(const QString &sql, const QVariantList &params)
 {
-    DbQuery &q = *ls->any_QY;
-    q.setSql(sql);
-    q.clearParams();
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        q.setParam(params[i].toString(), params[i + 1]);
-    q.execute();
+    TestDaten(*ls).exec(sql, params);
 }
 
 QVariant TestDb::scalar(const QString &sql, const QVariantList &params)
 {
-    exec(sql, params);
-    DbQuery &q = *ls->any_QY;
-    const QVariant v = q.eof() ? QVariant() : q.value(0);
-    q.close();
-    return v;
+    return TestDaten(*ls).scalar(sql, params);
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class Tlokal_settings;
+
+// The rows a test starts from and the columns it checks, written once for every test
+// (screen tests included, so that they state what matters to them and stay about the
+// screen). Runs on the session's general query with bound parameters; the rows belong to
+// the session user and group "sys1".
+class TestDaten
+{
+public:
+    explicit TestDaten(Tlokal_settings &ls);
+
+    // Runs a statement with the given parameters (name, value, name, value...).
+    void exec(const QString &sql, const QVariantList &params = {});
+    // First column of the first row of a SELECT; invalid without a row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    // A customer with address ("<name>\r\nGasse 1\r\n8000 Zürich"), phone, e-mail and the
+    // three texts; answers its key.
+    qint64 kunde(const QString &name, bool nummerieren = false, qint64 nextNummer = 0);
+    // A catalogue entry (prices as text, e.g. "120.00").
+    void tool(const QString &name, const QString &einheit, const char *preis, double mwstSatz,
+              const char *netto, bool mitarbeiter);
+    // The company row ready for invoices: address, bank, account holder and mail address;
+    // an empty IBAN makes invoices refused.
+    void firma(const QString &iban);
+    void setMwstPflicht(bool pflichtig);
+    // The company row's shared database: the test server's database.
+    void cloudDatenbank(const QString &host, int port, const QString &database, const QString &user,
+                        const QString &password);
+    // Removes every item, as another window may have meanwhile.
+    void itemsLoeschen();
+    // A stored document (content "inhalt") of the order.
+    void dokument(qint64 auftragID, const QString &typ);
+
+    // n orders of the customer (key 0: none) without items, in one statement: all named
+    // name, or with nummeriert "<name> <i>" (i counting from ersteNummer). Up to 10000.
+    void auftraege(int n, qint64 kundenID, const QString &kundenName, const QString &name,
+                   bool nummeriert = false, int ersteNummer = 0);
+    // An order without customer key and items (as older versions left them).
+    qint64 auftragOhneKunde(const QString &name, const QString &kundenName,
+                            const QString &kundenTelefon = QString());
+    // An invoiced order: created 40 days ago, due in faelligIn days (negative: overdue),
+    // total as text, paid flag and the Rappen received so far.
+    qint64 rechnung(const QString &name, const QString &kundenName, const char *total, int faelligIn,
+                    bool bezahlt, qint64 bezahltRappen);
+
+    // The lifecycle columns of an order and every stored document (key and type), as one
+    // comparable text.
+    QString auftragZustand(qint64 auftragID);
+    // One column of an order, as text ("" for NULL) or as the driver gives it.
+    QString auftragSpalte(qint64 auftragID, const QString &column);
+    QVariant auftragWert(qint64 auftragID, const QString &column);
+    // The newest order of that name; 0 when there is none.
+    qint64 auftragID(const QString &auftragName);
+    QString kundenSpalte(qint64 kundenID, const QString &column);
+    // The content of the order's stored document of the type (the first one).
+    QByteArray dokumentInhalt(qint64 auftragID, const QString &typ);
+    QVariant itemSpalte(qint64 auftragID, const QString &name, const QString &column);
+    // Rows of a table (of one order where auftragID > 0, by artefactTabOwnerID for artefact).
+    qint64 anzahl(const QString &table, qint64 auftragID = 0);
+    qint64 letzteAuftragID();
+    // Orders of that name and customer name.
+    qint64 anzahlAuftraege(const QString &auftragName, const QString &kundenName);
+
+private:
+    Tlokal_settings &m_ls;
+};
