@@ -21,7 +21,7 @@
 #include "data/uniHelper.h"
 #include "orders/auftragItemLogic.h"
 #include "orders/auftragLogic.h"
-#include "ui/dbBinding.h"
+#include "gui/ui/dbBinding.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

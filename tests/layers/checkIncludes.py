@@ -5,7 +5,9 @@ Usage: checkIncludes.py LAYERS ROOT
 LAYERS holds one line per source file: "<level> <layer> <library> <path>", the path
 relative to ROOT. Project includes are written relative to ROOT ("data/dbQuery.h").
 A file under a folder of the map that no library builds is reported as well, so that
-a new file cannot slip past the check."""
+a new file cannot slip past the check, and so is a folder whose files more than one
+library builds, or a library built from the files of more than one folder: one folder is
+one library."""
 
 import re
 import sys
@@ -41,12 +43,27 @@ def main(layers_file, root):
             if f.suffix in (".h", ".cpp") and rel not in where:
                 problems.append(f"{rel} is built by no library; add it to its folder's CMakeLists.txt")
 
+    libraries_of = {}
+    folders_of = {}
+    for path, (_, _, library) in where.items():
+        folder = path.rsplit("/", 1)[0] if "/" in path else "."
+        libraries_of.setdefault(folder, set()).add(library)
+        folders_of.setdefault(library, set()).add(folder)
+    for folder, libraries in sorted(libraries_of.items()):
+        if len(libraries) > 1:
+            problems.append(f"the folder {folder} is built by {len(libraries)} libraries: "
+                            + ", ".join(sorted(libraries)))
+    for library, dirs in sorted(folders_of.items()):
+        if len(dirs) > 1:
+            problems.append(f"the library {library} builds files of {len(dirs)} folders: "
+                            + ", ".join(sorted(dirs)))
+
     for p in problems:
         print(p)
     if problems:
         print(f"{len(problems)} finding(s); the layers, from the bottom: core, data, logic, screens, app")
         return 1
-    print(f"{len(where)} files: every include points downwards")
+    print(f"{len(where)} files in {len(libraries_of)} folders, one library each: every include points downwards")
     return 0
 
 
