@@ -3,7 +3,7 @@
 #include "data/controlDB.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
-#include "gui/ui/htmlHelper.h"
+#include "core/htmlVorlagen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/lokalSettings.h"
 #include "masterdata/mandantProfil.h"
 #include "masterdata/stammdatenSql.h"
-#include "gui/ui/dbBinding.h"
+#include "data/spaltenWerte.h"
 
 KundenLogic::KundenLogic(Tlokal_settings &ls) : m_ls(ls) {}
 

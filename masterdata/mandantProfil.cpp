@@ -4,7 +4,7 @@
 #include "data/lokalSettings.h"
 #include "data/schema.h"
 #include "core/appError.h"
-#include "gui/ui/dbBinding.h"
+#include "data/spaltenWerte.h"
 #include "core/iban.h"
 #include "core/money.h"
 #include "core/mwst.h"

@@ -7,7 +7,7 @@
 #include "data/lokalSettings.h"
 #include "masterdata/stammdatenSql.h"
 #include "masterdata/toolsPreis.h"
-#include "gui/ui/dbBinding.h"
+#include "data/spaltenWerte.h"
 
 ToolsLogic::ToolsLogic(Tlokal_settings &ls) : m_ls(ls) {}
 

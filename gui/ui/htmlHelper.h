@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/htmlVorlagen.h"
 #include "data/lokalSettings.h"
 
 #include <QList>
@@ -7,26 +8,9 @@
 
 class QObject;
 
-// Detail panels of the record screens: row templates with the placeholders ":I1:" ..
-// ":I4:" (replaced in that order, every occurrence, ignoring case), the style sheet,
-// and the link from a row's edit icon (<a feld="n">) to the control with tag 1000 + n.
-
-QString htmlSectionRowTemplate();  // :I1: section title
-QString htmlEditRowTemplate();     // :i1: value, :I2: caption, :I3: field number, :I4: icon
-QString htmlReadOnlyRowTemplate(); // :i1: value, :I2: caption
-QString htmlPairRowTemplate();     // :I1: "caption / caption", :i2: "value / value"
-QString htmlPanelPageTemplate();   // :I2: rows, :I1: creation stamp
-QString htmlSettingsRowTemplate(); // :I1: heading, :I2: text
-QString htmlBodyTemplate();        // :I1: content
-// The icon of the editable rows: index 3 ("edit32") of the icon list.
-QString htmlEditIcon();
-
-QString htmlRecordStyleSheet();
-// The same sheet with the list rule of the help panels.
-QString htmlHelpStyleSheet(int listPaddingLeft = 20);
-
-// Text as HTML character data / attribute value ("&", "<", ">", '"' escaped).
-QString htmlEscape(const QString &text);
+// Detail panels of the record screens: rows filled from controls (templates and style
+// sheets in core/htmlVorlagen.h), and the link from a row's edit icon (<a feld="n">) to
+// the control with tag 1000 + n.
 
 // The plain text of a control's value (combo box, combo edit, check box, switch, time
 // edit, date edit, edit unmasked, label); AppError for other kinds.
@@ -47,12 +31,6 @@ QString htmlFromControl(const QString &tmpl, const QObject *control, const QStri
                         const QString &i3);
 QString htmlFromControl(const QString &tmpl, const QObject *control, const QString &lineBreak, const QString &i2,
                         const QString &i3, const QString &i4);
-
-// Plain replacement, texts inserted as they are (they may be HTML): escape user texts
-// with htmlEscape first.
-QString fillTemplate(const QString &tmpl, const QString &i1);
-QString fillTemplate(const QString &tmpl, const QString &i1, const QString &i2);
-QString fillTemplate(const QString &tmpl, const QString &i1, const QString &i2, const QString &i3);
 
 // The whole record panel: the section row, then one row per field number in the given
 // order (control tag 1000 + n, caption tag n; read-only fields without an edit link),
