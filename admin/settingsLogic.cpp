@@ -3,7 +3,7 @@
 #include "data/controlDB.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
-#include "ui/htmlHelper.h"
+#include "core/htmlVorlagen.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "app/fkStringList.h"
 #include "core/appError.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkSwitch.h"
-#include "ui/icons.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkSwitch.h"
+#include "gui/ui/icons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/fkScreen.h"
+#include "gui/ui/fkScreen.h"
 #include "data/lokalSettings.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "app/loginPage.h"
 
-#include "ui/icons.h"
+#include "gui/ui/icons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

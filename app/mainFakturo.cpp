@@ -1,13 +1,13 @@
 #include "app/mainFakturo.h"
 
 #include "app/editPartFrame.h"
-#include "ui/fkScreen.h"
+#include "gui/ui/fkScreen.h"
 #include "app/fkStringList.h"
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
 #include "app/screenFactory.h"
-#include "orders/auftragFrame.h"
-#include "uebersicht/uebersichtFrame.h"
+#include "gui/orders/auftragFrame.h"
+#include "gui/uebersicht/uebersichtFrame.h"
 #include "app/version.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
@@ -17,9 +17,9 @@
 #include "data/schema.h"
 #include "data/uniHelper.h"
 #include "core/appError.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkAccessible.h"
-#include "ui/icons.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkAccessible.h"
+#include "gui/ui/icons.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/fkScreenId.h"
+#include "gui/ui/fkScreenId.h"
 #include "data/lokalSettings.h"
 
 #include <QMainWindow>

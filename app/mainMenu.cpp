@@ -1,6 +1,6 @@
 #include "app/mainMenu.h"
 
-#include "ui/icons.h"
+#include "gui/ui/icons.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "app/screenFactory.h"
 
-#include "admin/settingsFrame.h"
+#include "gui/admin/settingsFrame.h"
 #include "app/placeholderScreen.h"
-#include "orders/auftragFrame.h"
-#include "masterdata/kundenFrame.h"
-#include "masterdata/toolsFrame.h"
-#include "orders/auftragItemFrame.h"
-#include "orders/zahlungenFrame.h"
-#include "uebersicht/uebersichtFrame.h"
-#include "masterdata/myselfFrame.h"
-#include "admin/benutzerGruppenFrame.h"
+#include "gui/orders/auftragFrame.h"
+#include "gui/masterdata/kundenFrame.h"
+#include "gui/masterdata/toolsFrame.h"
+#include "gui/orders/auftragItemFrame.h"
+#include "gui/payments/zahlungenFrame.h"
+#include "gui/uebersicht/uebersichtFrame.h"
+#include "gui/masterdata/myselfFrame.h"
+#include "gui/admin/benutzerGruppenFrame.h"
 
 QWidget *createScreen(FkScreenId id, QWidget *parent)
 {

@@ -9,7 +9,7 @@
 #include "orders/auftragListen.h"
 #include "orders/auftragListenStream.h"
 #include "core/appError.h"
-#include "ui/fkListModel.h"
+#include "gui/ui/fkListModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "data/dbConnection.h"
 #include "data/lokalSettings.h"
 #include "data/schema.h"
-#include "orders/auftragFrame.h"
+#include "gui/orders/auftragFrame.h"
 #include "tests/support/testDb.h"
 #include "tests/support/mysqlWire.h"
 #include "tests/support/testSupport.h"

@@ -10,14 +10,14 @@
 #include "data/dbConnection.h"
 #include "data/lokalSettings.h"
 #include "data/schema.h"
-#include "orders/auftragFrame.h"
-#include "orders/auftragItemFrame.h"
-#include "orders/auftragListenQuelle.h"
+#include "gui/orders/auftragFrame.h"
+#include "gui/orders/auftragItemFrame.h"
+#include "gui/orders/auftragListenQuelle.h"
 #include "orders/auftragListenStream.h"
 #include "orders/offeneRechnungen.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkListModel.h"
-#include "ui/listHelpers.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkListModel.h"
+#include "gui/ui/listHelpers.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "data/uniHelper.h"
 #include "tests/app/shellFixture.h"
 #include "tests/support/mysqlWire.h"
-#include "ui/confirmDialog.h"
+#include "gui/ui/confirmDialog.h"
 
 #include <QPushButton>
 

@@ -4,8 +4,8 @@
 #include "data/uniHelper.h"
 #include "tests/app/shellFixture.h"
 #include "core/appError.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkSwitch.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkSwitch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "core/appError.h"
-#include "ui/confirmDialog.h"
-#include "ui/icons.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/icons.h"
 
 #include <QImage>
 #include <QLabel>

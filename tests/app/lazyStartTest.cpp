@@ -1,10 +1,10 @@
-#include "admin/settingsFrame.h"
+#include "gui/admin/settingsFrame.h"
 #include "app/mainFakturo.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
 #include "data/dbConnection.h"
-#include "ui/fkSwitch.h"
-#include "ui/icons.h"
+#include "gui/ui/fkSwitch.h"
+#include "gui/ui/icons.h"
 #include "tests/app/shellFixture.h"
 
 #include <QImage>

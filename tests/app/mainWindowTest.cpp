@@ -1,14 +1,14 @@
 #include "app/loginPage.h"
 #include "app/mainMenu.h"
-#include "admin/settingsFrame.h"
+#include "gui/admin/settingsFrame.h"
 #include "app/placeholderScreen.h"
-#include "admin/benutzerGruppenFrame.h"
-#include "ui/listHelpers.h"
+#include "gui/admin/benutzerGruppenFrame.h"
+#include "gui/ui/listHelpers.h"
 #include "data/controlDB.h"
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
 #include "tests/app/shellFixture.h"
-#include "ui/confirmDialog.h"
+#include "gui/ui/confirmDialog.h"
 
 #include <QAccessible>
 #include <QFile>

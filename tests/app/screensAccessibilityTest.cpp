@@ -3,7 +3,7 @@
 #include "tests/app/shellFixture.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
-#include "ui/confirmDialog.h"
+#include "gui/ui/confirmDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -2,9 +2,9 @@
 
 #include "data/controlDB.h"
 #include "core/appError.h"
-#include "ui/confirmDialog.h"
-#include "ui/dbBinding.h"
-#include "ui/fkSwitch.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/dbBinding.h"
+#include "gui/ui/fkSwitch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

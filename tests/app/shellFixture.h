@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/fkScreen.h"
+#include "gui/ui/fkScreen.h"
 #include "app/mainFakturo.h"
 #include "data/dataModul.h"
 #include "tests/support/testSupport.h"

@@ -6,7 +6,7 @@
 #include "app/mainMenu.h"
 #include "core/appError.h"
 #include "tests/app/shellFixture.h"
-#include "ui/confirmDialog.h"
+#include "gui/ui/confirmDialog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,12 +1,12 @@
-#include "admin/settingsFrame.h"
+#include "gui/admin/settingsFrame.h"
 #include "app/mainFakturo.h"
 #include "data/controlDB.h"
 #include "data/dataModul.h"
 #include "data/dbQuery.h"
 #include "initload/initQuelle.h"
 #include "tests/initload/initTestSet.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkHtmlPanel.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkHtmlPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/mahnung/mahnWelt.h"
 
-#include "orders/faelligeMahnungenDialog.h"
+#include "gui/orders/faelligeMahnungenDialog.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "masterdata/myselfFrame.h"
-#include "orders/auftragFrame.h"
-#include "orders/auftragFrameRechnung.h"
+#include "gui/masterdata/myselfFrame.h"
+#include "gui/orders/auftragFrame.h"
+#include "gui/orders/auftragFrameRechnung.h"
 #include "tests/mail/mailTestTools.h"
-#include "tests/masterdata/myselfFixture.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkSwitch.h"
-#include "ui/listHelpers.h"
+#include "tests/gui/masterdata/myselfFixture.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkSwitch.h"
+#include "gui/ui/listHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "orders/auftragFrameRechnung.h"
+#include "gui/orders/auftragFrameRechnung.h"
 #include "payments/camtReader.h"
 #include "payments/zahlungsAbgleich.h"
 #include "tests/mail/mailTestTools.h"
-#include "tests/orders/auftragFrameFixture.h"
+#include "tests/gui/orders/auftragFrameFixture.h"
 #include "tests/orders/invoiceTestTools.h"
-#include "ui/confirmDialog.h"
-#include "ui/fkHtmlPanel.h"
+#include "gui/ui/confirmDialog.h"
+#include "gui/ui/fkHtmlPanel.h"
 
 #include <QFile>
 #include <QLabel>
