@@ -4,6 +4,7 @@
 #include "data/dbQuery.h"
 #include "data/rechnungFaelligkeit.h"
 #include "data/offeneSummen.h"
+#include "data/uebersichtSummen.h"
 #include "data/zahlungsReferenz.h"
 #include "core/appError.h"
 
@@ -491,6 +492,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     // The usual start finds everything in place and writes nothing.
     if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue)) {
         offeneSummenEinrichten(connection); // only where its triggers went missing
+        uebersichtSummenEinrichten(connection);
         return {};
     }
     // A start killed half-way must not leave a table without its default row. SQLite
@@ -555,6 +557,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
         bezahltRappenNachtragen(connection);
     createMissingIndexes(anyQY, catalogue);
     offeneSummenEinrichten(connection);
+    uebersichtSummenEinrichten(connection);
     anyQY.close();
     anyQY.clearParams();
     if (transaction)
