@@ -237,3 +237,14 @@ void uebersichtSummenEinrichten(DbConnection &db)
     if (transaktion)
         transaktion->commit();
 }
+
+void uebersichtSummenAussetzen(DbConnection &db)
+{
+    if (db.isMySql() || db.isReadOnly())
+        return;
+    if (!db.inTransaction())
+        throw AppError(QStringLiteral("Die Summen der Übersicht werden nur in einer Transaktion ausgesetzt."));
+    QSqlQuery q(db.database());
+    for (const char *t : kTrigger)
+        ausfuehren(q, QStringLiteral("drop trigger if exists ") + QLatin1String(t));
+}

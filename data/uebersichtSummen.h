@@ -23,3 +23,7 @@ bool uebersichtSummenGefuehrt(DbConnection &db);
 // leaves nothing half-built and a second program starting meanwhile finds them complete.
 // Nothing on MariaDB or a read-only file. Errors reach the caller as AppError.
 void uebersichtSummenEinrichten(DbConnection &db);
+// Drops the triggers inside the caller's transaction, so that a bulk load (restore) does not
+// keep the sums row by row; uebersichtSummenEinrichten in the same transaction then fills
+// them once. A rollback brings the triggers back. Nothing on MariaDB.
+void uebersichtSummenAussetzen(DbConnection &db);

@@ -2,6 +2,7 @@
 #include "auswertung/mwstAbrechnung.h"
 #include "auswertung/rechnungsliste.h"
 #include "auswertung/uebersicht.h"
+#include "backup/backupSet.h"
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -339,6 +341,33 @@ TEST_P(Welt, KeptFiguresFollowEveryChange)
         EXPECT_TRUE(uebersichtSummenGefuehrt(c()));
         gleich("neuer Start");
     }
+}
+
+// A restore replaces every order and payment in one transaction: the kept figures are
+// those of the restored rows, and a restore that fails leaves the figures as they were.
+TEST_P(Welt, KeptFiguresAfterRestore)
+{
+    const QDate heute(2026, 4, 15);
+    QTemporaryDir satz;
+    ASSERT_TRUE(satz.isValid());
+    const Uebersicht vorher = uebersichtGezaehlt(c(), user(), heute);
+    BackupSet::backupToDirectory(c(), satz.path());
+    w->db.exec(QStringLiteral("DELETE FROM auftraege WHERE auftragID = :a"), {QStringLiteral("a"), w->rechnungen[0].id});
+    w->db.exec(QStringLiteral("UPDATE zahlungen SET betragRappen = 1 WHERE bankReferenz = 'T2'"));
+    const Uebersicht geaendert = uebersichtGezaehlt(c(), user(), heute);
+
+    // Stopped by the user once the orders are loaded, before the payments.
+    EXPECT_THROW(BackupSet::restoreFromDirectory(c(), satz.path(),
+                                                 [](const QString &schritt, int, int) {
+                                                     return !schritt.contains(QLatin1String("zahlungen"));
+                                                 }),
+                 AppError);
+    gleicheUebersicht(uebersichtBerechnen(c(), user(), heute), geaendert, "nach missglückter Wiederherstellung");
+
+    BackupSet::restoreFromDirectory(c(), satz.path());
+    EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
+    gleicheUebersicht(uebersichtBerechnen(c(), user(), heute), vorher, "nach Wiederherstellung");
+    gleicheUebersicht(uebersichtGezaehlt(c(), user(), heute), vorher, "gezählt nach Wiederherstellung");
 }
 
 TEST_P(Welt, InvoiceListCsvReadsBackAsTheSpreadsheetSeesIt)
