@@ -343,6 +343,38 @@ TEST_P(Welt, KeptFiguresFollowEveryChange)
     }
 }
 
+// The open and overdue figures of the overview are those under the list of open invoices:
+// every invoice not marked paid counts, also one its payments cover (owing 0).
+TEST_P(Welt, OpenFiguresAreThoseOfTheListOfOpenInvoices)
+{
+    const QDate heute(2026, 4, 15);
+    const qint64 e = w->rechnungen[4].id; // E, 99.99, not marked paid
+    w->db.exec(QStringLiteral("INSERT INTO zahlungen(auftragID, betragRappen, waehrung, buchungsDatum, konto, "
+                              "bankReferenz) VALUES(:a, 10000, 'CHF', '2026-04-10', 'CH4431999123000889012', 'U1')"),
+               {QStringLiteral("a"), e});
+    w->db.exec(QStringLiteral("UPDATE auftraege SET bezahltRappen = 10000 WHERE auftragID = :a"), {QStringLiteral("a"), e});
+
+    OffeneRechnungen liste(c(), user(), heute, false);
+    qint64 anzahl = 0, offen = 0, ueberAnzahl = 0, ueber = 0;
+    bool mitNull = false;
+    for (const OffeneRechnungZeile &z : liste.nach(nullptr, -1)) {
+        ++anzahl;
+        offen += z.offenRappen;
+        mitNull = mitNull || (z.auftragID == e && z.offenRappen == 0);
+        if (z.tageUeberfaellig > 0) {
+            ++ueberAnzahl;
+            ueber += z.offenRappen;
+        }
+    }
+    ASSERT_TRUE(mitNull);
+    for (const Uebersicht &u : {uebersichtBerechnen(c(), user(), heute), uebersichtGezaehlt(c(), user(), heute)}) {
+        EXPECT_EQ(u.offen.anzahl, anzahl);
+        EXPECT_EQ(u.offen.offenRappen, offen);
+        EXPECT_EQ(u.offen.ueberfaelligAnzahl, ueberAnzahl);
+        EXPECT_EQ(u.offen.ueberfaelligRappen, ueber);
+    }
+}
+
 // A restore replaces every order and payment in one transaction: the kept figures are
 // those of the restored rows, and a restore that fails leaves the figures as they were.
 TEST_P(Welt, KeptFiguresAfterRestore)
