@@ -13,13 +13,36 @@
 namespace {
 
 const char *const kTrigger[] = {"auftraege_uebersicht_ins", "auftraege_uebersicht_del", "auftraege_uebersicht_upd",
+                                "auftraege_uebersicht_bezahlt",
                                 "zahlungen_uebersicht_ins", "zahlungen_uebersicht_del", "zahlungen_uebersicht_upd"};
 const char *const kTabelle[] = {"uebersichtMonate", "uebersichtKunden"};
 
-// The columns of an order that change what it adds to the sums.
-const char *const kAuftragSpalten = "auftragID, rechnungErstellt, istOfferte, rechnungErstelltAm, total, "
-                                    "rechnungBezahlt, rechnungBezahltAm, adminOwner, adminGruppe, kundenName";
-const char *const kZahlungSpalten = "auftragID, betragRappen, buchungsDatum, stornoVon, storniertAm";
+// The columns of an order that change what it adds to the sums; a change of the paid mark
+// alone re-books only its own part (the payment import marks thousands of invoices).
+const char *const kAuftragSpalten[] = {"auftragID", "rechnungErstellt", "istOfferte", "rechnungErstelltAm", "total",
+                                       "adminOwner", "adminGruppe", "kundenName"};
+const char *const kBezahltSpalten[] = {"rechnungBezahlt", "rechnungBezahltAm"};
+const char *const kZahlungSpalten[] = {"auftragID", "betragRappen", "buchungsDatum", "stornoVon", "storniertAm"};
+
+template <size_t N>
+QString liste(const char *const (&spalten)[N])
+{
+    QStringList l;
+    for (const char *c : spalten)
+        l << QLatin1String(c);
+    return l.join(QStringLiteral(", "));
+}
+
+// Whether any of the columns holds another value than before ("update of" fires for every
+// column named in the statement, changed or not).
+template <size_t N>
+QString geaendert(const char *const (&spalten)[N])
+{
+    QStringList l;
+    for (const char *c : spalten)
+        l << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(c));
+    return QStringLiteral("(") + l.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
 
 QString istRechnung(const QString &a)
 {
@@ -70,35 +93,50 @@ QString kundeBuchen(const QString &werte, const QString &rest)
                           "rechnungenRappen + excluded.rechnungenRappen, anzahl = anzahl + excluded.anzahl; ");
 }
 
-// Adds (vorzeichen "") or takes away ("-") what the order row r (NEW or OLD) stands for:
-// its invoice in the month of its date, the part of a hand-marked invoice no payment covers
-// and its days to payment in the month marked paid, and its payments in their months.
-QString auftragBuchen(const QString &r, const QString &v)
+// Adds (v "") or takes away ("-") what the order row r (NEW or OLD) stands for: its invoice
+// in the month of its date (rechnungBuchen), the part of a hand-marked invoice no payment
+// covers and its days to payment in the month marked paid (bezahltBuchen), and its
+// payments in their months (zahlungenBuchen).
+QString rechnungBuchen(const QString &r, const QString &v)
 {
     const QString wer = QStringLiteral("%1.adminOwner, %1.adminGruppe, ").arg(r);
     const QString rechnung = QStringLiteral("where ") + istRechnung(r) + QStringLiteral(" and %1.rechnungErstelltAm is not null").arg(r);
-    const QString tage = QStringLiteral("cast(julianday(%1.rechnungBezahltAm) - julianday(%1.rechnungErstelltAm) as integer)").arg(r);
-    const QString mitDatum = QStringLiteral("%1.rechnungErstelltAm is not null").arg(r);
     return monatBuchen(wer + monat(r + QStringLiteral(".rechnungErstelltAm")) + QStringLiteral(", ") + v + totalRappen(r) +
                            QStringLiteral(", 0, 0, 0"),
                        rechnung) +
            kundeBuchen(wer + monat(r + QStringLiteral(".rechnungErstelltAm")) + QStringLiteral(", coalesce(") + r +
                            QStringLiteral(".kundenName, ''), ") + v + totalRappen(r) + QStringLiteral(", ") + v +
                            QStringLiteral("1"),
-                       rechnung) +
-           monatBuchen(wer + monat(r + QStringLiteral(".rechnungBezahltAm")) + QStringLiteral(", 0, ") + v +
+                       rechnung);
+}
+
+QString bezahltBuchen(const QString &r, const QString &v)
+{
+    const QString wer = QStringLiteral("%1.adminOwner, %1.adminGruppe, ").arg(r);
+    const QString tage = QStringLiteral("cast(julianday(%1.rechnungBezahltAm) - julianday(%1.rechnungErstelltAm) as integer)").arg(r);
+    const QString mitDatum = QStringLiteral("%1.rechnungErstelltAm is not null").arg(r);
+    return monatBuchen(wer + monat(r + QStringLiteral(".rechnungBezahltAm")) + QStringLiteral(", 0, ") + v +
                            QStringLiteral("max(") + totalRappen(r) + QStringLiteral(" - ") +
                            bezahlt(r + QStringLiteral(".auftragID")) + QStringLiteral(", 0), ") + v +
                            QStringLiteral("(case when ") + mitDatum + QStringLiteral(" then ") + tage +
                            QStringLiteral(" else 0 end), ") + v + QStringLiteral("(case when ") + mitDatum +
                            QStringLiteral(" then 1 else 0 end)"),
                        QStringLiteral("where ") + istRechnung(r) +
-                           QStringLiteral(" and %1.rechnungBezahlt = 1 and %1.rechnungBezahltAm is not null").arg(r)) +
-           monatBuchen(wer + monat(QStringLiteral("z.buchungsDatum")) + QStringLiteral(", 0, ") + v +
-                           QStringLiteral("sum(z.betragRappen), 0, 0"),
+                           QStringLiteral(" and %1.rechnungBezahlt = 1 and %1.rechnungBezahltAm is not null").arg(r));
+}
+
+QString zahlungenBuchen(const QString &r, const QString &v)
+{
+    return monatBuchen(QStringLiteral("%1.adminOwner, %1.adminGruppe, ").arg(r) + monat(QStringLiteral("z.buchungsDatum")) +
+                           QStringLiteral(", 0, ") + v + QStringLiteral("sum(z.betragRappen), 0, 0"),
                        QStringLiteral("from zahlungen z where z.auftragID = %1.auftragID and ").arg(r) +
                            gueltig(QStringLiteral("z")) + QStringLiteral(" and ") + istRechnung(r) +
                            QStringLiteral(" group by 3"));
+}
+
+QString auftragBuchen(const QString &r, const QString &v)
+{
+    return rechnungBuchen(r, v) + bezahltBuchen(r, v) + zahlungenBuchen(r, v);
 }
 
 // Adds or takes away the payment row p (NEW or OLD) that stands: in its booking month,
@@ -180,14 +218,17 @@ void uebersichtSummenEinrichten(DbConnection &db)
         ausfuehren(q, QStringLiteral("drop trigger if exists ") + QLatin1String(t));
     const QString neu = QStringLiteral("new"), alt = QStringLiteral("old");
     const QString plus, minus = QStringLiteral("-");
-    const QString auftragSpalten = QLatin1String(kAuftragSpalten), zahlungSpalten = QLatin1String(kZahlungSpalten);
     ausfuehren(q, QStringLiteral("create trigger auftraege_uebersicht_ins after insert on auftraege begin ") +
                       auftragBuchen(neu, plus) + QStringLiteral("end"));
     ausfuehren(q, QStringLiteral("create trigger auftraege_uebersicht_del after delete on auftraege begin ") +
                       auftragBuchen(alt, minus) + QStringLiteral("end"));
-    ausfuehren(q, QStringLiteral("create trigger auftraege_uebersicht_upd after update of ") + auftragSpalten +
-                      QStringLiteral(" on auftraege begin ") + auftragBuchen(alt, minus) + auftragBuchen(neu, plus) +
-                      QStringLiteral("end"));
+    ausfuehren(q, QStringLiteral("create trigger auftraege_uebersicht_upd after update of ") + liste(kAuftragSpalten) +
+                      QStringLiteral(" on auftraege when ") + geaendert(kAuftragSpalten) + QStringLiteral(" begin ") +
+                      auftragBuchen(alt, minus) + auftragBuchen(neu, plus) + QStringLiteral("end"));
+    ausfuehren(q, QStringLiteral("create trigger auftraege_uebersicht_bezahlt after update of ") + liste(kBezahltSpalten) +
+                      QStringLiteral(" on auftraege when not ") + geaendert(kAuftragSpalten) + QStringLiteral(" and ") +
+                      geaendert(kBezahltSpalten) + QStringLiteral(" begin ") + bezahltBuchen(alt, minus) +
+                      bezahltBuchen(neu, plus) + QStringLiteral("end"));
     // A payment's row is there after insert and gone after delete; an update counts as the
     // old row taken away, then the new one added.
     const QString stehtNeu = QStringLiteral("(case when ") + gueltig(neu) + QStringLiteral(" then new.betragRappen else 0 end)");
@@ -196,8 +237,8 @@ void uebersichtSummenEinrichten(DbConnection &db)
                       QStringLiteral("end"));
     ausfuehren(q, QStringLiteral("create trigger zahlungen_uebersicht_del after delete on zahlungen begin ") +
                       zahlungBuchen(alt, minus, bezahlt(QStringLiteral("old.auftragID"))) + QStringLiteral("end"));
-    ausfuehren(q, QStringLiteral("create trigger zahlungen_uebersicht_upd after update of ") + zahlungSpalten +
-                      QStringLiteral(" on zahlungen begin ") +
+    ausfuehren(q, QStringLiteral("create trigger zahlungen_uebersicht_upd after update of ") + liste(kZahlungSpalten) +
+                      QStringLiteral(" on zahlungen when ") + geaendert(kZahlungSpalten) + QStringLiteral(" begin ") +
                       zahlungBuchen(alt, minus,
                                     bezahlt(QStringLiteral("old.auftragID")) +
                                         QStringLiteral(" - (case when new.auftragID = old.auftragID then ") + stehtNeu +

@@ -310,6 +310,15 @@ TEST_P(Welt, KeptFiguresFollowEveryChange)
              sql("UPDATE auftraege SET rechnungBezahlt = 0, rechnungBezahltAm = NULL WHERE auftragID = :a",
                  {QStringLiteral("a"), id(0)});
          }},
+        {"bezahlt markiert, übrige Spalten unverändert gesetzt", [&] {
+             sql("UPDATE auftraege SET total = total, kundenName = kundenName, rechnungBezahlt = 1, "
+                 "rechnungBezahltAm = '2026-04-12' WHERE auftragID = :a",
+                 {QStringLiteral("a"), id(3)});
+         }},
+        {"Total und bezahlt zugleich geändert", [&] {
+             sql("UPDATE auftraege SET total = 70.00, rechnungBezahltAm = '2026-04-13' WHERE auftragID = :a",
+                 {QStringLiteral("a"), id(3)});
+         }},
         {"Total geändert", [&] { sql("UPDATE auftraege SET total = 99.95 WHERE auftragID = :a", {QStringLiteral("a"), id(6)}); }},
         {"Rechnungsdatum verschoben", [&] {
              sql("UPDATE auftraege SET rechnungErstelltAm = '2025-05-02' WHERE auftragID = :a", {QStringLiteral("a"), id(10)});
