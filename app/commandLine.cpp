@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -85,33 +84,11 @@ int mahnungenVerb(const QStringList &args)
     return runMahnungenCommand(args, out, err);
 }
 
-// The statement and the invoice list read the database only; a database that is not there
-// would be created empty and report nothing as if nothing had been invoiced.
 int auswertungVerb(const QStringList &args, bool liste)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString fehler;
-    const std::optional<AuswertungsArgumente> a = auswertungsArgumente(args, liste, &fehler);
-    if (!a) {
-        err << fehler << '\n'
-            << (liste ? QStringLiteral("Aufruf: fakturo rechnungsliste --von JJJJ-MM-TT --bis JJJJ-MM-TT --csv DATEI")
-                      : QStringLiteral("Aufruf: fakturo mwst --von JJJJ-MM-TT --bis JJJJ-MM-TT [--vereinnahmt] "
-                                       "[--csv DATEI]"))
-            << '\n';
-        err.flush();
-        return 2;
-    }
-    if (!QFileInfo::exists(QStringLiteral("riDerirarore.sqlite3"))) {
-        err << QStringLiteral("Im aktuellen Verzeichnis gibt es keine Datenbank. Bitte rufen Sie fakturo in dem "
-                              "Verzeichnis auf, in dem das Programm sonst läuft.")
-            << '\n';
-        err.flush();
-        return 1;
-    }
-    CliSession session;
-    return liste ? rechnungslisteAusgeben(session.connection(), session.user(), *a, out, err)
-                 : mwstAusgeben(session.connection(), session.user(), *a, out, err);
+    return runAuswertungCommand(args, liste, out, err);
 }
 
 int mwstVerb(const QStringList &args)

@@ -4,9 +4,14 @@
 #include "auswertung/mwstAbrechnung.h"
 #include "auswertung/rechnungsliste.h"
 #include "core/appError.h"
+#include "data/befehlsSitzung.h"
+#include "data/dbQuery.h"
+#include "data/lokalSettings.h"
 
 #include <QDir>
 #include <QTextStream>
+
+#include <memory>
 
 std::optional<AuswertungsArgumente> auswertungsArgumente(const QStringList &args, bool liste, QString *fehler)
 {
@@ -95,4 +100,32 @@ int rechnungslisteAusgeben(DbConnection &connection, const QString &user, const 
         err.flush();
         return 1;
     }
+}
+
+int runAuswertungCommand(const QStringList &args, bool liste, QTextStream &out, QTextStream &err)
+{
+    QString fehler;
+    const std::optional<AuswertungsArgumente> a = auswertungsArgumente(args, liste, &fehler);
+    if (!a) {
+        err << fehler << '\n'
+            << (liste ? QStringLiteral("Aufruf: fakturo rechnungsliste --von JJJJ-MM-TT --bis JJJJ-MM-TT --csv DATEI")
+                      : QStringLiteral("Aufruf: fakturo mwst --von JJJJ-MM-TT --bis JJJJ-MM-TT [--vereinnahmt] "
+                                       "[--csv DATEI]"))
+            << '\n';
+        err.flush();
+        return 2;
+    }
+    std::unique_ptr<BefehlsSitzung> sitzung;
+    try {
+        sitzung = std::make_unique<BefehlsSitzung>();
+    } catch (const AppError &e) {
+        err << (liste ? QStringLiteral("Rechnungsliste nicht erstellt: ") : QStringLiteral("MWST-Abrechnung nicht erstellt: "))
+            << e.message() << '\n';
+        err.flush();
+        return 1;
+    }
+    Tlokal_settings &ls = sitzung->ls();
+    DbConnection &connection = *ls.any_QY->connection();
+    return liste ? rechnungslisteAusgeben(connection, ls.user, *a, out, err)
+                 : mwstAusgeben(connection, ls.user, *a, out, err);
 }

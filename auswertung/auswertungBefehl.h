@@ -28,3 +28,9 @@ int mwstAusgeben(DbConnection &connection, const QString &user, const Auswertung
                  QTextStream &err);
 int rechnungslisteAusgeben(DbConnection &connection, const QString &user, const AuswertungsArgumente &a,
                            QTextStream &out, QTextStream &err);
+
+// "fakturo mwst …" (liste false) and "fakturo rechnungsliste …" on the database the program
+// itself would open (data/befehlsSitzung.h): 0 done, 1 database or file failed (also when
+// the current directory holds no database: it would be created empty and report an empty
+// period), 2 wrong arguments with the usage line on err.
+int runAuswertungCommand(const QStringList &args, bool liste, QTextStream &out, QTextStream &err);

@@ -3,6 +3,7 @@
 #include "auswertung/auswertungSql.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/uebersichtSummen.h"
 
 #include <cmath>
 
@@ -10,38 +11,72 @@ using namespace auswertungSql;
 
 namespace {
 
-
 int monatsIndex(const QDate &von, const QDate &tag)
 {
     return (tag.year() - von.year()) * 12 + tag.month() - von.month();
 }
 
-} // namespace
-
-OffeneSummen offeneRechnungenSummen(DbConnection &connection, const QString &user, const QDate &heute)
+// Twelve months up to and including today's, without figures.
+Uebersicht leer(const QDate &heute)
 {
-    const SqlDialect d = connection.dialect();
-    DbQuery q(QStringLiteral("offeneRechnungenSummen"), &connection);
-    q.setSql(QStringLiteral("select count(*) as anzahl, coalesce(sum(t.offen), 0) as offen, "
-                            "coalesce(sum(case when t.faellig < :heute then 1 else 0 end), 0) as ueberAnzahl, "
-                            "coalesce(sum(case when t.faellig < :heute then t.offen else 0 end), 0) as ueber "
-                            "from (select a.rechnungFaelligAm as faellig, ")
-             + rappen(QStringLiteral("a.total"), d)
-             + QStringLiteral(" + coalesce(a.mahnGebuehrenRappen, 0) - coalesce((select sum(z.betragRappen) from "
-                              "zahlungen z where z.auftragID = a.auftragID and ")
-             + gueltigeZahlung() + QStringLiteral("), 0) as offen from auftraege a where ")
-             + rechnungenDesBenutzers() + QStringLiteral(" and a.rechnungBezahlt = 0) t where t.offen > 0"));
-    q.setParam(QStringLiteral("user"), user);
-    q.setParam(QStringLiteral("heute"), datum(heute));
-    q.open();
-    OffeneSummen s;
-    s.offenAnzahl = int(ganzeZahl(q, QStringLiteral("anzahl")));
-    s.offenRappen = ganzeZahl(q, QStringLiteral("offen"));
-    s.ueberfaelligAnzahl = int(ganzeZahl(q, QStringLiteral("ueberAnzahl")));
-    s.ueberfaelligRappen = ganzeZahl(q, QStringLiteral("ueber"));
-    q.close();
-    return s;
+    Uebersicht u;
+    const QDate diesen(heute.year(), heute.month(), 1);
+    u.von = diesen.addMonths(-11);
+    u.bis = diesen.addMonths(1).addDays(-1);
+    for (int i = 0; i < 12; ++i)
+        u.monate.append(MonatsZahlen{u.von.addMonths(i)});
+    return u;
 }
+
+QString monatsText(const QDate &tag)
+{
+    return tag.toString(QStringLiteral("yyyy-MM"));
+}
+
+// The months and the best customers from the sums kept per month: a few rows per month
+// and customer, however many invoices the months hold.
+void gefuehrtLesen(DbConnection &connection, const QString &user, Uebersicht &u)
+{
+    const QString sichtbar = QStringLiteral("(s.adminOwner = :user or s.adminGruppe in (select bg.gruppe from "
+                                            "benutzer2Gruppen bg where bg.user = :user))");
+    DbQuery q(QStringLiteral("uebersichtMonate"), &connection);
+    q.setSql(QStringLiteral("select s.monat, sum(s.rechnungenRappen) as rechnungen, sum(s.eingaengeRappen) as "
+                            "eingaenge, sum(s.tageSumme) as tage, sum(s.tageAnzahl) as anzahl from uebersichtMonate s "
+                            "where s.monat between :von and :bis and ") +
+             sichtbar + QStringLiteral(" group by s.monat"));
+    q.setParam(QStringLiteral("user"), user);
+    q.setParam(QStringLiteral("von"), monatsText(u.von));
+    q.setParam(QStringLiteral("bis"), monatsText(u.bis));
+    q.open();
+    for (bool row = !q.eof(); row; row = q.next()) {
+        const QDate monat = QDate::fromString(q.asString(QStringLiteral("monat")), QStringLiteral("yyyy-MM"));
+        const int i = monatsIndex(u.von, monat);
+        if (!monat.isValid() || i < 0 || i >= u.monate.size())
+            continue;
+        u.monate[i].rechnungenRappen += ganzeZahl(q, QStringLiteral("rechnungen"));
+        u.monate[i].eingaengeRappen += ganzeZahl(q, QStringLiteral("eingaenge"));
+        u.tageSumme += ganzeZahl(q, QStringLiteral("tage"));
+        u.bezahltAnzahl += int(ganzeZahl(q, QStringLiteral("anzahl")));
+    }
+    q.close();
+
+    // A customer whose invoices of the months were all cancelled keeps a row summing to none.
+    DbQuery k(QStringLiteral("uebersichtKunden"), &connection);
+    k.setSql(QStringLiteral("select s.kundenName as kunde, sum(s.rechnungenRappen) as betrag, sum(s.anzahl) as anzahl "
+                            "from uebersichtKunden s where s.monat between :von and :bis and ") +
+             sichtbar +
+             QStringLiteral(" group by s.kundenName having sum(s.anzahl) > 0 order by betrag desc, kunde limit 5"));
+    k.setParam(QStringLiteral("user"), user);
+    k.setParam(QStringLiteral("von"), monatsText(u.von));
+    k.setParam(QStringLiteral("bis"), monatsText(u.bis));
+    k.open();
+    for (bool row = !k.eof(); row; row = k.next())
+        u.besteKunden.append(KundenUmsatz{k.asString(QStringLiteral("kunde")), ganzeZahl(k, QStringLiteral("betrag")),
+                                          int(ganzeZahl(k, QStringLiteral("anzahl")))});
+    k.close();
+}
+
+} // namespace
 
 double Uebersicht::durchschnittTage() const
 {
@@ -52,13 +87,19 @@ double Uebersicht::durchschnittTage() const
 
 Uebersicht uebersichtBerechnen(DbConnection &connection, const QString &user, const QDate &heute)
 {
+    if (!uebersichtSummenGefuehrt(connection))
+        return uebersichtGezaehlt(connection, user, heute);
+    Uebersicht u = leer(heute);
+    gefuehrtLesen(connection, user, u);
+    u.offen = OffeneRechnungen::summen(connection, user, heute);
+    return u;
+}
+
+Uebersicht uebersichtGezaehlt(DbConnection &connection, const QString &user, const QDate &heute)
+{
     const SqlDialect d = connection.dialect();
-    Uebersicht u;
-    const QDate diesen(heute.year(), heute.month(), 1);
-    u.von = diesen.addMonths(-11);
-    u.bis = diesen.addMonths(1).addDays(-1);
-    for (int i = 0; i < 12; ++i)
-        u.monate.append(MonatsZahlen{u.von.addMonths(i)});
+    Uebersicht u = leer(heute);
+    u.offen = OffeneRechnungen::summenGezaehlt(connection, user, heute);
 
     const QString r = rechnungenDesBenutzers();
     const QString total = rappen(QStringLiteral("a.total"), d);
@@ -116,7 +157,5 @@ Uebersicht uebersichtBerechnen(DbConnection &connection, const QString &user, co
         u.besteKunden.append(KundenUmsatz{k.asString(QStringLiteral("kunde")), ganzeZahl(k, QStringLiteral("betrag")),
                                           int(ganzeZahl(k, QStringLiteral("anzahl")))});
     k.close();
-
-    u.offen = offeneRechnungenSummen(connection, user, heute);
     return u;
 }

@@ -1,25 +1,13 @@
 #pragma once
 
+#include "orders/offeneRechnungen.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
 class DbConnection;
-
-// The open invoices of the user's records: standing invoices not marked paid whose open
-// amount (total + reminder fees - payments that stand) is above zero; overdue ones have a
-// due date before today (an invoice without due date is never overdue).
-struct OffeneSummen
-{
-    int offenAnzahl = 0;
-    qint64 offenRappen = 0;
-    int ueberfaelligAnzahl = 0;
-    qint64 ueberfaelligRappen = 0;
-};
-
-// One statement (one round trip); all values bound.
-OffeneSummen offeneRechnungenSummen(DbConnection &connection, const QString &user, const QDate &heute);
 
 struct MonatsZahlen
 {
@@ -42,7 +30,7 @@ struct Uebersicht
     QDate von;                      // first day of the first month
     QDate bis;                      // last day of today's month
     QList<MonatsZahlen> monate;     // twelve, oldest first
-    OffeneSummen offen;
+    OffeneRechnungen::Summen offen;  // the figures under the list of open invoices, today
     QList<KundenUmsatz> besteKunden; // at most five, most revenue first (ties by name)
     int bezahltAnzahl = 0;           // invoices marked paid in the months, with an invoice date
     qint64 tageSumme = 0;            // their days from invoice to payment, summed
@@ -50,5 +38,10 @@ struct Uebersicht
     double durchschnittTage() const;
 };
 
-// Three statements (three round trips on a server). Throws AppError with the driver's text.
+// On SQLite read from the sums the database keeps per month (data/uebersichtSummen.h) and
+// per due date (OffeneRechnungen::summen); elsewhere uebersichtGezaehlt. Throws AppError
+// with the driver's text.
 Uebersicht uebersichtBerechnen(DbConnection &connection, const QString &user, const QDate &heute);
+// The same summed over the invoices and payments themselves: three statements (three round
+// trips on MariaDB).
+Uebersicht uebersichtGezaehlt(DbConnection &connection, const QString &user, const QDate &heute);

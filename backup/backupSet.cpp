@@ -5,6 +5,7 @@
 #include "data/dbConnection.h"
 #include "data/dbErrorText.h"
 #include "data/rechnungFaelligkeit.h"
+#include "data/uebersichtSummen.h"
 #include "data/zahlungsReferenz.h"
 
 #include <QCryptographicHash>
@@ -462,6 +463,8 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     BackupSummary summary;
     Step step{progress, int(tables.size() + docs.size())};
     DbTransaction transaction(db);
+    // The overview's monthly sums are counted once after the load instead of row by row.
+    uebersichtSummenAussetzen(db);
     for (const QString &table : tables) {
         step.tick(QStringLiteral("Tabelle ") + table);
         if (fehltInAelteremSatz(place, table)) {
@@ -508,6 +511,7 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     faelligkeitenNachtragen(db);
     // Nor the paid sums, which follow from the payments restored with them.
     bezahltRappenNachtragen(db);
+    uebersichtSummenEinrichten(db);
     step.tick(QStringLiteral("Speichern"));
     transaction.commit();
     return summary;

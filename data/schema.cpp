@@ -4,6 +4,7 @@
 #include "data/dbQuery.h"
 #include "data/rechnungFaelligkeit.h"
 #include "data/offeneSummen.h"
+#include "data/uebersichtSummen.h"
 #include "data/zahlungsReferenz.h"
 #include "core/appError.h"
 
@@ -65,6 +66,7 @@ struct ListIndex
     const char *name;
     const char *table;
     const char *columns;
+    bool nurMysql = false; // SQLite reads these figures from sums its triggers keep
 };
 
 const ListIndex listIndexes[] = {
@@ -90,7 +92,20 @@ const ListIndex listIndexes[] = {
     {"auftraege_offene_rechnungen", "auftraege",
      "rechnungBezahlt, rechnungErstellt, istOfferte, rechnungFaelligAm, auftragID, adminOwner, adminGruppe, total, "
      "mahnGebuehrenRappen, bezahltRappen"},
+    // The overview on MariaDB (no triggers there): its months, best customers and days to
+    // payment read the months' invoices and payments from these alone.
+    {"auftraege_uebersicht_rechnung", "auftraege",
+     "rechnungErstellt, istOfferte, rechnungErstelltAm, adminOwner, adminGruppe, kundenName, total", true},
+    {"auftraege_uebersicht_bezahlt", "auftraege",
+     "rechnungBezahlt, rechnungErstellt, istOfferte, rechnungBezahltAm, adminOwner, adminGruppe, rechnungErstelltAm, "
+     "total", true},
+    {"zahlungen_uebersicht", "zahlungen", "buchungsDatum, stornoVon, storniertAm, auftragID, betragRappen", true},
 };
+
+bool indexGilt(const ListIndex &index, bool mysql)
+{
+    return mysql || !index.nurMysql;
+}
 
 // What the database holds at start: tables (and views), their columns and their indexes,
 // read in one statement. A distant server answers each statement after a network delay,
@@ -98,6 +113,7 @@ const ListIndex listIndexes[] = {
 struct Catalogue
 {
     bool caseSensitiveTables = false;
+    bool mysql = false;
     QSet<QString> tables;
     QSet<QString> columns; // "table.column", lower case
     QSet<QString> indexes; // lower case
@@ -136,6 +152,7 @@ Catalogue readCatalogue(DbQuery &q)
     Catalogue c;
     // MySQL compares table names as the file system does unless told otherwise.
     c.caseSensitiveTables = q.connection()->isMySql();
+    c.mysql = q.connection()->isMySql();
     QStringList tables;
     for (bool row = q.first(); row; row = q.next()) {
         const QString art = q.asString(QStringLiteral("art"));
@@ -179,7 +196,7 @@ void createMissingIndexes(DbQuery &q, const Catalogue &catalogue)
 {
     for (const ListIndex &index : listIndexes) {
         const QString name = QLatin1String(index.name);
-        if (catalogue.hasIndex(name))
+        if (catalogue.hasIndex(name) || !indexGilt(index, q.connection()->isMySql()))
             continue;
         q.setSql(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + QLatin1String(index.table) +
                  QStringLiteral(" (") + QLatin1String(index.columns) + QStringLiteral(")"));
@@ -430,7 +447,7 @@ bool somethingMissing(const Catalogue &catalogue)
         if (!catalogue.hasTable(t.first))
             return true;
     for (const ListIndex &index : listIndexes)
-        if (!catalogue.hasIndex(QLatin1String(index.name)))
+        if (indexGilt(index, catalogue.mysql) && !catalogue.hasIndex(QLatin1String(index.name)))
             return true;
     for (const AddedColumn &c : addedColumns)
         if (!catalogue.hasColumn(QLatin1String(c.table), QLatin1String(c.column)))
@@ -491,6 +508,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
     // The usual start finds everything in place and writes nothing.
     if (!unfinishedBefore && !somethingMissing(catalogue) && !hasFixedColumns(catalogue)) {
         offeneSummenEinrichten(connection); // only where its triggers went missing
+        uebersichtSummenEinrichten(connection);
         return {};
     }
     // A start killed half-way must not leave a table without its default row. SQLite
@@ -555,6 +573,7 @@ QStringList DB_Build(DbQuery &anyQY, const QString &user, const QString &gruppe,
         bezahltRappenNachtragen(connection);
     createMissingIndexes(anyQY, catalogue);
     offeneSummenEinrichten(connection);
+    uebersichtSummenEinrichten(connection);
     anyQY.close();
     anyQY.clearParams();
     if (transaction)

@@ -128,7 +128,7 @@ void BM_Uebersicht(benchmark::State &state)
     Uebersicht u;
     for (auto _ : state)
         benchmark::DoNotOptimize(u = uebersichtBerechnen(c, o.ls->user, kHeute));
-    state.counters["offen"] = u.offen.offenAnzahl;
+    state.counters["offen"] = double(u.offen.anzahl);
     state.counters["kunden"] = u.besteKunden.size();
 }
 

@@ -312,7 +312,7 @@ void TUebersicht_Frame::zeigen()
     serie->attachAxis(y);
     chart_CV->setAccessibleDescription(beschreibung.join(QStringLiteral("; ")));
 
-    const QString offen = QStringLiteral("Offen: %1 Rechnungen, %2").arg(u.offen.offenAnzahl).arg(chf(u.offen.offenRappen));
+    const QString offen = QStringLiteral("Offen: %1 Rechnungen, %2").arg(u.offen.anzahl).arg(chf(u.offen.offenRappen));
     const QString ueber = QStringLiteral("Überfällig: %1 Rechnungen, %2")
                               .arg(u.offen.ueberfaelligAnzahl)
                               .arg(chf(u.offen.ueberfaelligRappen));

@@ -2,9 +2,12 @@
 #include "auswertung/mwstAbrechnung.h"
 #include "auswertung/rechnungsliste.h"
 #include "auswertung/uebersicht.h"
+#include "backup/backupSet.h"
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/schema.h"
+#include "data/uebersichtSummen.h"
 #include "orders/rechnung.h"
 #include "orders/rechnungMwst.h"
 #include "tests/auswertung/auswertungWelt.h"
@@ -12,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -166,7 +171,7 @@ TEST_P(Welt, OverviewFiguresAgreeWithTheRows)
     QMap<QString, qint64> kunden;
     qint64 tage = 0;
     int bezahlt = 0;
-    OffeneSummen offen;
+    OffeneRechnungen::Summen offen;
     const auto monat = [](const QDate &x) { return QDate(x.year(), x.month(), 1); };
     for (int r = 0; r < w->rechnungen.size(); ++r) {
         const TestRechnung &x = w->rechnungen[r];
@@ -190,9 +195,10 @@ TEST_P(Welt, OverviewFiguresAgreeWithTheRows)
             tage += x.datum.daysTo(bezahltAm);
             ++bezahlt;
         }
-        const qint64 o = x.total() + x.gebuehren - alle;
-        if (!bezahltAm.isValid() && o > 0) {
-            ++offen.offenAnzahl;
+        // As under the list of open invoices: every invoice not marked paid, owing at least 0.
+        const qint64 o = std::max<qint64>(0, x.total() + x.gebuehren - alle);
+        if (!bezahltAm.isValid()) {
+            ++offen.anzahl;
             offen.offenRappen += o;
             if (x.faellig < heute) {
                 ++offen.ueberfaelligAnzahl;
@@ -205,7 +211,7 @@ TEST_P(Welt, OverviewFiguresAgreeWithTheRows)
         EXPECT_EQ(m.rechnungenRappen, rechnungen.value(m.monat));
         EXPECT_EQ(m.eingaengeRappen, eingaenge.value(m.monat));
     }
-    EXPECT_EQ(u.offen.offenAnzahl, offen.offenAnzahl);
+    EXPECT_EQ(u.offen.anzahl, offen.anzahl);
     EXPECT_EQ(u.offen.offenRappen, offen.offenRappen);
     EXPECT_EQ(u.offen.ueberfaelligAnzahl, offen.ueberfaelligAnzahl);
     EXPECT_EQ(u.offen.ueberfaelligRappen, offen.ueberfaelligRappen);
@@ -222,6 +228,187 @@ TEST_P(Welt, OverviewFiguresAgreeWithTheRows)
         EXPECT_EQ(u.besteKunden[i].kunde, rang[i].second);
         EXPECT_EQ(u.besteKunden[i].rappen, -rang[i].first);
     }
+}
+
+void gleicheUebersicht(const Uebersicht &a, const Uebersicht &b, const std::string &nach)
+{
+    SCOPED_TRACE(nach);
+    ASSERT_EQ(a.monate.size(), b.monate.size());
+    for (int i = 0; i < a.monate.size(); ++i) {
+        EXPECT_EQ(a.monate[i].monat, b.monate[i].monat);
+        EXPECT_EQ(a.monate[i].rechnungenRappen, b.monate[i].rechnungenRappen) << i;
+        EXPECT_EQ(a.monate[i].eingaengeRappen, b.monate[i].eingaengeRappen) << i;
+    }
+    EXPECT_EQ(a.bezahltAnzahl, b.bezahltAnzahl);
+    EXPECT_EQ(a.tageSumme, b.tageSumme);
+    ASSERT_EQ(a.besteKunden.size(), b.besteKunden.size());
+    for (int i = 0; i < a.besteKunden.size(); ++i) {
+        EXPECT_EQ(a.besteKunden[i].kunde, b.besteKunden[i].kunde) << i;
+        EXPECT_EQ(a.besteKunden[i].rappen, b.besteKunden[i].rappen) << i;
+        EXPECT_EQ(a.besteKunden[i].rechnungen, b.besteKunden[i].rechnungen) << i;
+    }
+    EXPECT_EQ(a.offen.anzahl, b.offen.anzahl);
+    EXPECT_EQ(a.offen.offenRappen, b.offen.offenRappen);
+    EXPECT_EQ(a.offen.ueberfaelligAnzahl, b.offen.ueberfaelligAnzahl);
+    EXPECT_EQ(a.offen.ueberfaelligRappen, b.offen.ueberfaelligRappen);
+}
+
+// The figures the database keeps per month follow every change to invoices and payments,
+// made by any statement (screens, payment import, reminders, restore, another program):
+// they always equal the figures summed afresh from the rows, for every user.
+TEST_P(Welt, KeptFiguresFollowEveryChange)
+{
+    const QDate heute(2026, 4, 15);
+    EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
+    const auto gleich = [&](const std::string &nach) {
+        for (const QString &u : {user(), QStringLiteral("jemand"), QStringLiteral("niemand")})
+            gleicheUebersicht(uebersichtBerechnen(c(), u, heute), uebersichtGezaehlt(c(), u, heute),
+                              nach + " / " + u.toStdString());
+    };
+    const auto id = [&](int i) { return w->rechnungen[i].id; };
+    const auto sql = [&](const char *text, const QVariantList &p = {}) { w->db.exec(QLatin1String(text), p); };
+    const auto zahlung = [&](int i, qint64 rappen, const char *am, const char *ref) {
+        sql("INSERT INTO zahlungen(auftragID, betragRappen, waehrung, buchungsDatum, konto, bankReferenz) "
+            "VALUES(:a, :b, 'CHF', :d, 'CH4431999123000889012', :r)",
+            {QStringLiteral("a"), id(i), QStringLiteral("b"), rappen, QStringLiteral("d"), QLatin1String(am),
+             QStringLiteral("r"), QLatin1String(ref)});
+    };
+    gleich("start");
+    // A month with no invoice must not hide a fault in the others.
+    ASSERT_GT(uebersichtBerechnen(c(), user(), heute).monate[10].eingaengeRappen, 0);
+
+    const std::pair<const char *, std::function<void()>> schritte[] = {
+        {"neue Rechnung", [&] {
+             sql("INSERT INTO auftraege(auftragName, kundenName, total, adminOwner, adminGruppe) "
+                 "VALUES('neu', 'Neukunde', 123.45, :u, :g)",
+                 {QStringLiteral("u"), user(), QStringLiteral("g"), w->db.ls->gruppe});
+             sql("UPDATE auftraege SET rechnungErstellt = 1, rechnungErstelltAm = '2026-04-03', "
+                 "rechnungFaelligAm = '2026-05-03' WHERE auftragName = 'neu'");
+         }},
+        {"Rechnung aufheben (mit Zahlungen)", [&] { rechnungAufheben(*w->db.ls, id(1)); }},
+        {"Teilzahlung", [&] { zahlung(3, 3000, "2026-04-05", "N1"); }},
+        {"von Hand bezahlt", [&] {
+             sql("UPDATE auftraege SET rechnungBezahlt = 1, rechnungBezahltAm = '2026-04-10' WHERE auftragID = :a",
+                 {QStringLiteral("a"), id(9)});
+         }},
+        {"Zahlung auf eine von Hand bezahlte Rechnung", [&] { zahlung(6, 2500, "2026-04-11", "N2"); }},
+        {"Zahlung storniert", [&] {
+             const qint64 z = w->db.scalar(QStringLiteral("SELECT zahlungID FROM zahlungen WHERE bankReferenz = 'N2'"))
+                                  .toLongLong();
+             sql("INSERT INTO zahlungen(auftragID, betragRappen, waehrung, buchungsDatum, konto, bankReferenz, stornoVon) "
+                 "VALUES(:a, 2500, 'CHF', '2026-04-12', 'CH4431999123000889012', 'N3', :z)",
+                 {QStringLiteral("a"), id(6), QStringLiteral("z"), z});
+             sql("UPDATE zahlungen SET storniertAm = '2026-04-12' WHERE zahlungID = :z", {QStringLiteral("z"), z});
+         }},
+        {"Zahlung geändert", [&] {
+             sql("UPDATE zahlungen SET betragRappen = 4000, buchungsDatum = '2026-03-30' WHERE bankReferenz = 'N1'");
+         }},
+        {"Zahlung einer anderen Rechnung zugeordnet", [&] {
+             sql("UPDATE zahlungen SET auftragID = :a WHERE bankReferenz = 'N1'", {QStringLiteral("a"), id(6)});
+         }},
+        {"bezahlt aufgehoben", [&] {
+             sql("UPDATE auftraege SET rechnungBezahlt = 0, rechnungBezahltAm = NULL WHERE auftragID = :a",
+                 {QStringLiteral("a"), id(0)});
+         }},
+        {"bezahlt markiert, übrige Spalten unverändert gesetzt", [&] {
+             sql("UPDATE auftraege SET total = total, kundenName = kundenName, rechnungBezahlt = 1, "
+                 "rechnungBezahltAm = '2026-04-12' WHERE auftragID = :a",
+                 {QStringLiteral("a"), id(3)});
+         }},
+        {"Total und bezahlt zugleich geändert", [&] {
+             sql("UPDATE auftraege SET total = 70.00, rechnungBezahltAm = '2026-04-13' WHERE auftragID = :a",
+                 {QStringLiteral("a"), id(3)});
+         }},
+        {"Total geändert", [&] { sql("UPDATE auftraege SET total = 99.95 WHERE auftragID = :a", {QStringLiteral("a"), id(6)}); }},
+        {"Rechnungsdatum verschoben", [&] {
+             sql("UPDATE auftraege SET rechnungErstelltAm = '2025-05-02' WHERE auftragID = :a", {QStringLiteral("a"), id(10)});
+         }},
+        {"Kunde umbenannt", [&] {
+             sql("UPDATE auftraege SET kundenName = 'Alpha AG' WHERE auftragID = :a", {QStringLiteral("a"), id(9)});
+         }},
+        {"anderer Besitzer", [&] {
+             sql("UPDATE auftraege SET adminOwner = :u, adminGruppe = :g WHERE auftragID = :a",
+                 {QStringLiteral("u"), user(), QStringLiteral("g"), w->db.ls->gruppe, QStringLiteral("a"), id(8)});
+         }},
+        {"zur Offerte", [&] { sql("UPDATE auftraege SET istOfferte = 1 WHERE auftragID = :a", {QStringLiteral("a"), id(2)}); }},
+        {"Zahlung gelöscht", [&] { sql("DELETE FROM zahlungen WHERE bankReferenz = 'T1'"); }},
+        {"Auftrag mit Zahlungen gelöscht", [&] {
+             sql("DELETE FROM auftraege WHERE auftragID = :a", {QStringLiteral("a"), id(10)});
+         }},
+    };
+    for (const auto &[name, schritt] : schritte) {
+        schritt();
+        gleich(name);
+    }
+    if (GetParam() == TestDb::Dialect::SQLite) {
+        // A trigger lost (a table rebuilt by hand): the next start sets them up again and
+        // sums anew.
+        sql("DROP TRIGGER zahlungen_uebersicht_ins");
+        zahlung(0, 1111, "2026-04-14", "N4");
+        EXPECT_FALSE(uebersichtSummenGefuehrt(c()));
+        DB_Build(*w->db.ls->any_QY, w->db.ls->user, w->db.ls->gruppe);
+        EXPECT_TRUE(uebersichtSummenGefuehrt(c()));
+        gleich("neuer Start");
+    }
+}
+
+// The open and overdue figures of the overview are those under the list of open invoices:
+// every invoice not marked paid counts, also one its payments cover (owing 0).
+TEST_P(Welt, OpenFiguresAreThoseOfTheListOfOpenInvoices)
+{
+    const QDate heute(2026, 4, 15);
+    const qint64 e = w->rechnungen[4].id; // E, 99.99, not marked paid
+    w->db.exec(QStringLiteral("INSERT INTO zahlungen(auftragID, betragRappen, waehrung, buchungsDatum, konto, "
+                              "bankReferenz) VALUES(:a, 10000, 'CHF', '2026-04-10', 'CH4431999123000889012', 'U1')"),
+               {QStringLiteral("a"), e});
+    w->db.exec(QStringLiteral("UPDATE auftraege SET bezahltRappen = 10000 WHERE auftragID = :a"), {QStringLiteral("a"), e});
+
+    OffeneRechnungen liste(c(), user(), heute, false);
+    qint64 anzahl = 0, offen = 0, ueberAnzahl = 0, ueber = 0;
+    bool mitNull = false;
+    for (const OffeneRechnungZeile &z : liste.nach(nullptr, -1)) {
+        ++anzahl;
+        offen += z.offenRappen;
+        mitNull = mitNull || (z.auftragID == e && z.offenRappen == 0);
+        if (z.tageUeberfaellig > 0) {
+            ++ueberAnzahl;
+            ueber += z.offenRappen;
+        }
+    }
+    ASSERT_TRUE(mitNull);
+    for (const Uebersicht &u : {uebersichtBerechnen(c(), user(), heute), uebersichtGezaehlt(c(), user(), heute)}) {
+        EXPECT_EQ(u.offen.anzahl, anzahl);
+        EXPECT_EQ(u.offen.offenRappen, offen);
+        EXPECT_EQ(u.offen.ueberfaelligAnzahl, ueberAnzahl);
+        EXPECT_EQ(u.offen.ueberfaelligRappen, ueber);
+    }
+}
+
+// A restore replaces every order and payment in one transaction: the kept figures are
+// those of the restored rows, and a restore that fails leaves the figures as they were.
+TEST_P(Welt, KeptFiguresAfterRestore)
+{
+    const QDate heute(2026, 4, 15);
+    QTemporaryDir satz;
+    ASSERT_TRUE(satz.isValid());
+    const Uebersicht vorher = uebersichtGezaehlt(c(), user(), heute);
+    BackupSet::backupToDirectory(c(), satz.path());
+    w->db.exec(QStringLiteral("DELETE FROM auftraege WHERE auftragID = :a"), {QStringLiteral("a"), w->rechnungen[0].id});
+    w->db.exec(QStringLiteral("UPDATE zahlungen SET betragRappen = 1 WHERE bankReferenz = 'T2'"));
+    const Uebersicht geaendert = uebersichtGezaehlt(c(), user(), heute);
+
+    // Stopped by the user once the orders are loaded, before the payments.
+    EXPECT_THROW(BackupSet::restoreFromDirectory(c(), satz.path(),
+                                                 [](const QString &schritt, int, int) {
+                                                     return !schritt.contains(QLatin1String("zahlungen"));
+                                                 }),
+                 AppError);
+    gleicheUebersicht(uebersichtBerechnen(c(), user(), heute), geaendert, "nach missglückter Wiederherstellung");
+
+    BackupSet::restoreFromDirectory(c(), satz.path());
+    EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
+    gleicheUebersicht(uebersichtBerechnen(c(), user(), heute), vorher, "nach Wiederherstellung");
+    gleicheUebersicht(uebersichtGezaehlt(c(), user(), heute), vorher, "gezählt nach Wiederherstellung");
 }
 
 TEST_P(Welt, InvoiceListCsvReadsBackAsTheSpreadsheetSeesIt)

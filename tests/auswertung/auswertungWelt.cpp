@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "data/schema.h"
+#include "data/zahlungsReferenz.h"
 #include "orders/rechnung.h"
 
 #include <algorithm>
@@ -121,6 +122,8 @@ AuswertungsWelt::AuswertungsWelt(TestDb::Dialect dialect) : db(dialect)
         db.exec(QStringLiteral("UPDATE zahlungen SET storniertAm = :d WHERE zahlungID = :s"),
                 {QStringLiteral("d"), z.am.toString(Qt::ISODate), QStringLiteral("s"), id});
     }
+    // The paid sum beside each invoice, as the payment import keeps it.
+    bezahltRappenNachtragen(*db.ls->any_QY->connection());
     // Cancelled the way the order screen cancels.
     for (const TestRechnung &x : rechnungen)
         if (x.aufheben)

@@ -167,8 +167,9 @@ TEST_P(SchemaTest, ListIndexesExist)
                          "where table_schema = database() and index_name <> 'PRIMARY'")
         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and sql is not null");
     // MariaDB lists the unique keys of payments and reminders among them; SQLite keeps
-    // them as automatic indexes.
-    EXPECT_EQ(db->scalar(sql).toInt(), db->isMySql() ? 17 : 15);
+    // them as automatic indexes. MariaDB also has the overview's three (SQLite keeps its
+    // sums by triggers instead).
+    EXPECT_EQ(db->scalar(sql).toInt(), db->isMySql() ? 20 : 15);
 }
 
 // An earlier version built table by table; a start killed between a table's CREATE and

@@ -56,7 +56,7 @@ TEST_P(UebersichtScreen, EveryBarIsAlsoARowOfTheTable)
     EXPECT_EQ(s->chart_CV->chart()->series().size(), 1);
     EXPECT_EQ(s->kunden_TBL->rowCount(), 5);
     EXPECT_EQ(s->kunden_TBL->item(0, 0)->text(), u.besteKunden[0].kunde);
-    EXPECT_TRUE(s->offen_BT->text().startsWith(QStringLiteral("Offen: %1 Rechnungen").arg(u.offen.offenAnzahl)));
+    EXPECT_TRUE(s->offen_BT->text().startsWith(QStringLiteral("Offen: %1 Rechnungen").arg(u.offen.anzahl)));
     EXPECT_TRUE(s->tage_LB->text().contains(QStringLiteral("Tage")));
 
     QSignalSpy spy(s.get(), &TUebersicht_Frame::auftraegeZeigen);
