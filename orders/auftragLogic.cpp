@@ -263,44 +263,67 @@ void AuftragLogic::clearFlag(qint64 auftragID, const QString &flag)
 AuftragAktion AuftragLogic::ausfuehren(int tag, qint64 auftragID)
 {
     const AuftragAktion a = AuftragStatus::aktion(tag);
-    switch (a) {
-    case AuftragAktion::SchrittZurueck:
-        schrittZurueck(auftragID);
-        break;
-    case AuftragAktion::Erledigen:
-        setFlag(auftragID, QStringLiteral("auftragErledigt"));
-        break;
-    case AuftragAktion::Bezahlt:
-        setFlag(auftragID, QStringLiteral("rechnungBezahlt"));
-        break;
-    case AuftragAktion::Abschliessen:
-        setFlag(auftragID, QStringLiteral("auftragAbgeschlossen"));
-        break;
-    default:
+    ausfuehrenText(schrittText(a, auftragID));
+    return a;
+}
+
+void AuftragLogic::ausfuehrenText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    q().clearParams();
+    q().setSql(text);
+    q().execute();
+}
+
+QString AuftragLogic::schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen)
+{
+    if (lesen != q().connection()) {
+        ausfuehren(tag, auftragID);
+        return QString();
+    }
+    return schrittText(AuftragStatus::aktion(tag), auftragID);
+}
+
+QString AuftragLogic::schrittText(AuftragAktion aktion, qint64 auftragID) const
+{
+    QString clause;
+    switch (aktion) {
+    case AuftragAktion::SchrittZurueck: {
+        const AuftragFlags f = flags(auftragID);
+        QString newest;
+        if (f.auftragAbgeschlossen)
+            newest = QStringLiteral("auftragAbgeschlossen");
+        else if (f.rechnungBezahlt)
+            newest = QStringLiteral("rechnungBezahlt");
+        else if (f.rechnungErstellt)
+            newest = QStringLiteral("rechnungErstellt");
+        else if (f.auftragErledigt)
+            newest = QStringLiteral("auftragErledigt");
+        // One statement, so the two changes cannot part.
+        if (!newest.isEmpty())
+            clause = flagClearClause(m_ls, newest) + QStringLiteral(", ");
+        clause += flagClearClause(m_ls, QStringLiteral("rechnungVerschickt"));
         break;
     }
-    return a;
+    case AuftragAktion::Erledigen:
+        clause = flagSetClause(m_ls, QStringLiteral("auftragErledigt"));
+        break;
+    case AuftragAktion::Bezahlt:
+        clause = flagSetClause(m_ls, QStringLiteral("rechnungBezahlt"));
+        break;
+    case AuftragAktion::Abschliessen:
+        clause = flagSetClause(m_ls, QStringLiteral("auftragAbgeschlossen"));
+        break;
+    default:
+        return QString();
+    }
+    return updateOrderText(m_ls, clause, auftragID);
 }
 
 void AuftragLogic::schrittZurueck(qint64 auftragID)
 {
-    const AuftragFlags f = flags(auftragID);
-    QString newest;
-    if (f.auftragAbgeschlossen)
-        newest = QStringLiteral("auftragAbgeschlossen");
-    else if (f.rechnungBezahlt)
-        newest = QStringLiteral("rechnungBezahlt");
-    else if (f.rechnungErstellt)
-        newest = QStringLiteral("rechnungErstellt");
-    else if (f.auftragErledigt)
-        newest = QStringLiteral("auftragErledigt");
-    // One statement, so the two changes cannot part.
-    QString clause;
-    if (!newest.isEmpty())
-        clause = flagClearClause(m_ls, newest) + QStringLiteral(", ");
-    clause += flagClearClause(m_ls, QStringLiteral("rechnungVerschickt"));
-    q().clearParams();
-    updateOrder(m_ls, clause, key(auftragID));
+    ausfuehrenText(schrittText(AuftragAktion::SchrittZurueck, auftragID));
 }
 
 void AuftragLogic::offerte2AuftragOK(qint64 auftragID)
