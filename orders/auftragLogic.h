@@ -100,7 +100,9 @@ public:
 
 private:
     DbQuery &q() const;
-    void clearAll(qint64 auftragID);
+    // Clears the five flags and deletes the documents, after the statements `davor`, all in
+    // one request (parameter :ID besides those the caller bound).
+    void clearAll(qint64 auftragID, const QString &davor = QString());
     // The UPDATE of a plain flag step; empty for any other tag.
     QString schrittText(AuftragAktion aktion, qint64 auftragID) const;
     void ausfuehrenText(const QString &text);
