@@ -58,6 +58,16 @@ const Ansicht kAnsichten[] = {
 class AuftragFrameScreen : public AuftragFrameTest
 {
 protected:
+    // On the server the requests are counted on the wire as well: the count must miss none.
+    static std::unique_ptr<MysqlWire> amDraht(DbConnection &c)
+    {
+        if (!c.isMySql())
+            return nullptr;
+        std::unique_ptr<MysqlWire> wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        return wire;
+    }
+
     void erwarte(int status)
     {
         SCOPED_TRACE(status);
@@ -641,13 +651,8 @@ bool hatDunklePixel(const QImage &bild)
 TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
 {
     DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
-    // On the server the requests are counted on the wire as well: the count must miss none,
-    // the documents' statement of some 100 KB included.
-    std::unique_ptr<MysqlWire> wire;
-    if (c->isMySql()) {
-        wire = MysqlWire::forTestServer();
-        wire->attach(*c);
-    }
+    // The documents' statement of some 100 KB is one request too.
+    const std::unique_ptr<MysqlWire> wire = amDraht(*c);
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
     w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
@@ -700,11 +705,7 @@ TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
 TEST_P(AuftragFrameScreen, StatusChangeThatMovesTheOrderTakesFewStatements)
 {
     DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
-    std::unique_ptr<MysqlWire> wire;
-    if (c->isMySql()) {
-        wire = MysqlWire::forTestServer();
-        wire->attach(*c);
-    }
+    const std::unique_ptr<MysqlWire> wire = amDraht(*c);
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
     for (const char *name : {"Küche", "Dach"})
