@@ -277,80 +277,79 @@ QString BenutzerGruppenLogic::save(bool gruppe, bool isNew, const QString &origi
     checkValues(gruppe, isNew, columns, values);
     const QString key = isNew ? values[k] : original;
 
-    DbTransaction t(*m_q.connection());
+    // The row and its memberships go in one request with the transaction's start: each
+    // request is a round trip to a distant server.
+    DbTransaction t(*m_q.connection(), true);
+    m_q.close();
     m_q.clearParams();
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString name = QStringLiteral("F") + QString::number(i);
         marks << (isNew ? QStringLiteral(":") + name : columns[i] + QStringLiteral(" = :") + name);
     }
+    QStringList texte;
     if (isNew) {
-        m_q.setSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                   columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES(") +
-                   marks.join(QLatin1Char(',')) + QStringLiteral(")"));
+        texte << QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
+                     QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
     } else {
         // The key is not editable: the row keeps the key it was read with.
         QStringList sets;
         for (qsizetype i = 0; i < columns.size(); ++i)
             if (static_cast<int>(i) != k) sets << marks[i];
         if (!sets.isEmpty())
-            m_q.setSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                       sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + keyColumn +
-                       QStringLiteral(" = :K1"));
-        else
-            m_q.setSql(QString());
+            texte << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                         QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K1");
         m_q.setString(QStringLiteral("K1"), key);
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         m_q.setParam(QStringLiteral("F") + QString::number(i), paramValue(columns[i], values[i]));
-    if (!m_q.sql().isEmpty()) m_q.execute();
+    if (members && !m_b2g.isEmpty()) texte << membershipTexts(gruppe, key, *members);
+    if (!texte.isEmpty()) {
+        m_q.setSql(texte.join(QStringLiteral(";\n")));
+        m_q.execute();
+    }
     m_q.close();
-    if (members && !m_b2g.isEmpty()) rewriteMemberships(gruppe, key, *members);
     t.commit();
     return key;
 }
 
-void BenutzerGruppenLogic::rewriteMemberships(bool gruppe, const QString &key, const QStringList &members)
+QStringList BenutzerGruppenLogic::membershipTexts(bool gruppe, const QString &key, const QStringList &members)
 {
     const QString keyColumn = gruppe ? QStringLiteral("gruppe") : QStringLiteral("user");
-    m_q.setSql(QStringLiteral("DELETE FROM ") + m_b2g + QStringLiteral(" WHERE ") + keyColumn +
-               QStringLiteral(" = :K"));
-    m_q.clearParams();
+    QStringList texte{QStringLiteral("DELETE FROM ") + m_b2g + QStringLiteral(" WHERE ") + keyColumn +
+                      QStringLiteral(" = :K")};
     m_q.setString(QStringLiteral("K"), key);
-    m_q.execute();
-    m_q.setSql(QStringLiteral("INSERT INTO ") + m_b2g + QStringLiteral("(user,gruppe) VALUES(:U,:G)"));
-    for (const QString &m : members) {
-        m_q.clearParams();
-        m_q.setString(QStringLiteral("U"), gruppe ? m : key);
-        m_q.setString(QStringLiteral("G"), gruppe ? key : m);
-        m_q.execute();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const QString n = QString::number(i);
+        texte << QStringLiteral("INSERT INTO ") + m_b2g + QStringLiteral("(user,gruppe) VALUES(:U") + n +
+                     QStringLiteral(",:G") + n + QStringLiteral(")");
+        m_q.setString(QStringLiteral("U") + n, gruppe ? members[i] : key);
+        m_q.setString(QStringLiteral("G") + n, gruppe ? key : members[i]);
     }
-    m_q.close();
+    return texte;
 }
 
 void BenutzerGruppenLogic::deleteUser(const QString &id)
 {
-    DbTransaction t(*m_q.connection());
-    m_q.setSql(QStringLiteral("DELETE FROM ") + m_benutzer + QStringLiteral(" WHERE user = :K"));
+    DbTransaction t(*m_q.connection(), true);
+    QString sql = QStringLiteral("DELETE FROM ") + m_benutzer + QStringLiteral(" WHERE user = :K");
+    if (!m_b2g.isEmpty())
+        sql += QStringLiteral(";\nDELETE FROM ") + m_b2g + QStringLiteral(" WHERE user = :K");
+    m_q.setSql(sql);
     m_q.clearParams();
     m_q.setString(QStringLiteral("K"), id);
     m_q.execute();
-    if (!m_b2g.isEmpty()) {
-        m_q.setSql(QStringLiteral("DELETE FROM ") + m_b2g + QStringLiteral(" WHERE user = :K"));
-        m_q.execute();
-    }
     m_q.close();
     t.commit();
 }
 
 void BenutzerGruppenLogic::deleteGruppe(const QString &gruppe)
 {
-    DbTransaction t(*m_q.connection());
-    m_q.setSql(QStringLiteral("DELETE FROM ") + m_gruppen + QStringLiteral(" WHERE gruppe = :K"));
+    DbTransaction t(*m_q.connection(), true);
+    m_q.setSql(QStringLiteral("DELETE FROM ") + m_gruppen + QStringLiteral(" WHERE gruppe = :K;\nDELETE FROM ") + m_b2g +
+               QStringLiteral(" WHERE gruppe = :K"));
     m_q.clearParams();
     m_q.setString(QStringLiteral("K"), gruppe);
-    m_q.execute();
-    m_q.setSql(QStringLiteral("DELETE FROM ") + m_b2g + QStringLiteral(" WHERE gruppe = :K"));
     m_q.execute();
     m_q.close();
     t.commit();

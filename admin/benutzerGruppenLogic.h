@@ -85,7 +85,8 @@ private:
     QString save(bool gruppe, bool isNew, const QString &original, QStringList &columns, QStringList &values,
                  const QStringList *members);
     void checkValues(bool gruppe, bool isNew, const QStringList &columns, const QStringList &values);
-    void rewriteMemberships(bool gruppe, const QString &key, const QStringList &members);
+    // The statements that replace the key's memberships (parameters bound on the query).
+    QStringList membershipTexts(bool gruppe, const QString &key, const QStringList &members);
     QStringList column(const QString &sql, const QString &name, const QString &param);
     // The other side of the memberships of a user (keyColumn "user") or group, and the
     // rows of the other table that are not among them.

@@ -20,13 +20,18 @@ QString flagClearClause(const Tlokal_settings &, const QString &flag)
     return flag + QStringLiteral(" = 0, ") + flag + QStringLiteral("Am = NULL, ") + flag + QStringLiteral("Von = '' ");
 }
 
+QString updateOrderText(const Tlokal_settings &ls, const QString &clause, qint64 auftragID)
+{
+    return QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" set ") + clause +
+           QStringLiteral(" WHERE auftragID = ") + QString::number(auftragID);
+}
+
 void updateOrder(Tlokal_settings &ls, const QString &clause, const QString &auftragID)
 {
     bool ok = false;
     const qint64 id = auftragID.trimmed().toLongLong(&ok);
     if (!ok)
         throw AppError(QStringLiteral("Ungültige Auftragsnummer: ") + auftragID);
-    ls.any_QY->setSql(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" set ") + clause +
-                      QStringLiteral(" WHERE auftragID = ") + QString::number(id));
+    ls.any_QY->setSql(updateOrderText(ls, clause, id));
     ls.any_QY->execute();
 }

@@ -9,5 +9,7 @@ class Tlokal_settings;
 QString flagSetClause(const Tlokal_settings &ls, const QString &flag);
 // SET clause that clears it: "F = 0, FAm = NULL, FVon = '' ".
 QString flagClearClause(const Tlokal_settings &ls, const QString &flag);
-// Runs "UPDATE <orders> set <clause> WHERE auftragID = <id>" on the session's any_QY.
+// "UPDATE <orders> set <clause> WHERE auftragID = <id>"; the key as digits only.
+QString updateOrderText(const Tlokal_settings &ls, const QString &clause, qint64 auftragID);
+// Runs that statement on the session's any_QY.
 void updateOrder(Tlokal_settings &ls, const QString &clause, const QString &auftragID);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -101,7 +102,9 @@ ListenText listenText(int kind, bool mysql)
     }
 }
 
-QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
+// teil > 0: the text is one part of a window read in one statement, its rows marked with
+// the part's number in column "teil".
+QString text(int kind, bool mysql, AuftragListenStream::Seite seite, int teil = 0)
 {
     const ListenText t = listenText(kind, mysql);
     QString detail;
@@ -121,7 +124,8 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
         from += t.index.isEmpty() || seite == AuftragListenStream::Seite::EinAuftrag
                     ? QStringLiteral(" not indexed")
                     : QStringLiteral(" indexed by ") + t.index;
-    QString sql = QStringLiteral("select a.auftragID, a.auftragErledigt, a.istOfferte, ") + kCount +
+    QString sql = QStringLiteral("select ") + (teil > 0 ? QString::number(teil) + QStringLiteral(" as teil, ") : QString()) +
+                  QStringLiteral("a.auftragID, a.auftragErledigt, a.istOfferte, ") + kCount +
                   QStringLiteral(" as mengeItem,\n  ") + detail + QStringLiteral(" as detail,\n  ") + anzeige +
                   QStringLiteral(" as ") + t.textAlias + QStringLiteral("\nfrom ") + from +
                   QStringLiteral("\nwhere (a.adminOwner = :user or a.adminGruppe in (select gruppe from benutzer2Gruppen bg "
@@ -136,6 +140,10 @@ QString text(int kind, bool mysql, AuftragListenStream::Seite seite)
         sql += t.sortColumn.isEmpty() ? QStringLiteral("\n  and a.auftragID > :lastID")
                                       : QStringLiteral("\n  and a.") + t.sortColumn +
                                             QStringLiteral(" = :sk and a.auftragID > :lastID");
+    else if (seite == AuftragListenStream::Seite::AbHier)
+        sql += t.sortColumn.isEmpty() ? QStringLiteral("\n  and a.auftragID >= :lastID")
+                                      : QStringLiteral("\n  and a.") + t.sortColumn +
+                                            QStringLiteral(" = :sk and a.auftragID >= :lastID");
     else if (seite == AuftragListenStream::Seite::NaechsterSchluessel)
         sql += QStringLiteral("\n  and a.") + t.sortColumn + QStringLiteral(" > :sk");
     else if (seite == AuftragListenStream::Seite::Zurueck)
@@ -207,11 +215,11 @@ bool AuftragListenStream::hatSortSchluessel(AuftragListe liste)
     return !listenText(int(liste), false).sortColumn.isEmpty();
 }
 
-std::optional<AuftragListenZeile> AuftragListenStream::einAuftrag(qint64 auftragID)
+std::optional<AuftragListenZeile> AuftragListenStream::einAuftrag(qint64 auftragID, const QString &aenderung)
 {
     m_auftragID = auftragID;
     QVector<AuftragListenZeile> out;
-    leseSeite(Seite::EinAuftrag, 1, out);
+    leseSeite(Seite::EinAuftrag, 1, out, aenderung);
     if (out.isEmpty())
         return std::nullopt;
     return out.first();
@@ -222,9 +230,10 @@ std::optional<AuftragListenZeile> AuftragListenStream::zuItemsZeile(Tlokal_setti
     return AuftragListenStream(ls, ls.auftraegeZuItems_QY->connection(), kZuItems).einAuftrag(auftragID);
 }
 
-std::optional<AuftragListenZeile> AuftragListenStream::zeile(Tlokal_settings &ls, AuftragListe liste, qint64 auftragID)
+std::optional<AuftragListenZeile> AuftragListenStream::zeile(Tlokal_settings &ls, AuftragListe liste, qint64 auftragID,
+                                                            const QString &aenderung)
 {
-    return AuftragListenStream(ls, liste).einAuftrag(auftragID);
+    return AuftragListenStream(ls, liste).einAuftrag(auftragID, aenderung);
 }
 
 QVector<AuftragListenZeile> AuftragListenStream::naechsteSeite(int maxRows)
@@ -282,7 +291,64 @@ QVector<AuftragListenZeile> AuftragListenStream::vor(const QVariant &sortKey, qi
     return out;
 }
 
-void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out)
+AuftragListenStream::Fenster AuftragListenStream::fenster(const QVariant &sortKey, qint64 id, int maxRows)
+{
+    Fenster f;
+    if (maxRows == 0)
+        return f;
+    if (!m_query->connection()->isMySql()) {
+        // Each page is a statement of its own on the file, as it always was.
+        f.abHier = nach(sortKey, id - 1, maxRows);
+        f.vorher = vor(sortKey, id, maxRows);
+        return f;
+    }
+    // The parts of both pages in one statement: from the place on within its sort key, the
+    // keys after it, before the place within its key, the keys before it.
+    const bool sortiert = !listenText(m_kind, true).sortColumn.isEmpty();
+    const QString limit = maxRows > 0 ? QStringLiteral(" limit ") + QString::number(maxRows) : QString();
+    QStringList teile;
+    const auto teil = [&](Seite seite, int nr) {
+        teile << QStringLiteral("(") + text(m_kind, true, seite, nr) + limit + QStringLiteral(")");
+    };
+    teil(Seite::AbHier, 1);
+    if (sortiert)
+        teil(Seite::NaechsterSchluessel, 2);
+    teil(Seite::Zurueck, 3);
+    if (sortiert)
+        teil(Seite::VorherigerSchluessel, 4);
+    DbQuery &q = *m_query;
+    q.close();
+    q.setSql(teile.join(QStringLiteral("\nunion all\n")));
+    q.clearParams();
+    q.setParam(QStringLiteral("user"), m_ls.user);
+    if (sortiert)
+        q.setParam(QStringLiteral("sk"), sortKey);
+    q.setParam(QStringLiteral("lastID"), id);
+    q.execute();
+    QVector<AuftragListenZeile> zeilen;
+    QVector<int> teilNr;
+    zeilenLesen(zeilen, &teilNr);
+    q.close();
+    // A union keeps no order of its own: each part is put in list order here (the parts
+    // before the place backwards, as they were limited).
+    QVector<int> reihe(zeilen.size());
+    for (int i = 0; i < reihe.size(); ++i)
+        reihe[i] = i;
+    const auto schluessel = [&](int i) {
+        const qint64 richtung = teilNr[i] >= 3 ? -1 : 1;
+        return std::make_tuple(teilNr[i], richtung * zeilen[i].sortKey.toLongLong(), richtung * zeilen[i].id);
+    };
+    std::sort(reihe.begin(), reihe.end(), [&](int a, int b) { return schluessel(a) < schluessel(b); });
+    for (int i : reihe) {
+        QVector<AuftragListenZeile> &ziel = teilNr[i] >= 3 ? f.vorher : f.abHier;
+        if (maxRows < 0 || ziel.size() < maxRows)
+            ziel.append(zeilen[i]);
+    }
+    std::reverse(f.vorher.begin(), f.vorher.end());
+    return f;
+}
+
+void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out, const QString &aenderung)
 {
     if (maxRows == 0)
         return;
@@ -291,6 +357,8 @@ void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragLis
     QString sql = text(m_kind, mysql, seite);
     if (maxRows > 0)
         sql += QStringLiteral(" limit ") + QString::number(maxRows);
+    if (!aenderung.isEmpty())
+        sql = aenderung + QStringLiteral(";\n") + sql;
     DbQuery &q = *m_query;
     q.close();
     q.setSql(sql);
@@ -305,11 +373,20 @@ void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragLis
             q.setParam(QStringLiteral("lastID"), m_lastID);
     }
     q.execute();
+    zeilenLesen(out);
+    q.close();
+}
+
+void AuftragListenStream::zeilenLesen(QVector<AuftragListenZeile> &out, QVector<int> *teil)
+{
+    DbQuery &q = *m_query;
+    const ListenText t = listenText(m_kind, q.connection()->isMySql());
     const int k = q.fieldIndex(QStringLiteral("auftragID"));
     const int x = q.fieldIndex(t.textAlias);
     const int d = q.fieldIndex(QStringLiteral("detail"));
     const int c = q.fieldIndex(QStringLiteral("mengeItem"));
     const int s = t.sortColumn.isEmpty() ? -1 : q.fieldIndex(t.sortColumn);
+    const int n = teil ? q.fieldIndex(QStringLiteral("teil")) : -1;
     QSqlQuery &rows = q.sqlQuery();
     for (bool ok = rows.first(); ok; ok = rows.next()) {
         AuftragListenZeile z;
@@ -323,7 +400,8 @@ void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragLis
             z.sortKey = rows.value(s);
             m_lastSortKey = z.sortKey;
         }
+        if (teil)
+            teil->append(rows.value(n).toInt());
         out.append(std::move(z));
     }
-    q.close();
 }

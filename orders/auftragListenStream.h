@@ -31,8 +31,12 @@ public:
     // The items screen's row of one order as the list shows it (texts, item count), read by
     // key; empty when the order is not in that list.
     static std::optional<AuftragListenZeile> zuItemsZeile(Tlokal_settings &ls, qint64 auftragID);
-    // The same for one of the orders screen's lists.
-    static std::optional<AuftragListenZeile> zeile(Tlokal_settings &ls, AuftragListe liste, qint64 auftragID);
+    // The same for one of the orders screen's lists. aenderung: statements without
+    // parameters of their own (a step of the order) sent ahead of the row's SELECT in the
+    // same request, so that the row shows their result at the cost of one round trip; a
+    // failure of theirs raises their error and nothing is read.
+    static std::optional<AuftragListenZeile> zeile(Tlokal_settings &ls, AuftragListe liste, qint64 auftragID,
+                                                   const QString &aenderung = QString());
     ~AuftragListenStream();
 
     // The next rows in list order; maxRows < 0 reads all the rest. Fewer rows than asked
@@ -45,12 +49,22 @@ public:
     QVector<AuftragListenZeile> erste(int maxRows);
     QVector<AuftragListenZeile> nach(const QVariant &sortKey, qint64 id, int maxRows);
     QVector<AuftragListenZeile> vor(const QVariant &sortKey, qint64 id, int maxRows);
+    // The rows around a place: up to maxRows just before it and up to maxRows from it on
+    // (the row at the place first), both in list order. On a server all of them come in
+    // one statement; SQLite reads them as vor and nach do.
+    struct Fenster
+    {
+        QVector<AuftragListenZeile> vorher;
+        QVector<AuftragListenZeile> abHier;
+    };
+    Fenster fenster(const QVariant &sortKey, qint64 id, int maxRows);
 
     // Which page a text reads: the first, one continuing after :lastID within sort key
     // :sk, or the first rows of the sort keys after :sk.
     // EinAuftrag: only the row of :auftragID, if the list holds it. Zurueck and
     // VorherigerSchluessel read backwards: before :lastID within :sk, then the keys before :sk.
-    enum class Seite { Erste, Weiter, NaechsterSchluessel, EinAuftrag, Zurueck, VorherigerSchluessel };
+    // AbHier: from :lastID on within :sk (the window's first part).
+    enum class Seite { Erste, Weiter, NaechsterSchluessel, EinAuftrag, Zurueck, VorherigerSchluessel, AbHier };
     static QString sqlText(AuftragListe liste, bool mysql, Seite seite);
     static QString zuItemsSqlText(bool mysql, Seite seite);
     // Whether the list sorts by a column before the key (and so has a NaechsterSchluessel text).
@@ -58,8 +72,10 @@ public:
 
 private:
     AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind);
-    void leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out);
-    std::optional<AuftragListenZeile> einAuftrag(qint64 auftragID);
+    void leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out, const QString &aenderung = QString());
+    // The rows of the query's current result, appended to out; with teil, each row's part.
+    void zeilenLesen(QVector<AuftragListenZeile> &out, QVector<int> *teil = nullptr);
+    std::optional<AuftragListenZeile> einAuftrag(qint64 auftragID, const QString &aenderung = QString());
 
     Tlokal_settings &m_ls;
     std::unique_ptr<DbQuery> m_query;

@@ -154,7 +154,8 @@ qint64 AuftragLogic::insertAuftrag(const AuftragDaten &d)
     cols << QStringLiteral("auftragErstellt") << QStringLiteral("total") << QStringLiteral("totalNetto");
     params << QStringLiteral(":auftragErstellt") << QStringLiteral(":total") << QStringLiteral(":totalNetto");
 
-    DbTransaction tx(*query.connection());
+    // The start travels with the INSERT, the counter and the reset go in one request.
+    DbTransaction tx(*query.connection(), true);
     query.setSql(QStringLiteral("INSERT INTO ") + m_ls.auftragTabName + QStringLiteral("(") +
                  cols.join(QLatin1Char(',')) + QStringLiteral(") values(") + params.join(QLatin1Char(',')) +
                  QStringLiteral(") ") + lastIdTail());
@@ -167,15 +168,15 @@ qint64 AuftragLogic::insertAuftrag(const AuftragDaten &d)
     query.execute();
     const qint64 id = insertedId(query);
 
+    query.clearParams();
+    QString zaehler;
     if (d.rechnungNummerieren && d.kundenID > 0) {
-        query.setSql(QStringLiteral("UPDATE ") + m_ls.KundenTabName +
-                     QStringLiteral(" SET rechnungsNextNummer = :N where kundenID = :K1"));
-        query.clearParams();
+        zaehler = QStringLiteral("UPDATE ") + m_ls.KundenTabName +
+                  QStringLiteral(" SET rechnungsNextNummer = :N where kundenID = :K1;\n");
         query.setParam(QStringLiteral("N"), nummerAusText(d.rechnungsNextNummer) + 1);
         query.setParam(QStringLiteral("K1"), d.kundenID);
-        query.execute();
     }
-    clearAll(id);
+    clearAll(id, zaehler);
     tx.commit();
     query.clearParams();
     return id;
@@ -263,44 +264,67 @@ void AuftragLogic::clearFlag(qint64 auftragID, const QString &flag)
 AuftragAktion AuftragLogic::ausfuehren(int tag, qint64 auftragID)
 {
     const AuftragAktion a = AuftragStatus::aktion(tag);
-    switch (a) {
-    case AuftragAktion::SchrittZurueck:
-        schrittZurueck(auftragID);
-        break;
-    case AuftragAktion::Erledigen:
-        setFlag(auftragID, QStringLiteral("auftragErledigt"));
-        break;
-    case AuftragAktion::Bezahlt:
-        setFlag(auftragID, QStringLiteral("rechnungBezahlt"));
-        break;
-    case AuftragAktion::Abschliessen:
-        setFlag(auftragID, QStringLiteral("auftragAbgeschlossen"));
-        break;
-    default:
+    ausfuehrenText(schrittText(a, auftragID));
+    return a;
+}
+
+void AuftragLogic::ausfuehrenText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    q().clearParams();
+    q().setSql(text);
+    q().execute();
+}
+
+QString AuftragLogic::schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen)
+{
+    if (lesen != q().connection()) {
+        ausfuehren(tag, auftragID);
+        return QString();
+    }
+    return schrittText(AuftragStatus::aktion(tag), auftragID);
+}
+
+QString AuftragLogic::schrittText(AuftragAktion aktion, qint64 auftragID) const
+{
+    QString clause;
+    switch (aktion) {
+    case AuftragAktion::SchrittZurueck: {
+        const AuftragFlags f = flags(auftragID);
+        QString newest;
+        if (f.auftragAbgeschlossen)
+            newest = QStringLiteral("auftragAbgeschlossen");
+        else if (f.rechnungBezahlt)
+            newest = QStringLiteral("rechnungBezahlt");
+        else if (f.rechnungErstellt)
+            newest = QStringLiteral("rechnungErstellt");
+        else if (f.auftragErledigt)
+            newest = QStringLiteral("auftragErledigt");
+        // One statement, so the two changes cannot part.
+        if (!newest.isEmpty())
+            clause = flagClearClause(m_ls, newest) + QStringLiteral(", ");
+        clause += flagClearClause(m_ls, QStringLiteral("rechnungVerschickt"));
         break;
     }
-    return a;
+    case AuftragAktion::Erledigen:
+        clause = flagSetClause(m_ls, QStringLiteral("auftragErledigt"));
+        break;
+    case AuftragAktion::Bezahlt:
+        clause = flagSetClause(m_ls, QStringLiteral("rechnungBezahlt"));
+        break;
+    case AuftragAktion::Abschliessen:
+        clause = flagSetClause(m_ls, QStringLiteral("auftragAbgeschlossen"));
+        break;
+    default:
+        return QString();
+    }
+    return updateOrderText(m_ls, clause, auftragID);
 }
 
 void AuftragLogic::schrittZurueck(qint64 auftragID)
 {
-    const AuftragFlags f = flags(auftragID);
-    QString newest;
-    if (f.auftragAbgeschlossen)
-        newest = QStringLiteral("auftragAbgeschlossen");
-    else if (f.rechnungBezahlt)
-        newest = QStringLiteral("rechnungBezahlt");
-    else if (f.rechnungErstellt)
-        newest = QStringLiteral("rechnungErstellt");
-    else if (f.auftragErledigt)
-        newest = QStringLiteral("auftragErledigt");
-    // One statement, so the two changes cannot part.
-    QString clause;
-    if (!newest.isEmpty())
-        clause = flagClearClause(m_ls, newest) + QStringLiteral(", ");
-    clause += flagClearClause(m_ls, QStringLiteral("rechnungVerschickt"));
-    q().clearParams();
-    updateOrder(m_ls, clause, key(auftragID));
+    ausfuehrenText(schrittText(AuftragAktion::SchrittZurueck, auftragID));
 }
 
 void AuftragLogic::offerte2AuftragOK(qint64 auftragID)
@@ -312,26 +336,24 @@ void AuftragLogic::offerte2AuftragOK(qint64 auftragID)
     query.execute();
 }
 
-void AuftragLogic::clearAll(qint64 auftragID)
+void AuftragLogic::clearAll(qint64 auftragID, const QString &davor)
 {
+    // The flags and the documents in one request; the caller's parameters stay bound.
     QStringList clauses;
     for (const QString &flag : lifecycleFlags())
         clauses << flagClearClause(m_ls, flag).trimmed();
-    q().clearParams();
-    updateOrder(m_ls, clauses.join(QStringLiteral(", ")) + QStringLiteral(" "), key(auftragID));
-
-    DbQuery &del = *m_ls.artefactDelete_QY;
-    if (del.connection() != q().connection())
-        throw AppError(QStringLiteral("artefactDelete_QY arbeitet auf einer anderen Verbindung"));
-    del.clearParams();
-    del.setParam(QStringLiteral("ID"), auftragID);
-    del.execute();
-    del.close();
+    DbQuery &query = q();
+    query.setSql(davor + updateOrderText(m_ls, clauses.join(QStringLiteral(", ")) + QStringLiteral(" "), auftragID) +
+                 QStringLiteral(";\n") + m_ls.artefactDelete_QY->sql());
+    query.setParam(QStringLiteral("ID"), auftragID);
+    query.execute();
+    query.clearParams();
 }
 
 void AuftragLogic::rollBackOK(qint64 auftragID)
 {
-    DbTransaction tx(*q().connection());
+    DbTransaction tx(*q().connection(), true);
+    q().clearParams();
     clearAll(auftragID);
     tx.commit();
 }
@@ -341,7 +363,7 @@ qint64 AuftragLogic::copyAuftrag(qint64 auftragID)
     DbQuery &query = q();
     const QString name = lesen(auftragID).auftragName;
 
-    DbTransaction tx(*query.connection());
+    DbTransaction tx(*query.connection(), true);
     query.setSql(QStringLiteral("INSERT INTO ") + m_ls.auftragTabName + QStringLiteral("( ") +
                  QStringLiteral("istOfferte, auftragName, kundenID, kundenName, kundenAdresse, kundenTelefon, kundenEmail, ") +
                  QStringLiteral("kundenAnredeText, kundenEndText, kundenGrussText, vorgabeBetrag, total, ") +
@@ -356,38 +378,30 @@ qint64 AuftragLogic::copyAuftrag(qint64 auftragID)
     query.execute();
     const qint64 newId = insertedId(query);
 
-    query.setSql(QStringLiteral("INSERT INTO ") + m_ls.auftragItemTabName +
-                 QStringLiteral("(auftragID,name,einheit,preisProEinheit,preisProEinheitNetto,mwstSatz,") +
-                 QStringLiteral("istMitarbeiter,menge,timeStart,timeEnd,info,total,totalNetto)") +
-                 QStringLiteral(" Select ") + key(newId) +
-                 QStringLiteral(" as auftragID, name, einheit, preisProEinheit, preisProEinheitNetto,") +
-                 QStringLiteral(" mwstSatz, istMitarbeiter, menge, timeStart, timeEnd, info, total, totalNetto") +
-                 QStringLiteral(" FROM ") + m_ls.auftragItemTabName + QStringLiteral(" WHERE auftragID = ") +
-                 key(auftragID));
     query.clearParams();
-    query.execute();
-    clearAll(newId);
+    clearAll(newId, QStringLiteral("INSERT INTO ") + m_ls.auftragItemTabName +
+                        QStringLiteral("(auftragID,name,einheit,preisProEinheit,preisProEinheitNetto,mwstSatz,") +
+                        QStringLiteral("istMitarbeiter,menge,timeStart,timeEnd,info,total,totalNetto)") +
+                        QStringLiteral(" Select ") + key(newId) +
+                        QStringLiteral(" as auftragID, name, einheit, preisProEinheit, preisProEinheitNetto,") +
+                        QStringLiteral(" mwstSatz, istMitarbeiter, menge, timeStart, timeEnd, info, total, totalNetto") +
+                        QStringLiteral(" FROM ") + m_ls.auftragItemTabName + QStringLiteral(" WHERE auftragID = ") +
+                        key(auftragID) + QStringLiteral(";\n"));
     tx.commit();
     return newId;
 }
 
 void AuftragLogic::deleteOK(qint64 auftragID)
 {
+    // Documents, items and the order in one request, the transaction's start with them.
     DbQuery &query = q();
-    DbTransaction tx(*query.connection());
-    DbQuery &del = *m_ls.artefactDelete_QY;
-    if (del.connection() != query.connection())
-        throw AppError(QStringLiteral("artefactDelete_QY arbeitet auf einer anderen Verbindung"));
-    del.clearParams();
-    del.setParam(QStringLiteral("ID"), auftragID);
-    del.execute();
-    del.close();
+    DbTransaction tx(*query.connection(), true);
+    query.setSql(m_ls.artefactDelete_QY->sql() + QStringLiteral(";\nDELETE FROM ") + m_ls.auftragItemTabName +
+                 QStringLiteral(" where auftragID = ") + key(auftragID) + QStringLiteral(";\nDELETE FROM ") +
+                 m_ls.auftragTabName + QStringLiteral(" where auftragID = ") + key(auftragID));
     query.clearParams();
-    query.setSql(QStringLiteral("DELETE FROM ") + m_ls.auftragItemTabName + QStringLiteral(" where auftragID = ") +
-                 key(auftragID) + QStringLiteral(";"));
+    query.setParam(QStringLiteral("ID"), auftragID);
     query.execute();
-    query.setSql(QStringLiteral("DELETE FROM ") + m_ls.auftragTabName + QStringLiteral(" where auftragID = ") +
-                 key(auftragID) + QStringLiteral(";"));
-    query.execute();
+    query.clearParams();
     tx.commit();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class DbConnection;
 class DbQuery;
 class Tlokal_settings;
 
@@ -78,6 +79,13 @@ public:
     // e-mail (6) and the invoice creation (9) are left to the caller, which then calls
     // offerte2AuftragOK, rollBackOK, or setFlag "rechnungErstellt" / "rechnungVerschickt".
     AuftragAktion ausfuehren(int tag, qint64 auftragID);
+    // The same plain flag steps for a caller that reads from the session `lesen` next (the
+    // order's list row): answers the step's statement for the caller to send ahead of its
+    // reading, in one request to a server (AuftragListenStream::zeile,
+    // OffeneRechnungen::zeile). When `lesen` is another session, the step runs here and
+    // the answer is empty; other tags change nothing and answer empty. The step back
+    // reads the order's flags for its statement.
+    QString schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen);
 
     // Clears the newest of closed, paid, invoiced, done, and always "sent".
     void schrittZurueck(qint64 auftragID);
@@ -92,7 +100,12 @@ public:
 
 private:
     DbQuery &q() const;
-    void clearAll(qint64 auftragID);
+    // Clears the five flags and deletes the documents, after the statements `davor`, all in
+    // one request (parameter :ID besides those the caller bound).
+    void clearAll(qint64 auftragID, const QString &davor = QString());
+    // The UPDATE of a plain flag step; empty for any other tag.
+    QString schrittText(AuftragAktion aktion, qint64 auftragID) const;
+    void ausfuehrenText(const QString &text);
     QString lastIdTail() const;
     qint64 insertedId(DbQuery &query) const;
 

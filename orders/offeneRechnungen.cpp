@@ -151,17 +151,17 @@ QVector<OffeneRechnungZeile> OffeneRechnungen::vor(qint64 sortKey, qint64 id, in
     return out;
 }
 
-std::optional<OffeneRechnungZeile> OffeneRechnungen::zeile(qint64 auftragID)
+std::optional<OffeneRechnungZeile> OffeneRechnungen::zeile(qint64 auftragID, const QString &aenderung)
 {
     QVector<OffeneRechnungZeile> out;
-    lese(Teil::EinAuftrag, false, 0, auftragID, 1, out);
+    lese(Teil::EinAuftrag, false, 0, auftragID, 1, out, aenderung);
     if (out.isEmpty())
         return std::nullopt;
     return out.first();
 }
 
 void OffeneRechnungen::lese(Teil teil, bool rueckwaerts, qint64 sortKey, qint64 lastID, int maxRows,
-                            QVector<OffeneRechnungZeile> &out)
+                            QVector<OffeneRechnungZeile> &out, const QString &aenderung)
 {
     if (maxRows == 0)
         return;
@@ -202,6 +202,8 @@ void OffeneRechnungen::lese(Teil teil, bool rueckwaerts, qint64 sortKey, qint64 
     sql += QStringLiteral("\norder by ") + order;
     if (maxRows > 0)
         sql += QStringLiteral(" limit ") + QString::number(maxRows);
+    if (!aenderung.isEmpty())
+        sql = aenderung + QStringLiteral(";\n") + sql;
 
     DbQuery &q = *m_query;
     q.close();

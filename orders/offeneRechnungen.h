@@ -63,8 +63,10 @@ public:
     // means the end.
     QVector<OffeneRechnungZeile> nach(const std::pair<qint64, qint64> *platz, int maxRows);
     QVector<OffeneRechnungZeile> vor(qint64 sortKey, qint64 id, int maxRows);
-    // The row of one order, empty when the order is not in the list.
-    std::optional<OffeneRechnungZeile> zeile(qint64 auftragID);
+    // The row of one order, empty when the order is not in the list. aenderung: statements
+    // without parameters of their own sent ahead of the SELECT in the same request (see
+    // AuftragListenStream::zeile).
+    std::optional<OffeneRechnungZeile> zeile(qint64 auftragID, const QString &aenderung = QString());
 
     // The place of a due date in the list order: its day number; no due date sorts last.
     static constexpr qint64 kOhneFaelligkeit = std::numeric_limits<qint64>::max();
@@ -81,7 +83,8 @@ public:
 private:
     static Summen lesen(DbQuery &q, const QString &user, const QDate &stichtag);
     enum class Teil { MitFaelligkeit, GleicheFaelligkeit, SpaetereFaelligkeit, OhneFaelligkeit, EinAuftrag };
-    void lese(Teil teil, bool rueckwaerts, qint64 sortKey, qint64 lastID, int maxRows, QVector<OffeneRechnungZeile> &out);
+    void lese(Teil teil, bool rueckwaerts, qint64 sortKey, qint64 lastID, int maxRows, QVector<OffeneRechnungZeile> &out,
+              const QString &aenderung = QString());
 
     DbConnection &m_connection;
     QString m_user;

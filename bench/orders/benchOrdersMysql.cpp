@@ -13,6 +13,7 @@
 #include "data/lokalSettings.h"
 #include "data/schema.h"
 #include "gui/orders/auftragFrame.h"
+#include "gui/orders/auftragFrameRechnung.h"
 #include "tests/support/testDb.h"
 #include "tests/support/mysqlWire.h"
 #include "tests/support/testSupport.h"
@@ -126,12 +127,24 @@ int main(int argc, char **argv)
                                [&] { s.itemSpeichern(1 + (k++ % 5)); }));
             m.push_back(messen("save a new item (items screen, refresh included)", c, proxy.get(), runs, nullptr,
                                [&] { s.neuesItemSpeichern(1 + (k++ % 5)); }));
+            std::vector<qint64> verrechnet;
             m.push_back(messen("create an invoice, orders screen shown again", c, proxy.get(), runs,
-                               [&] { s.waehleAuftrag(s.naechster(true)); },
+                               [&] {
+                                   verrechnet.push_back(s.naechster(true));
+                                   s.waehleAuftrag(verrechnet.back());
+                               },
                                [&] { s.auftraege->abschliessen_BT->click(); }));
             m.push_back(messen("status change (order moves to the done ones)", c, proxy.get(), runs,
                                [&] { s.waehleAuftrag(s.naechster(false)); },
                                [&] { s.auftraege->abschliessen_BT->click(); }));
+            size_t aufheben = 0;
+            m.push_back(messen("cancel an invoice (\"Rechnung aufheben\"), the order moves", c, proxy.get(), runs,
+                               [&] {
+                                   // The button is on the invoice tab, which stays open.
+                                   s.waehleAuftrag(verrechnet.at(aufheben++));
+                                   s.auftraege->edit_TC->setCurrentWidget(s.auftraege->rechnung_TI);
+                               },
+                               [&] { s.auftraege->rechnungs_TC->auftragBack_BT->click(); }));
             m.push_back(messen("overview: months, open and overdue, best customers, days", c, proxy.get(), runs,
                                nullptr, [&] { uebersichtBerechnen(c, ls.user, QDate::currentDate()); }));
             naechsteRechnung = s.naechsteRechnung;

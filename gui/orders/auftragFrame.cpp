@@ -684,7 +684,7 @@ DbQuery &TAuftrag_Frame::auftragRecord(qint64 auftragID)
     return record().lesen(auftragID, AuftragListen::query(*ls, m_liste)->connection());
 }
 
-void TAuftrag_Frame::auftragRefresh()
+void TAuftrag_Frame::auftragRefresh(const std::optional<std::pair<FkListPos, FkListZeile>> *gelesen)
 {
     if (!ls)
         return;
@@ -718,7 +718,8 @@ void TAuftrag_Frame::auftragRefresh()
     // The list opens at the picked order's place, wherever the action moved it (the list of
     // all orders sorts a finished order elsewhere), or at the order that took its place:
     // a page before and one after it, however long the list is.
-    const std::optional<std::pair<FkListPos, FkListZeile>> z = offen > 0 ? listenZeile(offen) : std::nullopt;
+    const std::optional<std::pair<FkListPos, FkListZeile>> z =
+        offen > 0 ? (gelesen ? *gelesen : listenZeile(offen)) : std::nullopt;
     int row = index;
     if (z)
         row = fillListViewPagedAt(select_LV, quelle, z->first);
@@ -736,20 +737,25 @@ void TAuftrag_Frame::auftragRefresh()
     selectListItem(select_LV, row, true);
 }
 
-void TAuftrag_Frame::auftragZeileAktualisieren()
+void TAuftrag_Frame::auftragZeileAktualisieren(const QString &aenderung)
 {
     // An invoice, its cancellation or a flag usually leaves the order where it is in the
-    // list (same sort key): only its row is read again.
+    // list (same sort key): only its row is read again. A change given goes with that
+    // reading, so the row is then read whatever follows.
     FkListModel *model = ls ? listModel(select_LV) : nullptr;
     const int index = model ? selectedListIndex(select_LV) : -1;
     const int row = index >= 0 && m_auftragID > 0 ? model->loadedRowOfKey(m_auftragID) : -1;
+    std::optional<std::pair<FkListPos, FkListZeile>> z;
+    if (!aenderung.isEmpty())
+        z = listenZeile(m_auftragID, aenderung);
+    else if (row >= 0 && row == index)
+        z = listenZeile(m_auftragID);
     if (row < 0 || row != index) {
-        auftragRefresh();
+        auftragRefresh(aenderung.isEmpty() ? nullptr : &z);
         return;
     }
-    const std::optional<std::pair<FkListPos, FkListZeile>> z = listenZeile(m_auftragID);
     if (!z || z->first.sortKey != model->sortKey(row)) {
-        auftragRefresh();
+        auftragRefresh(&z);
         return;
     }
     model->setRowTexts(row, z->second.main, z->second.detail);
@@ -760,17 +766,17 @@ void TAuftrag_Frame::auftragZeileAktualisieren()
     selectListItem(select_LV, row, true);
 }
 
-std::optional<std::pair<FkListPos, FkListZeile>> TAuftrag_Frame::listenZeile(qint64 auftragID)
+std::optional<std::pair<FkListPos, FkListZeile>> TAuftrag_Frame::listenZeile(qint64 auftragID, const QString &aenderung)
 {
     if (m_liste == AuftragListe::OffeneRechnungen) {
         OffeneRechnungen liste(*AuftragListen::query(*ls, m_liste)->connection(), ls->user, QDate::currentDate(),
                                nurUeberfaellige_SW->isChecked());
-        const std::optional<OffeneRechnungZeile> z = liste.zeile(auftragID);
+        const std::optional<OffeneRechnungZeile> z = liste.zeile(auftragID, aenderung);
         if (!z)
             return std::nullopt;
         return std::make_pair(OffeneRechnungenQuelle::platz(*z), OffeneRechnungenQuelle::listenZeile(*z));
     }
-    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, m_liste, auftragID);
+    const std::optional<AuftragListenZeile> z = AuftragListenStream::zeile(*ls, m_liste, auftragID, aenderung);
     if (!z)
         return std::nullopt;
     return std::make_pair(AuftragListenQuelle::platz(*z), FkListZeile{z->text, z->detail, z->id, z->sortKey.toLongLong()});
@@ -1174,8 +1180,9 @@ void TAuftrag_Frame::abschliessenZ_BTClick(QObject *button)
         RechnungErstellen();
         return;
     default:
-        logic().ausfuehren(tag, id);
-        auftragZeileAktualisieren();
+        // The step travels with the reading of the order's list row: one request to a server.
+        auftragZeileAktualisieren(
+            logic().schrittMitLesen(tag, id, AuftragListen::query(*ls, m_liste)->connection()));
         return;
     }
 }

@@ -70,10 +70,12 @@ public:
     void rollBack(qint64 auftragID);
     void rollBackOK(qint64 auftragID);
     void DeleteOK(qint64 auftragID);
-    void auftragRefresh();
+    // gelesen: the open order's list row, already read (empty: not in the list).
+    void auftragRefresh(const std::optional<std::pair<FkListPos, FkListZeile>> *gelesen = nullptr);
     // After an action on the open order: when it keeps its place in the list, only its row
-    // is read again; otherwise the list is read anew (auftragRefresh).
-    void auftragZeileAktualisieren();
+    // is read again; otherwise the list is read anew (auftragRefresh). aenderung: the
+    // action's statement, sent with the reading of that row (AuftragLogic::schrittMitLesen).
+    void auftragZeileAktualisieren(const QString &aenderung = QString());
     void generateHTML();
     void partEditCallBack(QObject *obj, int feldID, TCallTyp kind);
     void RechnungErstellen();
@@ -204,7 +206,7 @@ private:
     void showPage(QWidget *page);
     // The list row of an order in the list shown (its place and texts); empty when the
     // order is not in it.
-    std::optional<std::pair<FkListPos, FkListZeile>> listenZeile(qint64 auftragID);
+    std::optional<std::pair<FkListPos, FkListZeile>> listenZeile(qint64 auftragID, const QString &aenderung = QString());
 
     std::unique_ptr<AuftragLogic> m_logic;
     std::unique_ptr<AuftragRecord> m_record;

@@ -34,3 +34,9 @@ QVector<FkListZeile> AuftragListenQuelle::vor(const FkListPos &pos, int maxRows)
 {
     return listenZeilen(m_stream->vor(pos.sortKey, pos.key, maxRows));
 }
+
+FkListQuelle::Fenster AuftragListenQuelle::fenster(const FkListPos &pos, int maxRows)
+{
+    const AuftragListenStream::Fenster f = m_stream->fenster(pos.sortKey, pos.key, maxRows);
+    return {listenZeilen(f.vorher), listenZeilen(f.abHier)};
+}

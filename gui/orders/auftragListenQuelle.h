@@ -17,6 +17,7 @@ public:
 
     QVector<FkListZeile> nach(const FkListPos *pos, int maxRows) override;
     QVector<FkListZeile> vor(const FkListPos &pos, int maxRows) override;
+    Fenster fenster(const FkListPos &pos, int maxRows) override;
 
     // A list row's place, for FkListModel::loadPagedAt.
     static FkListPos platz(const AuftragListenZeile &z) { return {z.sortKey.toLongLong(), z.id}; }

@@ -37,6 +37,16 @@ bool vorOderGleich(qint64 sk1, qint64 k1, qint64 sk2, qint64 k2)
 
 } // namespace
 
+FkListQuelle::Fenster FkListQuelle::fenster(const FkListPos &pos, int maxRows)
+{
+    // Keys are integers: "after key - 1" is "from the key on".
+    const FkListPos from{pos.sortKey, pos.key - 1};
+    Fenster f;
+    f.abHier = nach(&from, maxRows);
+    f.vorher = vor(pos, maxRows);
+    return f;
+}
+
 FkListModel::FkListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void FkListModel::clearRows()
@@ -178,10 +188,9 @@ int FkListModel::startPaged(std::shared_ptr<FkListQuelle> quelle, bool rereadabl
             append(rows);
             anchor = rows.isEmpty() ? -1 : 0;
         } else {
-            // Keys are integers: "after key - 1" is "from the key on".
-            const FkListPos from{pos->sortKey, pos->key - 1};
-            const QVector<FkListZeile> after = m_quelle->nach(&from, m_pageSize);
-            const QVector<FkListZeile> before = m_quelle->vor(*pos, m_pageSize);
+            const FkListQuelle::Fenster f = m_quelle->fenster(*pos, m_pageSize);
+            const QVector<FkListZeile> &after = f.abHier;
+            const QVector<FkListZeile> &before = f.vorher;
             m_more = after.size() >= m_pageSize;
             m_before = before.size() >= m_pageSize;
             m_first = -before.size();

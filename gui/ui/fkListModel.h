@@ -42,6 +42,15 @@ public:
     virtual QVector<FkListZeile> nach(const FkListPos *pos, int maxRows) = 0;
     // Up to maxRows rows (all when < 0) just before the place, in list order.
     virtual QVector<FkListZeile> vor(const FkListPos &pos, int maxRows) = 0;
+    // The rows around a place: up to maxRows just before it and up to maxRows from it on
+    // (the row at the place first). A source that reads both at once overrides it: on a
+    // distant database that is one round trip instead of several.
+    struct Fenster
+    {
+        QVector<FkListZeile> vorher;
+        QVector<FkListZeile> abHier;
+    };
+    virtual Fenster fenster(const FkListPos &pos, int maxRows);
 };
 
 // The rows of a list view: main text (DisplayRole), detail text (DetailRole) and tag

@@ -136,7 +136,9 @@ TEST_P(AuftragListenStreamTest, SameRowsAsTheListTexts)
 }
 
 // Read from any order's place, forwards and backwards, a list gives the same rows as read
-// from its start: what a list opened at an order shows around it.
+// from its start: what a list opened at an order shows around it. The window around a
+// place (one statement on a server, whose parts a union returns in no order of its own)
+// gives the same rows as the two directions read one by one.
 TEST_P(AuftragListenStreamTest, ReadsFromAnyPlaceBothWays)
 {
     const int seite = std::get<1>(GetParam());
@@ -156,6 +158,9 @@ TEST_P(AuftragListenStreamTest, ReadsFromAnyPlaceBothWays)
             EXPECT_EQ(ids(stream.nach(z.sortKey, z.id, seite)), ids(ganz.mid(i + 1, seite)));
             const int von = seite < 0 ? 0 : qMax(0, i - seite);
             EXPECT_EQ(ids(stream.vor(z.sortKey, z.id, seite)), ids(ganz.mid(von, i - von)));
+            const AuftragListenStream::Fenster f = stream.fenster(z.sortKey, z.id, seite);
+            EXPECT_EQ(ids(f.vorher), ids(ganz.mid(von, i - von))) << "window before";
+            EXPECT_EQ(ids(f.abHier), ids(ganz.mid(i, seite))) << "window from the place on";
         }
     };
     for (AuftragListe liste : {AuftragListe::Alle, AuftragListe::Offene, AuftragListe::Erledigte, AuftragListe::Offerten,

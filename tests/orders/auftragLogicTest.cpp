@@ -289,6 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             RollbackCase{"CopyItemsFail", "auftragItems", "INSERT",
                          [](AuftragWelt &w, qint64 id) { w.auftraege.copyAuftrag(id); }},
+            RollbackCase{"CopyResetFails", "auftraege", "UPDATE",
+                         [](AuftragWelt &w, qint64 id) { w.auftraege.copyAuftrag(id); }},
             RollbackCase{"DeleteOrderFails", "auftraege", "DELETE",
                          [](AuftragWelt &w, qint64 id) { w.auftraege.deleteOK(id); }},
             RollbackCase{"ResetDocumentsFail", "artefact", "DELETE",

@@ -58,6 +58,16 @@ const Ansicht kAnsichten[] = {
 class AuftragFrameScreen : public AuftragFrameTest
 {
 protected:
+    // On the server the requests are counted on the wire as well: the count must miss none.
+    static std::unique_ptr<MysqlWire> amDraht(DbConnection &c)
+    {
+        if (!c.isMySql())
+            return nullptr;
+        std::unique_ptr<MysqlWire> wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        return wire;
+    }
+
     void erwarte(int status)
     {
         SCOPED_TRACE(status);
@@ -624,13 +634,8 @@ bool hatDunklePixel(const QImage &bild)
 TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
 {
     DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
-    // On the server the requests are counted on the wire as well: the count must miss none,
-    // the documents' statement of some 100 KB included.
-    std::unique_ptr<MysqlWire> wire;
-    if (c->isMySql()) {
-        wire = MysqlWire::forTestServer();
-        wire->attach(*c);
-    }
+    // The documents' statement of some 100 KB is one request too.
+    const std::unique_ptr<MysqlWire> wire = amDraht(*c);
     firma();
     const qint64 id = auftragMitItems(s("Badumbau"));
     w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
@@ -674,6 +679,74 @@ TEST_P(AuftragFrameScreen, OpenAndInvoiceTakeFewStatements)
     // What was read in fewer statements still shows the invoice and its QR code.
     EXPECT_FALSE(frame->rechnungs_TC->rechnung_HT->toPlainText().isEmpty());
     EXPECT_TRUE(hatDunklePixel(frame->rechnungs_TC->imgQRCode->pixmap().toImage())) << "the stored QR image is shown";
+}
+
+// A step that moves the order to another place in the list (done, and back again) costs
+// on a server: the step sent with the reading of the order's new row, the list around
+// that place in one statement, and the order's record; the step back reads the flags
+// first. The order stays picked at its new place and shows its new status.
+TEST_P(AuftragFrameScreen, StatusChangeThatMovesTheOrderTakesFewStatements)
+{
+    DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
+    const std::unique_ptr<MysqlWire> wire = amDraht(*c);
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    for (const char *name : {"Küche", "Dach"})
+        w->auftraege.setFlag(auftragMitItems(s(name)), QStringLiteral("auftragErledigt"));
+    serie(5);
+    liste(1);
+    selectListItem(frame->select_LV, listRow(id), true);
+    ASSERT_EQ(frame->auftragID(), id);
+    const struct
+    {
+        const char *was;
+        QAbstractButton *button;
+        int status;
+        int server; // requests at most
+    } schritte[] = {{"done", frame->abschliessen_BT, 9, 3}, {"step back", frame->stepBack_BT, 8, 4}};
+    for (const auto &f : schritte) {
+        SCOPED_TRACE(f.was);
+        const qint64 vorher = c->roundTrips();
+        const qint64 vorherWire = wire ? wire->requests() : 0;
+        drueck(f.button);
+        ASSERT_EQ(frame->auftragStatus(), f.status) << messages.join(QLatin1Char('|')).toStdString();
+        const qint64 n = c->roundTrips() - vorher;
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorherWire, n) << "requests on the wire";
+        }
+        std::printf("round trips, %s with refresh: %lld\n", f.was, static_cast<long long>(n));
+        // SQLite runs the step, the row, each part of the two pages and the record on their own.
+        EXPECT_LE(n, c->isMySql() ? f.server : f.server + 4);
+        EXPECT_EQ(frame->auftragID(), id);
+        const int row = selectedListIndex(frame->select_LV);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(listItemKey(frame->select_LV, row), id);
+        EXPECT_EQ(listItemCount(frame->select_LV), 8) << "each order once";
+        EXPECT_TRUE(listItemDetail(frame->select_LV, row).startsWith(f.status == 9 ? s("Erledigt") : s("Offen")))
+            << listItemDetail(frame->select_LV, row).toStdString();
+    }
+    EXPECT_EQ(w->anzahl(QStringLiteral("SELECT count(*) FROM auftraege WHERE auftragErledigt = 1")), 2);
+}
+
+// A step the database refuses is not shown as done: its error is shown, the order keeps
+// its status in the database, on its page and in the list.
+TEST_P(AuftragFrameScreen, RefusedStepShowsItsErrorAndChangesNothing)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Badumbau"));
+    serie(3);
+    liste(1);
+    selectListItem(frame->select_LV, listRow(id), true);
+    ASSERT_EQ(frame->auftragStatus(), 8);
+    const QString zeileVorher = listItemDetail(frame->select_LV, listRow(id));
+    w->fehlerAusloesen(QStringLiteral("auftraege"), QStringLiteral("UPDATE"));
+    messages.clear();
+    drueck(frame->abschliessen_BT);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(s("erzwungen"))) << messages.first().toStdString();
+    EXPECT_EQ(frame->auftragStatus(), 8);
+    EXPECT_EQ(spalte(id, "auftragErledigt"), s("0"));
+    EXPECT_EQ(listItemDetail(frame->select_LV, listRow(id)), zeileVorher);
 }
 
 // The invoice tab takes its documents from the order's record; a document stored twice
