@@ -182,6 +182,37 @@ QWidget *bottomBar(QWidget *parent, const QString &name)
     return bar;
 }
 
+void layoutEditPage(QWidget *page, QWidget *heading, QWidget *body, const QString &barName, QLabel *status,
+                    const QList<QWidget *> &buttons)
+{
+    auto *bar = bottomBar(page, barName);
+    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
+    barLayout->addWidget(status, 1);
+    for (QWidget *b : buttons)
+        barLayout->addWidget(b);
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    if (heading) l->addWidget(heading);
+    l->addWidget(body, 1);
+    l->addWidget(bar);
+}
+
+QListView *recordList(QWidget *parent, const QString &name, const QString &accessibleName, int detailLines)
+{
+    auto *list = new QListView(parent);
+    list->setObjectName(name);
+    styleList(list, accessibleName, detailLines);
+    return list;
+}
+
+void reopenForUser(DbQuery &q, const QString &user)
+{
+    q.close();
+    q.setString(QStringLiteral("user"), user);
+    q.open();
+}
+
 void layoutListPage(QWidget *page, QLineEdit *search, const QList<QWidget *> &buttons, QListView *list,
                     QLabel *status)
 {

@@ -99,13 +99,9 @@ Ttools_Frame::Ttools_Frame(QWidget *parent) : QFrame(parent)
 
 void Ttools_Frame::buildListPage()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
-    main_TC->addWidget(auswahl_TI);
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
 
-    select_LV = new QListView(auswahl_TI);
-    select_LV->setObjectName(QStringLiteral("select_LV"));
-    styleList(select_LV, QStringLiteral("Tools"), 1);
+    select_LV = recordList(auswahl_TI, QStringLiteral("select_LV"), QStringLiteral("Tools"), 1);
     if (auto *d = qobject_cast<KundenToolsListDelegate *>(select_LV->itemDelegate()))
         d->setAmountDetail(true);
     suche_ED = searchBox(auswahl_TI, QStringLiteral("suche_ED"), select_LV);
@@ -122,18 +118,14 @@ void Ttools_Frame::buildListPage()
 
 void Ttools_Frame::buildUnitsPage()
 {
-    einheiten_TI = new QWidget(main_TC);
-    einheiten_TI->setObjectName(QStringLiteral("einheiten_TI"));
-    main_TC->addWidget(einheiten_TI);
+    einheiten_TI = fkPage(main_TC, QStringLiteral("einheiten_TI"));
     einheiten_TC = new QStackedWidget(einheiten_TI);
     einheiten_TC->setObjectName(QStringLiteral("einheiten_TC"));
     auto *page = new QVBoxLayout(einheiten_TI);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(einheiten_TC);
 
-    einheiten_Auswahl_TI = new QWidget(einheiten_TC);
-    einheiten_Auswahl_TI->setObjectName(QStringLiteral("einheiten_Auswahl_TI"));
-    einheiten_TC->addWidget(einheiten_Auswahl_TI);
+    einheiten_Auswahl_TI = fkPage(einheiten_TC, QStringLiteral("einheiten_Auswahl_TI"));
     einheiten_LBX = new QListWidget(einheiten_Auswahl_TI);
     einheiten_LBX->setObjectName(QStringLiteral("einheiten_LBX"));
     einheiten_LBX->setAccessibleName(QStringLiteral("Einheiten"));
@@ -157,9 +149,7 @@ void Ttools_Frame::buildUnitsPage()
     a->addLayout(aBody, 1);
     a->addWidget(listBar);
 
-    einheitenEdit_TI = new QWidget(einheiten_TC);
-    einheitenEdit_TI->setObjectName(QStringLiteral("einheitenEdit_TI"));
-    einheiten_TC->addWidget(einheitenEdit_TI);
+    einheitenEdit_TI = fkPage(einheiten_TC, QStringLiteral("einheitenEdit_TI"));
     auto *caption = new QLabel(QStringLiteral("Einheiten ändern oder löschen"), einheitenEdit_TI);
     caption->setObjectName(QStringLiteral("einheitenEdit_LB"));
     caption->setProperty("sectionTitle", true);
@@ -207,18 +197,12 @@ void Ttools_Frame::buildUnitsPage()
 
 void Ttools_Frame::buildEditPage()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
-    main_TC->addWidget(editData_TI);
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
 
     edit_TC = new QStackedWidget(editData_TI);
     edit_TC->setObjectName(QStringLiteral("edit_TC"));
-    edit_TI = new QWidget(edit_TC);
-    edit_TI->setObjectName(QStringLiteral("edit_TI"));
-    edit_TC->addWidget(edit_TI);
-    edit_TIH = new QWidget(edit_TC);
-    edit_TIH->setObjectName(QStringLiteral("edit_TIH"));
-    edit_TC->addWidget(edit_TIH);
+    edit_TI = fkPage(edit_TC, QStringLiteral("edit_TI"));
+    edit_TIH = fkPage(edit_TC, QStringLiteral("edit_TIH"));
 
     buildEditControls();
     buildEditForm();
@@ -324,16 +308,8 @@ void Ttools_Frame::buildEditBar()
     status_Tool_LB = statusLabel(editData_TI, QStringLiteral("status_Tool_LB"));
     delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Tool löschen"));
     update_BT = iconButton(editData_TI, QStringLiteral("update_BT"), 5, QStringLiteral("Speichern"));
-    auto *bar = bottomBar(editData_TI, QStringLiteral("toolBar_PNL"));
-    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
-    barLayout->addWidget(status_Tool_LB, 1);
-    barLayout->addWidget(delete_BT);
-    barLayout->addWidget(update_BT);
-    auto *page = new QVBoxLayout(editData_TI);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(edit_TC, 1);
-    page->addWidget(bar);
+    layoutEditPage(editData_TI, nullptr, edit_TC, QStringLiteral("toolBar_PNL"), status_Tool_LB,
+                   {delete_BT, update_BT});
     setTabOrder(DBN_info_Tools, edit_HTML);
     setTabOrder(edit_HTML, delete_BT);
     setTabOrder(delete_BT, update_BT);
@@ -383,10 +359,7 @@ void Ttools_Frame::init(Tlokal_settings *s)
 
     initEinheiten();
 
-    DbQuery &tools = *ls->tools_QY;
-    tools.close();
-    tools.setString(QStringLiteral("user"), ls->user);
-    tools.open();
+    reopenForUser(*ls->tools_QY, ls->user);
 
     mwstSatz_PNL->setVisible(ToolsLogic(*ls).mwstPflicht());
 

@@ -82,8 +82,7 @@ TAuftrag_Frame::~TAuftrag_Frame() = default;
 
 void TAuftrag_Frame::buildStartPage()
 {
-    sqlAuswahl_TI = new QWidget(main_TC);
-    sqlAuswahl_TI->setObjectName(QStringLiteral("sqlAuswahl_TI"));
+    sqlAuswahl_TI = fkPage(main_TC, QStringLiteral("sqlAuswahl_TI"));
     button_LBX = new QWidget(sqlAuswahl_TI);
     button_LBX->setObjectName(QStringLiteral("button_LBX"));
     auto *buttons = new QVBoxLayout(button_LBX);
@@ -144,7 +143,6 @@ void TAuftrag_Frame::buildStartPage()
     l->addStretch(1);
     l->addLayout(column, 3);
     l->addStretch(1);
-    main_TC->addWidget(sqlAuswahl_TI);
     for (int i = 1; i < auswerten_BTs.size(); ++i)
         setTabOrder(auswerten_BTs[i - 1], auswerten_BTs[i]);
     setTabOrder(auswerten_BTs.last(), add_BT);
@@ -153,8 +151,7 @@ void TAuftrag_Frame::buildStartPage()
 
 void TAuftrag_Frame::buildListPage()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
     suchen_ED = new QLineEdit(auswahl_TI);
     suchen_ED->setObjectName(QStringLiteral("suchen_ED"));
     suchen_ED->setPlaceholderText(QStringLiteral("Suchen"));
@@ -183,7 +180,6 @@ void TAuftrag_Frame::buildListPage()
     l->addWidget(nurUeberfaellige_SW);
     l->addWidget(select_LV, 1);
     l->addWidget(offeneRechnungenSumme_LB);
-    main_TC->addWidget(auswahl_TI);
     setTabOrder(suchen_ED, nurUeberfaellige_SW);
     setTabOrder(nurUeberfaellige_SW, select_LV);
     connect(nurUeberfaellige_SW, &QCheckBox::toggled, this, [this]() {
@@ -259,8 +255,7 @@ QWidget *TAuftrag_Frame::paarZeile(QWidget *box, QFormLayout *form, const QStrin
 
 void TAuftrag_Frame::buildEditPage()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
     auftragName_Edit_LB = new QLabel(editData_TI);
     auftragName_Edit_LB->setObjectName(QStringLiteral("auftragName_Edit_LB"));
     auftragName_Edit_LB->setTextFormat(Qt::PlainText);
@@ -478,7 +473,6 @@ void TAuftrag_Frame::buildEditPage()
     l->addWidget(auftragName_Edit_LB);
     l->addWidget(edit_TC, 1);
     l->addLayout(bar);
-    main_TC->addWidget(editData_TI);
 
     setTabOrder(edit_TC, abschliessen_BT);
     setTabOrder(abschliessen_BT, stepBack_BT);

@@ -183,8 +183,7 @@ TauftragItem_Frame::~TauftragItem_Frame() = default;
 
 void TauftragItem_Frame::buildPageAuswahl()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
     auto *l = new QVBoxLayout(auswahl_TI);
     l->setContentsMargins(12, 10, 12, 8);
     auto *titel = new QLabel(QStringLiteral("Offene Aufträge und Offerten"), auswahl_TI);
@@ -200,7 +199,6 @@ void TauftragItem_Frame::buildPageAuswahl()
     l->addWidget(auswahlSuche_ED);
     l->addWidget(select_LV, 1);
     l->addWidget(status_Auswahl_LB);
-    main_TC->addWidget(auswahl_TI);
 
     connect(auswahlSuche_ED, &QLineEdit::textChanged, this,
             [this](const QString &t) { setListFilterText(select_LV, t); });
@@ -213,8 +211,7 @@ void TauftragItem_Frame::buildPageAuswahl()
 
 void TauftragItem_Frame::buildPageItems()
 {
-    itemAuswahl_TI = new QWidget(main_TC);
-    itemAuswahl_TI->setObjectName(QStringLiteral("itemAuswahl_TI"));
+    itemAuswahl_TI = fkPage(main_TC, QStringLiteral("itemAuswahl_TI"));
     auto *l = new QVBoxLayout(itemAuswahl_TI);
     l->setContentsMargins(12, 10, 12, 8);
     auftragAnzeige_Auswahl_LB = new QLabel(itemAuswahl_TI);
@@ -245,7 +242,6 @@ void TauftragItem_Frame::buildPageItems()
     l->addWidget(itemSuche_ED);
     l->addWidget(itemSelect_LV, 1);
     l->addLayout(knoepfe);
-    main_TC->addWidget(itemAuswahl_TI);
 
     connect(itemSuche_ED, &QLineEdit::textChanged, this,
             [this](const QString &t) { setListFilterText(itemSelect_LV, t); });
@@ -262,8 +258,7 @@ void TauftragItem_Frame::buildPageItems()
 
 void TauftragItem_Frame::buildPageItem()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
     auto *l = new QVBoxLayout(editData_TI);
     l->setContentsMargins(12, 10, 12, 8);
 
@@ -322,7 +317,6 @@ void TauftragItem_Frame::buildPageItem()
     l->addWidget(fehler_LB);
     l->addWidget(item_PNL, 1);
     l->addWidget(item_HELP_HTML, 1);
-    main_TC->addWidget(editData_TI);
 
     buildFields();
     wireFields();

@@ -15,3 +15,6 @@ QPushButton *fkIconButton(QWidget *parent, const QString &name, int icon, const 
 
 // The screen's pages "main_TC", filling the frame without margins.
 QStackedWidget *fkPageStack(QWidget *frame);
+
+// A new empty page named name, added last to pages.
+QWidget *fkPage(QStackedWidget *pages, const QString &name);
