@@ -82,8 +82,7 @@ QString rechnungHelpHtml()
 
 FkHtmlPanel *htmlPanel(QWidget *parent, const QString &name, const QString &accessibleName, const QString &css)
 {
-    auto *p = new FkHtmlPanel(parent);
-    p->setObjectName(name);
+    auto *p = fkNamed<FkHtmlPanel>(parent, name);
     p->setAccessibleName(accessibleName);
     p->setPanelStyleSheet(css);
     return p;
@@ -91,8 +90,7 @@ FkHtmlPanel *htmlPanel(QWidget *parent, const QString &name, const QString &acce
 
 QPlainTextEdit *memo(QWidget *parent, const QString &name, int lines)
 {
-    auto *m = new QPlainTextEdit(parent);
-    m->setObjectName(name);
+    auto *m = fkNamed<QPlainTextEdit>(parent, name);
     m->setTabChangesFocus(true);
     m->setFixedHeight(16 + lines * m->fontMetrics().lineSpacing());
     return m;
@@ -100,15 +98,13 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name, int lines)
 
 QLineEdit *edit(QWidget *parent, const QString &name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
+    auto *e = fkNamed<QLineEdit>(parent, name);
     return e;
 }
 
 QComboBox *combo(QWidget *parent, const QString &name)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
+    auto *c = fkNamed<QComboBox>(parent, name);
     return c;
 }
 
@@ -145,8 +141,7 @@ QWidget *Tkunden_Frame::buildFormPanel(QWidget *parent, const QString &name, QLa
                                        const QList<QWidget *> &controls, const QList<int> &felder,
                                        const QStringList &titles, QWidget **fieldArea)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(name);
+    auto *scroll = fkNamed<QScrollArea>(parent, name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The controls' own parent must not be named like a panel: in HTML mode this area
@@ -181,8 +176,7 @@ void Tkunden_Frame::buildEditPage()
     editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
 
     kundenName_LB = pageHeading(editData_TI, QStringLiteral("kundenName_LB"));
-    edit_TC = new QTabWidget(editData_TI);
-    edit_TC->setObjectName(QStringLiteral("edit_TC"));
+    edit_TC = fkNamed<QTabWidget>(editData_TI, QStringLiteral("edit_TC"));
     edit_TC->setDocumentMode(true);
 
     buildEditControls();
@@ -226,8 +220,7 @@ void Tkunden_Frame::buildKundeTab()
 {
     kunden_TI = new QWidget;
     kunden_TI->setObjectName(QStringLiteral("kunden_TI"));
-    Kunden_PNL = new QWidget(kunden_TI);
-    Kunden_PNL->setObjectName(QStringLiteral("Kunden_PNL"));
+    Kunden_PNL = fkNamed<QWidget>(kunden_TI, QStringLiteral("Kunden_PNL"));
     kundenInfo_TI = sectionTitle(nullptr, QStringLiteral("kundenInfo_TI"), QStringLiteral("Kunden Information"));
     QWidget *kundenFelder = nullptr;
     kunden_EDIT_PNL = buildFormPanel(
@@ -250,8 +243,7 @@ void Tkunden_Frame::buildRechnungTab()
 {
     Rechnungsinfo1_TI = new QWidget;
     Rechnungsinfo1_TI->setObjectName(QStringLiteral("Rechnungsinfo1_TI"));
-    RechnungsInfo_PNL = new QWidget(Rechnungsinfo1_TI);
-    RechnungsInfo_PNL->setObjectName(QStringLiteral("RechnungsInfo_PNL"));
+    RechnungsInfo_PNL = fkNamed<QWidget>(Rechnungsinfo1_TI, QStringLiteral("RechnungsInfo_PNL"));
     rechnungsInfo_TI =
         sectionTitle(nullptr, QStringLiteral("rechnungsInfo_TI"), QStringLiteral("Rechnungs Information"));
     QWidget *rechnungFelderArea = nullptr;

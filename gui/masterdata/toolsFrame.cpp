@@ -119,15 +119,13 @@ void Ttools_Frame::buildListPage()
 void Ttools_Frame::buildUnitsPage()
 {
     einheiten_TI = fkPage(main_TC, QStringLiteral("einheiten_TI"));
-    einheiten_TC = new QStackedWidget(einheiten_TI);
-    einheiten_TC->setObjectName(QStringLiteral("einheiten_TC"));
+    einheiten_TC = fkNamed<QStackedWidget>(einheiten_TI, QStringLiteral("einheiten_TC"));
     auto *page = new QVBoxLayout(einheiten_TI);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(einheiten_TC);
 
     einheiten_Auswahl_TI = fkPage(einheiten_TC, QStringLiteral("einheiten_Auswahl_TI"));
-    einheiten_LBX = new QListWidget(einheiten_Auswahl_TI);
-    einheiten_LBX->setObjectName(QStringLiteral("einheiten_LBX"));
+    einheiten_LBX = fkNamed<QListWidget>(einheiten_Auswahl_TI, QStringLiteral("einheiten_LBX"));
     einheiten_LBX->setAccessibleName(QStringLiteral("Einheiten"));
     einheiten_LBX->setProperty("recordList", true);
     einheitenNeu_BT = textButton(einheiten_Auswahl_TI, QStringLiteral("einheitenNeu_BT"), 6, QStringLiteral("Neue Einheit"));
@@ -155,8 +153,7 @@ void Ttools_Frame::buildUnitsPage()
     caption->setProperty("sectionTitle", true);
     auto *editCaption = new QLabel(QStringLiteral("Einheit"), einheitenEdit_TI);
     editCaption->setProperty("fieldCaption", true);
-    einheitenEdit_ED = new QLineEdit(einheitenEdit_TI);
-    einheitenEdit_ED->setObjectName(QStringLiteral("einheitenEdit_ED"));
+    einheitenEdit_ED = fkNamed<QLineEdit>(einheitenEdit_TI, QStringLiteral("einheitenEdit_ED"));
     einheitenEdit_ED->setMaxLength(16);
     einheitenEdit_ED->setAccessibleName(QStringLiteral("Einheit"));
     editCaption->setBuddy(einheitenEdit_ED);
@@ -199,8 +196,7 @@ void Ttools_Frame::buildEditPage()
 {
     editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
 
-    edit_TC = new QStackedWidget(editData_TI);
-    edit_TC->setObjectName(QStringLiteral("edit_TC"));
+    edit_TC = fkNamed<QStackedWidget>(editData_TI, QStringLiteral("edit_TC"));
     edit_TI = fkPage(edit_TC, QStringLiteral("edit_TI"));
     edit_TIH = fkPage(edit_TC, QStringLiteral("edit_TIH"));
 
@@ -236,8 +232,7 @@ void Ttools_Frame::buildEditControls()
 // own that is hidden for a company without VAT.
 void Ttools_Frame::buildEditForm()
 {
-    auto *scroll = new QScrollArea(edit_TI);
-    scroll->setObjectName(QStringLiteral("tools_SCR"));
+    auto *scroll = fkNamed<QScrollArea>(edit_TI, QStringLiteral("tools_SCR"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     tools_LBX = new QWidget;
@@ -245,8 +240,7 @@ void Ttools_Frame::buildEditForm()
     auto *form = new QVBoxLayout(tools_LBX);
     form->setContentsMargins(16, 8, 16, 16);
     form->setSpacing(2);
-    mwstSatz_PNL = new QWidget(tools_LBX);
-    mwstSatz_PNL->setObjectName(QStringLiteral("mwstSatz_PNL"));
+    mwstSatz_PNL = fkNamed<QWidget>(tools_LBX, QStringLiteral("mwstSatz_PNL"));
     auto *mwst = new QVBoxLayout(mwstSatz_PNL);
     mwst->setContentsMargins(0, 0, 0, 0);
     mwst->setSpacing(2);
@@ -294,8 +288,7 @@ void Ttools_Frame::buildEditForm()
 
 void Ttools_Frame::buildEditHtml()
 {
-    edit_HTML = new FkHtmlPanel(edit_TIH);
-    edit_HTML->setObjectName(QStringLiteral("edit_HTML"));
+    edit_HTML = fkNamed<FkHtmlPanel>(edit_TIH, QStringLiteral("edit_HTML"));
     edit_HTML->setAccessibleName(QStringLiteral("Tooldaten"));
     edit_HTML->setPanelStyleSheet(htmlRecordStyleSheet());
     auto *tih = new QVBoxLayout(edit_TIH);

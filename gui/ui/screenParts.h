@@ -8,6 +8,15 @@ class QWidget;
 
 // Small building blocks that every screen frame makes alike.
 
+// A new W below parent, named name (the screens, the tests and assistive technology find
+// controls by their objectName).
+template <class W, class P> W *fkNamed(P *parent, const QString &name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
 // An icon-only button: 28-pixel picture fkIcon(icon), the German text as tooltip and
 // accessible name (a screen reader has nothing else to say). Its size and default-button
 // behaviour are left to each screen's own look.
