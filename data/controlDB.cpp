@@ -3,24 +3,28 @@
 #include "data/dbQuery.h"
 #include "core/appError.h"
 
+namespace {
+
+// Runs sql on q; false when the database refused it.
+bool versuchen(DbQuery &q, const QString &sql)
+{
+    q.close();
+    q.setSql(sql);
+    try {
+        q.execute();
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+} // namespace
+
 TmyControl::TmyControl(DbQuery *db) : m_myCntl(db), m_controlDBName(QStringLiteral("control"))
 {
-    m_myCntl->close();
-    m_myCntl->setSql(QStringLiteral("SELECT * FROM ") + m_controlDBName);
-    try {
-        m_myCntl->execute();
-        m_tabelOK = true;
-    } catch (const AppError &) {
-        m_tabelOK = false;
-        m_myCntl->close();
-        m_myCntl->setSql(createText(m_controlDBName));
-        try {
-            m_myCntl->execute();
-            m_tabelOK = true;
-        } catch (const AppError &) {
-            m_tabelOK = false;
-        }
-    }
+    // A missing table is made; one that cannot be made leaves the store unusable.
+    m_tabelOK = versuchen(*m_myCntl, QStringLiteral("SELECT * FROM ") + m_controlDBName) ||
+                versuchen(*m_myCntl, createText(m_controlDBName));
     m_myCntl->close();
 }
 

@@ -2,12 +2,11 @@
 
 #include "core/appError.h"
 #include "data/dbConnection.h"
+#include "data/summenTrigger.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -39,11 +38,14 @@ QString buchen(const QString &r, int vorzeichen)
                           "excluded.anzahl, offenRappen = offenRappen + excluded.offenRappen; ");
 }
 
+QString fehler()
+{
+    return QStringLiteral("Die Summen der offenen Rechnungen können nicht eingerichtet werden: ");
+}
+
 void ausfuehren(QSqlQuery &q, const QString &sql)
 {
-    if (!q.exec(sql))
-        throw AppError(QStringLiteral("Die Summen der offenen Rechnungen können nicht eingerichtet werden: ") +
-                       q.lastError().text());
+    SummenTrigger::ausfuehren(q, sql, fehler());
 }
 
 } // namespace
@@ -54,14 +56,8 @@ bool offeneSummenGefuehrt(DbConnection &db)
         return false;
     db.connect();
     QSqlQuery q(db.database());
-    QStringList namen;
-    for (const char *t : kTrigger)
-        namen << QLatin1Char('\'') + QLatin1String(t) + QLatin1Char('\'');
-    ausfuehren(q, QStringLiteral("select (select count(*) from sqlite_master where type = 'trigger' and name in (") +
-                      namen.join(QStringLiteral(", ")) +
-                      QStringLiteral(")) + (select count(*) from sqlite_master where type = 'table' and name = "
-                                     "'offeneRechnungenSummen')"));
-    return q.next() && q.value(0).toInt() == int(std::size(kTrigger)) + 1;
+    return SummenTrigger::vorhanden(q, SummenTrigger::namen(kTrigger),
+                                    {QStringLiteral("offeneRechnungenSummen")}, fehler());
 }
 
 void offeneSummenEinrichten(DbConnection &db)
@@ -75,8 +71,7 @@ void offeneSummenEinrichten(DbConnection &db)
     ausfuehren(q, QStringLiteral("create table if not exists offeneRechnungenSummen (adminOwner CHAR(64) NOT NULL, "
                                  "adminGruppe CHAR(64) NOT NULL, faelligAm DATE NOT NULL, anzahl INTEGER NOT NULL, "
                                  "offenRappen INTEGER NOT NULL, PRIMARY KEY(adminOwner, adminGruppe, faelligAm))"));
-    for (const char *t : kTrigger)
-        ausfuehren(q, QStringLiteral("drop trigger if exists ") + QLatin1String(t));
+    SummenTrigger::entfernen(q, SummenTrigger::namen(kTrigger), fehler());
     const QString neu = QStringLiteral("new"), alt = QStringLiteral("old");
     ausfuehren(q, QStringLiteral("create trigger auftraege_offen_ins after insert on auftraege begin ") +
                       buchen(neu, 1) + QStringLiteral("end"));

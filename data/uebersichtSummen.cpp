@@ -2,12 +2,11 @@
 
 #include "core/appError.h"
 #include "data/dbConnection.h"
+#include "data/summenTrigger.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -158,27 +157,20 @@ QString zahlungBuchen(const QString &p, const QString &v, const QString &ohne)
                        woAuftrag + QStringLiteral(" and a.rechnungBezahlt = 1 and a.rechnungBezahltAm is not null"));
 }
 
+QString fehler()
+{
+    return QStringLiteral("Die Summen der Übersicht können nicht eingerichtet werden: ");
+}
+
 void ausfuehren(QSqlQuery &q, const QString &sql)
 {
-    if (!q.exec(sql))
-        throw AppError(QStringLiteral("Die Summen der Übersicht können nicht eingerichtet werden: ") +
-                       q.lastError().text());
+    SummenTrigger::ausfuehren(q, sql, fehler());
 }
 
 bool gefuehrt(QSqlQuery &q)
 {
-    QStringList trigger, tabellen;
-    for (const char *t : kTrigger)
-        trigger << QLatin1Char('\'') + QLatin1String(t) + QLatin1Char('\'');
-    for (const char *t : kTabelle)
-        tabellen << QLatin1Char('\'') + QLatin1String(t) + QLatin1Char('\'');
-    ausfuehren(q, QStringLiteral("select (select count(*) from sqlite_master where type = 'trigger' and name in (") +
-                      trigger.join(QStringLiteral(", ")) +
-                      QStringLiteral(")) + (select count(*) from sqlite_master where type = 'table' and name in (") +
-                      tabellen.join(QStringLiteral(", ")) + QStringLiteral("))"));
-    const bool ja = q.next() && q.value(0).toInt() == int(std::size(kTrigger) + std::size(kTabelle));
-    q.finish();
-    return ja;
+    return SummenTrigger::vorhanden(q, SummenTrigger::namen(kTrigger), SummenTrigger::namen(kTabelle),
+                                    fehler());
 }
 
 } // namespace
@@ -214,8 +206,7 @@ void uebersichtSummenEinrichten(DbConnection &db)
                                  "CHAR(64) NOT NULL, adminGruppe CHAR(64) NOT NULL, kundenName CHAR(64) NOT NULL, "
                                  "rechnungenRappen INTEGER NOT NULL, anzahl INTEGER NOT NULL, PRIMARY KEY(monat, "
                                  "adminOwner, adminGruppe, kundenName)) without rowid"));
-    for (const char *t : kTrigger)
-        ausfuehren(q, QStringLiteral("drop trigger if exists ") + QLatin1String(t));
+    SummenTrigger::entfernen(q, SummenTrigger::namen(kTrigger), fehler());
     const QString neu = QStringLiteral("new"), alt = QStringLiteral("old");
     const QString plus, minus = QStringLiteral("-");
     ausfuehren(q, QStringLiteral("create trigger auftraege_uebersicht_ins after insert on auftraege begin ") +
@@ -286,6 +277,5 @@ void uebersichtSummenAussetzen(DbConnection &db)
     if (!db.inTransaction())
         throw AppError(QStringLiteral("Die Summen der Übersicht werden nur in einer Transaktion ausgesetzt."));
     QSqlQuery q(db.database());
-    for (const char *t : kTrigger)
-        ausfuehren(q, QStringLiteral("drop trigger if exists ") + QLatin1String(t));
+    SummenTrigger::entfernen(q, SummenTrigger::namen(kTrigger), fehler());
 }

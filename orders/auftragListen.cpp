@@ -4,6 +4,20 @@
 #include "data/lokalSettings.h"
 #include "core/appError.h"
 
+namespace {
+
+// Runs q afresh with its one parameter.
+DbQuery &ausfuehren(DbQuery *q, const QString &param, const QVariant &wert)
+{
+    q->close();
+    q->clearParams();
+    q->setParam(param, wert);
+    q->execute();
+    return *q;
+}
+
+} // namespace
+
 AuftragListe AuftragListen::vonTag(int tag)
 {
     if (tag < 1 || tag > 6)
@@ -32,20 +46,8 @@ QString AuftragListen::buttonCaption(AuftragListe liste)
 
 QString AuftragListen::headerText(AuftragListe liste)
 {
-    switch (liste) {
-    case AuftragListe::Alle:
-        return QStringLiteral("Alle Aufträge/Offerten");
-    case AuftragListe::Offene:
-    case AuftragListe::Offerten:
-        return QStringLiteral("Offene Aufträge/Offerten");
-    case AuftragListe::Erledigte:
-        return QStringLiteral("Erledigte Aufträge/Offerten");
-    case AuftragListe::Leere:
-        return QStringLiteral("Leere Aufträge/Offerten");
-    case AuftragListe::OffeneRechnungen:
-        return QStringLiteral("Offene Rechnungen");
-    }
-    return QString();
+    // The offers are shown under the open orders' heading.
+    return buttonCaption(liste == AuftragListe::Offerten ? AuftragListe::Offene : liste);
 }
 
 DbQuery *AuftragListen::query(Tlokal_settings &ls, AuftragListe liste)
@@ -100,34 +102,21 @@ QVector<AuftragListenZeile> AuftragListen::zeilen(DbQuery &query, const QString 
 
 QVector<AuftragListenZeile> AuftragListen::oeffnen(Tlokal_settings &ls, AuftragListe liste)
 {
-    DbQuery *q = query(ls, liste);
-    q->close();
-    q->clearParams();
-    q->setParam(QStringLiteral("user"), ls.user);
-    q->execute();
-    return zeilen(*q, QStringLiteral("auftragID"), QStringLiteral("anzeigen"), QStringLiteral("detail"),
-                  QStringLiteral("mengeItem"));
+    return zeilen(ausfuehren(query(ls, liste), QStringLiteral("user"), ls.user), QStringLiteral("auftragID"),
+                  QStringLiteral("anzeigen"), QStringLiteral("detail"), QStringLiteral("mengeItem"));
 }
 
 QVector<AuftragListenZeile> AuftragListen::auftraegeZuItems(Tlokal_settings &ls)
 {
-    DbQuery *q = ls.auftraegeZuItems_QY;
-    q->close();
-    q->clearParams();
-    q->setParam(QStringLiteral("user"), ls.user);
-    q->execute();
-    return zeilen(*q, QStringLiteral("auftragID"), QStringLiteral("anzeige"), QStringLiteral("detail"),
+    return zeilen(ausfuehren(ls.auftraegeZuItems_QY, QStringLiteral("user"), ls.user),
+                  QStringLiteral("auftragID"), QStringLiteral("anzeige"), QStringLiteral("detail"),
                   QStringLiteral("mengeItem"));
 }
 
 QVector<AuftragListenZeile> AuftragListen::items(Tlokal_settings &ls, qint64 auftragID)
 {
-    DbQuery *q = ls.auftragItem_QY;
-    q->close();
-    q->clearParams();
-    q->setParam(QStringLiteral("auftragID"), auftragID);
-    q->execute();
-    return zeilen(*q, QStringLiteral("auftragItemID"), QStringLiteral("name"), QStringLiteral("detail"));
+    return zeilen(ausfuehren(ls.auftragItem_QY, QStringLiteral("auftragID"), auftragID),
+                  QStringLiteral("auftragItemID"), QStringLiteral("name"), QStringLiteral("detail"));
 }
 
 qint64 AuftragListen::auftragIDAt(DbQuery &query, int row)

@@ -348,22 +348,26 @@ AuftragListenStream::Fenster AuftragListenStream::fenster(const QVariant &sortKe
     return f;
 }
 
-void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out, const QString &aenderung)
+void AuftragListenStream::seiteVorbereiten(DbQuery &q, QString sql, int maxRows, const QString &aenderung,
+                                           const QString &user)
 {
-    if (maxRows == 0)
-        return;
-    const bool mysql = m_query->connection()->isMySql();
-    const ListenText t = listenText(m_kind, mysql);
-    QString sql = text(m_kind, mysql, seite);
     if (maxRows > 0)
         sql += QStringLiteral(" limit ") + QString::number(maxRows);
-    if (!aenderung.isEmpty())
-        sql = aenderung + QStringLiteral(";\n") + sql;
-    DbQuery &q = *m_query;
+    if (!aenderung.isEmpty()) sql = aenderung + QStringLiteral(";\n") + sql;
     q.close();
     q.setSql(sql);
     q.clearParams();
-    q.setParam(QStringLiteral("user"), m_ls.user);
+    q.setParam(QStringLiteral("user"), user);
+}
+
+void AuftragListenStream::leseSeite(Seite seite, int maxRows, QVector<AuftragListenZeile> &out,
+                                    const QString &aenderung)
+{
+    if (maxRows == 0) return;
+    const bool mysql = m_query->connection()->isMySql();
+    const ListenText t = listenText(m_kind, mysql);
+    DbQuery &q = *m_query;
+    seiteVorbereiten(q, text(m_kind, mysql, seite), maxRows, aenderung, m_ls.user);
     if (seite == Seite::EinAuftrag) {
         q.setParam(QStringLiteral("auftragID"), m_auftragID);
     } else if (seite != Seite::Erste) {

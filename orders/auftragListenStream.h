@@ -69,6 +69,11 @@ public:
     static QString zuItemsSqlText(bool mysql, Seite seite);
     // Whether the list sorts by a column before the key (and so has a NaechsterSchluessel text).
     static bool hatSortSchluessel(AuftragListe liste);
+    // Readies q for one page of an order list: sql with at most maxRows rows (all when
+    // negative), run after the statements of aenderung on the same connection; of the
+    // parameters only :user is set, the caller binds the page's own.
+    static void seiteVorbereiten(DbQuery &q, QString sql, int maxRows, const QString &aenderung,
+                                 const QString &user);
 
 private:
     AuftragListenStream(Tlokal_settings &ls, DbConnection *connection, int kind);

@@ -5,6 +5,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/offeneSummen.h"
+#include "orders/auftragListenStream.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -200,16 +201,9 @@ void OffeneRechnungen::lese(Teil teil, bool rueckwaerts, qint64 sortKey, qint64 
     if (m_nurUeberfaellige)
         sql += QStringLiteral("\n  and a.rechnungFaelligAm < :stichtag");
     sql += QStringLiteral("\norder by ") + order;
-    if (maxRows > 0)
-        sql += QStringLiteral(" limit ") + QString::number(maxRows);
-    if (!aenderung.isEmpty())
-        sql = aenderung + QStringLiteral(";\n") + sql;
 
     DbQuery &q = *m_query;
-    q.close();
-    q.setSql(sql);
-    q.clearParams();
-    q.setParam(QStringLiteral("user"), m_user);
+    AuftragListenStream::seiteVorbereiten(q, sql, maxRows, aenderung, m_user);
     if (teil == Teil::GleicheFaelligkeit || teil == Teil::SpaetereFaelligkeit)
         q.setParam(QStringLiteral("sk"), QDate::fromJulianDay(sortKey));
     if (teil == Teil::GleicheFaelligkeit || teil == Teil::EinAuftrag || (teil == Teil::OhneFaelligkeit && lastID > 0))

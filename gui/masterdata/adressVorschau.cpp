@@ -1,5 +1,6 @@
 #include "gui/masterdata/adressVorschau.h"
 
+#include "gui/ui/screenParts.h"
 #include "qrbill/qrAddress.h"
 
 #include <QLabel>
@@ -7,8 +8,7 @@
 
 QLabel *adressVorschauLabel(QWidget *parent, const QString &objectName, QPlainTextEdit *adresse)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
+    auto *label = fkNamed<QLabel>(parent, objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAccessibleName(QStringLiteral("Adresse für die QR-Rechnung"));

@@ -82,8 +82,7 @@ QString rechnungHelpHtml()
 
 FkHtmlPanel *htmlPanel(QWidget *parent, const QString &name, const QString &accessibleName, const QString &css)
 {
-    auto *p = new FkHtmlPanel(parent);
-    p->setObjectName(name);
+    auto *p = fkNamed<FkHtmlPanel>(parent, name);
     p->setAccessibleName(accessibleName);
     p->setPanelStyleSheet(css);
     return p;
@@ -91,8 +90,7 @@ FkHtmlPanel *htmlPanel(QWidget *parent, const QString &name, const QString &acce
 
 QPlainTextEdit *memo(QWidget *parent, const QString &name, int lines)
 {
-    auto *m = new QPlainTextEdit(parent);
-    m->setObjectName(name);
+    auto *m = fkNamed<QPlainTextEdit>(parent, name);
     m->setTabChangesFocus(true);
     m->setFixedHeight(16 + lines * m->fontMetrics().lineSpacing());
     return m;
@@ -100,15 +98,13 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name, int lines)
 
 QLineEdit *edit(QWidget *parent, const QString &name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
+    auto *e = fkNamed<QLineEdit>(parent, name);
     return e;
 }
 
 QComboBox *combo(QWidget *parent, const QString &name)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
+    auto *c = fkNamed<QComboBox>(parent, name);
     return c;
 }
 
@@ -128,13 +124,9 @@ Tkunden_Frame::Tkunden_Frame(QWidget *parent) : QFrame(parent)
 
 void Tkunden_Frame::buildListPage()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
-    main_TC->addWidget(auswahl_TI);
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
 
-    select_LV = new QListView(auswahl_TI);
-    select_LV->setObjectName(QStringLiteral("select_LV"));
-    styleList(select_LV, QStringLiteral("Kunden"), 2);
+    select_LV = recordList(auswahl_TI, QStringLiteral("select_LV"), QStringLiteral("Kunden"), 2);
     suche_ED = searchBox(auswahl_TI, QStringLiteral("suche_ED"), select_LV);
     add_BT = iconButton(auswahl_TI, QStringLiteral("add_BT"), 6, QStringLiteral("Neuer Kunde"));
     main_status_LB = statusLabel(auswahl_TI, QStringLiteral("main_status_LB"));
@@ -149,8 +141,7 @@ QWidget *Tkunden_Frame::buildFormPanel(QWidget *parent, const QString &name, QLa
                                        const QList<QWidget *> &controls, const QList<int> &felder,
                                        const QStringList &titles, QWidget **fieldArea)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(name);
+    auto *scroll = fkNamed<QScrollArea>(parent, name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The controls' own parent must not be named like a panel: in HTML mode this area
@@ -182,13 +173,10 @@ QWidget *Tkunden_Frame::buildFormPanel(QWidget *parent, const QString &name, QLa
 
 void Tkunden_Frame::buildEditPage()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
-    main_TC->addWidget(editData_TI);
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
 
     kundenName_LB = pageHeading(editData_TI, QStringLiteral("kundenName_LB"));
-    edit_TC = new QTabWidget(editData_TI);
-    edit_TC->setObjectName(QStringLiteral("edit_TC"));
+    edit_TC = fkNamed<QTabWidget>(editData_TI, QStringLiteral("edit_TC"));
     edit_TC->setDocumentMode(true);
 
     buildEditControls();
@@ -232,8 +220,7 @@ void Tkunden_Frame::buildKundeTab()
 {
     kunden_TI = new QWidget;
     kunden_TI->setObjectName(QStringLiteral("kunden_TI"));
-    Kunden_PNL = new QWidget(kunden_TI);
-    Kunden_PNL->setObjectName(QStringLiteral("Kunden_PNL"));
+    Kunden_PNL = fkNamed<QWidget>(kunden_TI, QStringLiteral("Kunden_PNL"));
     kundenInfo_TI = sectionTitle(nullptr, QStringLiteral("kundenInfo_TI"), QStringLiteral("Kunden Information"));
     QWidget *kundenFelder = nullptr;
     kunden_EDIT_PNL = buildFormPanel(
@@ -256,8 +243,7 @@ void Tkunden_Frame::buildRechnungTab()
 {
     Rechnungsinfo1_TI = new QWidget;
     Rechnungsinfo1_TI->setObjectName(QStringLiteral("Rechnungsinfo1_TI"));
-    RechnungsInfo_PNL = new QWidget(Rechnungsinfo1_TI);
-    RechnungsInfo_PNL->setObjectName(QStringLiteral("RechnungsInfo_PNL"));
+    RechnungsInfo_PNL = fkNamed<QWidget>(Rechnungsinfo1_TI, QStringLiteral("RechnungsInfo_PNL"));
     rechnungsInfo_TI =
         sectionTitle(nullptr, QStringLiteral("rechnungsInfo_TI"), QStringLiteral("Rechnungs Information"));
     QWidget *rechnungFelderArea = nullptr;
@@ -310,19 +296,8 @@ void Tkunden_Frame::buildEditBar()
     delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Kunde löschen"));
     item_hilfe_BT = iconButton(editData_TI, QStringLiteral("item_hilfe_BT"), 2, QStringLiteral("Hilfe"));
     update_BT = iconButton(editData_TI, QStringLiteral("update_BT"), 5, QStringLiteral("Speichern"));
-    auto *bar = bottomBar(editData_TI, QStringLiteral("editBar_PNL"));
-    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
-    barLayout->addWidget(status_LB, 1);
-    barLayout->addWidget(delete_BT);
-    barLayout->addWidget(item_hilfe_BT);
-    barLayout->addWidget(update_BT);
-
-    auto *page = new QVBoxLayout(editData_TI);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(kundenName_LB);
-    page->addWidget(edit_TC, 1);
-    page->addWidget(bar);
+    layoutEditPage(editData_TI, kundenName_LB, edit_TC, QStringLiteral("editBar_PNL"), status_LB,
+                   {delete_BT, item_hilfe_BT, update_BT});
 
     setTabOrder(edit_TC, DBN_name_Kunde);
     setTabOrder(DBN_info_Kunde, kunden_EDIT_HTML);
@@ -386,10 +361,7 @@ void Tkunden_Frame::run(Tlokal_settings *s)
     ls = s;
     fillOwnerCombos(*ls, DBN_adminOwner_Kunde, DBN_adminGruppe_Kunde);
 
-    DbQuery &kunden = *ls->kunden_QY;
-    kunden.close();
-    kunden.setString(QStringLiteral("user"), ls->user);
-    kunden.open();
+    reopenForUser(*ls->kunden_QY, ls->user);
 
     for (auto [pnl, help] : {std::pair{Kunden_PNL, kunden_HELP_HTML}, std::pair{RechnungsInfo_PNL, RechnungsInfo_HELP_HTML}})
         layoutHelpPanel(pnl, true, help, false);

@@ -123,8 +123,7 @@ QLabel *sectionTitle(QWidget *parent, const QString &name, const QString &text)
 
 QLabel *statusLabel(QWidget *parent, const QString &name)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
+    auto *l = fkNamed<QLabel>(parent, name);
     l->setProperty("statusLabel", true);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
@@ -133,8 +132,7 @@ QLabel *statusLabel(QWidget *parent, const QString &name)
 
 QLabel *pageHeading(QWidget *parent, const QString &name)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
+    auto *l = fkNamed<QLabel>(parent, name);
     l->setProperty("pageHeading", true);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
@@ -143,8 +141,7 @@ QLabel *pageHeading(QWidget *parent, const QString &name)
 
 QLineEdit *searchBox(QWidget *parent, const QString &name, QListView *list)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
+    auto *e = fkNamed<QLineEdit>(parent, name);
     e->setPlaceholderText(QStringLiteral("Suchen …"));
     e->setAccessibleName(QStringLiteral("Suchen"));
     e->setClearButtonEnabled(true);
@@ -172,14 +169,43 @@ void styleList(QListView *list, const QString &accessibleName, int detailLines)
 
 QWidget *bottomBar(QWidget *parent, const QString &name)
 {
-    auto *bar = new QWidget(parent);
-    bar->setObjectName(name);
+    auto *bar = fkNamed<QWidget>(parent, name);
     bar->setProperty("bottomBar", true);
     bar->setAttribute(Qt::WA_StyledBackground);
     auto *l = new QHBoxLayout(bar);
     l->setContentsMargins(10, 6, 10, 6);
     l->setSpacing(6);
     return bar;
+}
+
+void layoutEditPage(QWidget *page, QWidget *heading, QWidget *body, const QString &barName, QLabel *status,
+                    const QList<QWidget *> &buttons)
+{
+    auto *bar = bottomBar(page, barName);
+    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
+    barLayout->addWidget(status, 1);
+    for (QWidget *b : buttons)
+        barLayout->addWidget(b);
+    auto *l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    if (heading) l->addWidget(heading);
+    l->addWidget(body, 1);
+    l->addWidget(bar);
+}
+
+QListView *recordList(QWidget *parent, const QString &name, const QString &accessibleName, int detailLines)
+{
+    auto *list = fkNamed<QListView>(parent, name);
+    styleList(list, accessibleName, detailLines);
+    return list;
+}
+
+void reopenForUser(DbQuery &q, const QString &user)
+{
+    q.close();
+    q.setString(QStringLiteral("user"), user);
+    q.open();
 }
 
 void layoutListPage(QWidget *page, QLineEdit *search, const QList<QWidget *> &buttons, QListView *list,

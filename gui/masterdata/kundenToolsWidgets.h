@@ -53,6 +53,17 @@ QWidget *bottomBar(QWidget *parent, const QString &name);
 void layoutListPage(QWidget *page, QLineEdit *search, const QList<QWidget *> &buttons, QListView *list,
                     QLabel *status);
 
+// The record page: heading (if any) over body, and a bar named barName at the foot with
+// the status label and, after it, the buttons.
+void layoutEditPage(QWidget *page, QWidget *heading, QWidget *body, const QString &barName, QLabel *status,
+                    const QList<QWidget *> &buttons);
+
+// The list of records of a list page, styled by styleList.
+QListView *recordList(QWidget *parent, const QString &name, const QString &accessibleName, int detailLines);
+
+// Runs the list query q afresh for the session's user.
+void reopenForUser(DbQuery &q, const QString &user);
+
 // Refreshes q and refills the list, keeping the search box's filter. When a row was
 // selected and key is a record's key, that record is selected again, found by its
 // keyColumn and not by its old position: the filter, a new row or a rename may have

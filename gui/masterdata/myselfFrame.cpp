@@ -1,12 +1,8 @@
 #include "gui/masterdata/myselfFrame.h"
 
+#include "core/appError.h"
 #include "data/dbQuery.h"
 #include "gui/masterdata/adressVorschau.h"
-#include "masterdata/mandantProfil.h"
-#include "masterdata/myselfHilfe.h"
-#include "mahnung/mahnStufen.h"
-#include "mail/mailText.h"
-#include "core/appError.h"
 #include "gui/ui/confirmDialog.h"
 #include "gui/ui/dbBinding.h"
 #include "gui/ui/fkHtmlPanel.h"
@@ -14,7 +10,12 @@
 #include "gui/ui/hintergrundArbeit.h"
 #include "gui/ui/htmlHelper.h"
 #include "gui/ui/icons.h"
+#include "gui/ui/screenParts.h"
 #include "gui/ui/widgetTexts.h"
+#include "mahnung/mahnStufen.h"
+#include "mail/mailText.h"
+#include "masterdata/mandantProfil.h"
+#include "masterdata/myselfHilfe.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -87,15 +88,13 @@ Tmyself_Frame::Tmyself_Frame(QWidget *parent) : QFrame(parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    mandantEingabe_PNL = new QWidget(this);
-    mandantEingabe_PNL->setObjectName(QStringLiteral("mandantEingabe_PNL"));
+    mandantEingabe_PNL = fkNamed<QWidget>(this, QStringLiteral("mandantEingabe_PNL"));
     auto *pnl = new QVBoxLayout(mandantEingabe_PNL);
     pnl->setContentsMargins(8, 8, 8, 6);
     pnl->setSpacing(6);
     outer->addWidget(mandantEingabe_PNL);
 
-    transportWarnung_LB = new QLabel(mandantEingabe_PNL);
-    transportWarnung_LB->setObjectName(QStringLiteral("transportWarnung_LB"));
+    transportWarnung_LB = fkNamed<QLabel>(mandantEingabe_PNL, QStringLiteral("transportWarnung_LB"));
     transportWarnung_LB->setTextFormat(Qt::PlainText);
     transportWarnung_LB->setWordWrap(true);
     transportWarnung_LB->setAccessibleName(QStringLiteral("Warnung Verschlüsselung"));
@@ -104,8 +103,7 @@ Tmyself_Frame::Tmyself_Frame(QWidget *parent) : QFrame(parent)
     transportWarnung_LB->hide();
     pnl->addWidget(transportWarnung_LB);
 
-    main_TC = new QTabWidget(mandantEingabe_PNL);
-    main_TC->setObjectName(QStringLiteral("main_TC"));
+    main_TC = fkNamed<QTabWidget>(mandantEingabe_PNL, QStringLiteral("main_TC"));
     main_TC->setTabPosition(QTabWidget::North);
     main_TC->setIconSize(QSize(22, 22));
     main_TC->setDocumentMode(true);
@@ -114,8 +112,7 @@ Tmyself_Frame::Tmyself_Frame(QWidget *parent) : QFrame(parent)
     pnl->addWidget(main_TC, 1);
 
     // The verification of the mail settings, shown while the address is not verified.
-    emailCheck_PNL = new QFrame(mandantEingabe_PNL);
-    emailCheck_PNL->setObjectName(QStringLiteral("emailCheck_PNL"));
+    emailCheck_PNL = fkNamed<QFrame>(mandantEingabe_PNL, QStringLiteral("emailCheck_PNL"));
     static_cast<QFrame *>(emailCheck_PNL)->setFrameShape(QFrame::StyledPanel);
     auto *check = new QHBoxLayout(emailCheck_PNL);
     check->setContentsMargins(8, 6, 8, 6);
@@ -123,8 +120,7 @@ Tmyself_Frame::Tmyself_Frame(QWidget *parent) : QFrame(parent)
     emailCheck_BT->setObjectName(QStringLiteral("emailCheck_BT"));
     emailCheck_BT->setAccessibleName(QStringLiteral("EMail Anfordern"));
     emailCheck_BT->setToolTip(QStringLiteral("Einen Verifikationscode an die eigene EMail Adresse senden"));
-    emailCode_ED = new QLineEdit(emailCheck_PNL);
-    emailCode_ED->setObjectName(QStringLiteral("emailCode_ED"));
+    emailCode_ED = fkNamed<QLineEdit>(emailCheck_PNL, QStringLiteral("emailCode_ED"));
     emailCode_ED->setPlaceholderText(QStringLiteral("email code aus dem EMail"));
     emailCode_ED->setAccessibleName(QStringLiteral("Verifikationscode"));
     emailCheckCode_BT = new QPushButton(fkIcon(0), QStringLiteral("Code bestätigen"), emailCheck_PNL);
@@ -250,12 +246,10 @@ void Tmyself_Frame::buildTab(int i)
 
 void Tmyself_Frame::buildHilfeTab()
 {
-    hilfe_TI = new QWidget(main_TC);
-    hilfe_TI->setObjectName(QStringLiteral("hilfe_TI"));
+    hilfe_TI = fkNamed<QWidget>(main_TC, QStringLiteral("hilfe_TI"));
     auto *hilfeLayout = new QVBoxLayout(hilfe_TI);
     hilfeLayout->setContentsMargins(0, 6, 0, 0);
-    hilfe_HTML = new FkHtmlPanel(hilfe_TI);
-    hilfe_HTML->setObjectName(QStringLiteral("hilfe_HTML"));
+    hilfe_HTML = fkNamed<FkHtmlPanel>(hilfe_TI, QStringLiteral("hilfe_HTML"));
     hilfe_HTML->setPanelStyleSheet(htmlHelpStyleSheet());
     hilfe_HTML->setAccessibleName(QStringLiteral("Mandant Hilfe"));
     hilfe_HTML->setFrameShape(QFrame::NoFrame);
@@ -378,12 +372,10 @@ QWidget *Tmyself_Frame::createFeldControl(const MandantFeld &f, QWidget *parent)
 
 void Tmyself_Frame::buildBottom(QWidget *parent)
 {
-    auto *bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("bottomBar"));
+    auto *bar = fkNamed<QWidget>(parent, QStringLiteral("bottomBar"));
     auto *l = new QHBoxLayout(bar);
     l->setContentsMargins(0, 0, 0, 0);
-    status_LB = new QLabel(bar);
-    status_LB->setObjectName(QStringLiteral("status_LB"));
+    status_LB = fkNamed<QLabel>(bar, QStringLiteral("status_LB"));
     status_LB->setTextFormat(Qt::PlainText);
     update_BT = new QPushButton(fkIcon(5), QStringLiteral("Speichern"), bar);
     update_BT->setObjectName(QStringLiteral("update_BT"));

@@ -99,13 +99,9 @@ Ttools_Frame::Ttools_Frame(QWidget *parent) : QFrame(parent)
 
 void Ttools_Frame::buildListPage()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
-    main_TC->addWidget(auswahl_TI);
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
 
-    select_LV = new QListView(auswahl_TI);
-    select_LV->setObjectName(QStringLiteral("select_LV"));
-    styleList(select_LV, QStringLiteral("Tools"), 1);
+    select_LV = recordList(auswahl_TI, QStringLiteral("select_LV"), QStringLiteral("Tools"), 1);
     if (auto *d = qobject_cast<KundenToolsListDelegate *>(select_LV->itemDelegate()))
         d->setAmountDetail(true);
     suche_ED = searchBox(auswahl_TI, QStringLiteral("suche_ED"), select_LV);
@@ -122,20 +118,14 @@ void Ttools_Frame::buildListPage()
 
 void Ttools_Frame::buildUnitsPage()
 {
-    einheiten_TI = new QWidget(main_TC);
-    einheiten_TI->setObjectName(QStringLiteral("einheiten_TI"));
-    main_TC->addWidget(einheiten_TI);
-    einheiten_TC = new QStackedWidget(einheiten_TI);
-    einheiten_TC->setObjectName(QStringLiteral("einheiten_TC"));
+    einheiten_TI = fkPage(main_TC, QStringLiteral("einheiten_TI"));
+    einheiten_TC = fkNamed<QStackedWidget>(einheiten_TI, QStringLiteral("einheiten_TC"));
     auto *page = new QVBoxLayout(einheiten_TI);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(einheiten_TC);
 
-    einheiten_Auswahl_TI = new QWidget(einheiten_TC);
-    einheiten_Auswahl_TI->setObjectName(QStringLiteral("einheiten_Auswahl_TI"));
-    einheiten_TC->addWidget(einheiten_Auswahl_TI);
-    einheiten_LBX = new QListWidget(einheiten_Auswahl_TI);
-    einheiten_LBX->setObjectName(QStringLiteral("einheiten_LBX"));
+    einheiten_Auswahl_TI = fkPage(einheiten_TC, QStringLiteral("einheiten_Auswahl_TI"));
+    einheiten_LBX = fkNamed<QListWidget>(einheiten_Auswahl_TI, QStringLiteral("einheiten_LBX"));
     einheiten_LBX->setAccessibleName(QStringLiteral("Einheiten"));
     einheiten_LBX->setProperty("recordList", true);
     einheitenNeu_BT = textButton(einheiten_Auswahl_TI, QStringLiteral("einheitenNeu_BT"), 6, QStringLiteral("Neue Einheit"));
@@ -157,16 +147,13 @@ void Ttools_Frame::buildUnitsPage()
     a->addLayout(aBody, 1);
     a->addWidget(listBar);
 
-    einheitenEdit_TI = new QWidget(einheiten_TC);
-    einheitenEdit_TI->setObjectName(QStringLiteral("einheitenEdit_TI"));
-    einheiten_TC->addWidget(einheitenEdit_TI);
+    einheitenEdit_TI = fkPage(einheiten_TC, QStringLiteral("einheitenEdit_TI"));
     auto *caption = new QLabel(QStringLiteral("Einheiten ändern oder löschen"), einheitenEdit_TI);
     caption->setObjectName(QStringLiteral("einheitenEdit_LB"));
     caption->setProperty("sectionTitle", true);
     auto *editCaption = new QLabel(QStringLiteral("Einheit"), einheitenEdit_TI);
     editCaption->setProperty("fieldCaption", true);
-    einheitenEdit_ED = new QLineEdit(einheitenEdit_TI);
-    einheitenEdit_ED->setObjectName(QStringLiteral("einheitenEdit_ED"));
+    einheitenEdit_ED = fkNamed<QLineEdit>(einheitenEdit_TI, QStringLiteral("einheitenEdit_ED"));
     einheitenEdit_ED->setMaxLength(16);
     einheitenEdit_ED->setAccessibleName(QStringLiteral("Einheit"));
     editCaption->setBuddy(einheitenEdit_ED);
@@ -207,18 +194,11 @@ void Ttools_Frame::buildUnitsPage()
 
 void Ttools_Frame::buildEditPage()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
-    main_TC->addWidget(editData_TI);
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
 
-    edit_TC = new QStackedWidget(editData_TI);
-    edit_TC->setObjectName(QStringLiteral("edit_TC"));
-    edit_TI = new QWidget(edit_TC);
-    edit_TI->setObjectName(QStringLiteral("edit_TI"));
-    edit_TC->addWidget(edit_TI);
-    edit_TIH = new QWidget(edit_TC);
-    edit_TIH->setObjectName(QStringLiteral("edit_TIH"));
-    edit_TC->addWidget(edit_TIH);
+    edit_TC = fkNamed<QStackedWidget>(editData_TI, QStringLiteral("edit_TC"));
+    edit_TI = fkPage(edit_TC, QStringLiteral("edit_TI"));
+    edit_TIH = fkPage(edit_TC, QStringLiteral("edit_TIH"));
 
     buildEditControls();
     buildEditForm();
@@ -252,8 +232,7 @@ void Ttools_Frame::buildEditControls()
 // own that is hidden for a company without VAT.
 void Ttools_Frame::buildEditForm()
 {
-    auto *scroll = new QScrollArea(edit_TI);
-    scroll->setObjectName(QStringLiteral("tools_SCR"));
+    auto *scroll = fkNamed<QScrollArea>(edit_TI, QStringLiteral("tools_SCR"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     tools_LBX = new QWidget;
@@ -261,8 +240,7 @@ void Ttools_Frame::buildEditForm()
     auto *form = new QVBoxLayout(tools_LBX);
     form->setContentsMargins(16, 8, 16, 16);
     form->setSpacing(2);
-    mwstSatz_PNL = new QWidget(tools_LBX);
-    mwstSatz_PNL->setObjectName(QStringLiteral("mwstSatz_PNL"));
+    mwstSatz_PNL = fkNamed<QWidget>(tools_LBX, QStringLiteral("mwstSatz_PNL"));
     auto *mwst = new QVBoxLayout(mwstSatz_PNL);
     mwst->setContentsMargins(0, 0, 0, 0);
     mwst->setSpacing(2);
@@ -310,8 +288,7 @@ void Ttools_Frame::buildEditForm()
 
 void Ttools_Frame::buildEditHtml()
 {
-    edit_HTML = new FkHtmlPanel(edit_TIH);
-    edit_HTML->setObjectName(QStringLiteral("edit_HTML"));
+    edit_HTML = fkNamed<FkHtmlPanel>(edit_TIH, QStringLiteral("edit_HTML"));
     edit_HTML->setAccessibleName(QStringLiteral("Tooldaten"));
     edit_HTML->setPanelStyleSheet(htmlRecordStyleSheet());
     auto *tih = new QVBoxLayout(edit_TIH);
@@ -324,16 +301,8 @@ void Ttools_Frame::buildEditBar()
     status_Tool_LB = statusLabel(editData_TI, QStringLiteral("status_Tool_LB"));
     delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Tool löschen"));
     update_BT = iconButton(editData_TI, QStringLiteral("update_BT"), 5, QStringLiteral("Speichern"));
-    auto *bar = bottomBar(editData_TI, QStringLiteral("toolBar_PNL"));
-    auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
-    barLayout->addWidget(status_Tool_LB, 1);
-    barLayout->addWidget(delete_BT);
-    barLayout->addWidget(update_BT);
-    auto *page = new QVBoxLayout(editData_TI);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(edit_TC, 1);
-    page->addWidget(bar);
+    layoutEditPage(editData_TI, nullptr, edit_TC, QStringLiteral("toolBar_PNL"), status_Tool_LB,
+                   {delete_BT, update_BT});
     setTabOrder(DBN_info_Tools, edit_HTML);
     setTabOrder(edit_HTML, delete_BT);
     setTabOrder(delete_BT, update_BT);
@@ -383,10 +352,7 @@ void Ttools_Frame::init(Tlokal_settings *s)
 
     initEinheiten();
 
-    DbQuery &tools = *ls->tools_QY;
-    tools.close();
-    tools.setString(QStringLiteral("user"), ls->user);
-    tools.open();
+    reopenForUser(*ls->tools_QY, ls->user);
 
     mwstSatz_PNL->setVisible(ToolsLogic(*ls).mwstPflicht());
 

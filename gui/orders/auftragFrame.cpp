@@ -82,10 +82,8 @@ TAuftrag_Frame::~TAuftrag_Frame() = default;
 
 void TAuftrag_Frame::buildStartPage()
 {
-    sqlAuswahl_TI = new QWidget(main_TC);
-    sqlAuswahl_TI->setObjectName(QStringLiteral("sqlAuswahl_TI"));
-    button_LBX = new QWidget(sqlAuswahl_TI);
-    button_LBX->setObjectName(QStringLiteral("button_LBX"));
+    sqlAuswahl_TI = fkPage(main_TC, QStringLiteral("sqlAuswahl_TI"));
+    button_LBX = fkNamed<QWidget>(sqlAuswahl_TI, QStringLiteral("button_LBX"));
     auto *buttons = new QVBoxLayout(button_LBX);
     buttons->setSpacing(10);
     const char *const names[] = {"auswertenAlle_BT",     "auswertenOffene_BT", "auswertenErledigt_BT",
@@ -106,8 +104,7 @@ void TAuftrag_Frame::buildStartPage()
         connect(b, &QPushButton::clicked, this,
                 [this, b]() { ConfirmDialog::guard(this, [this, b]() { auswertenAlle_BTClick(b); }); });
     }
-    main_status_LB = new QLabel(sqlAuswahl_TI);
-    main_status_LB->setObjectName(QStringLiteral("main_status_LB"));
+    main_status_LB = fkNamed<QLabel>(sqlAuswahl_TI, QStringLiteral("main_status_LB"));
     main_status_LB->setAlignment(Qt::AlignCenter);
     main_status_LB->setWordWrap(true);
     add_BT = iconButton(sqlAuswahl_TI, QStringLiteral("add_BT"), 6, QStringLiteral("Neuer Auftrag"));
@@ -144,7 +141,6 @@ void TAuftrag_Frame::buildStartPage()
     l->addStretch(1);
     l->addLayout(column, 3);
     l->addStretch(1);
-    main_TC->addWidget(sqlAuswahl_TI);
     for (int i = 1; i < auswerten_BTs.size(); ++i)
         setTabOrder(auswerten_BTs[i - 1], auswerten_BTs[i]);
     setTabOrder(auswerten_BTs.last(), add_BT);
@@ -153,15 +149,12 @@ void TAuftrag_Frame::buildStartPage()
 
 void TAuftrag_Frame::buildListPage()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
-    suchen_ED = new QLineEdit(auswahl_TI);
-    suchen_ED->setObjectName(QStringLiteral("suchen_ED"));
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
+    suchen_ED = fkNamed<QLineEdit>(auswahl_TI, QStringLiteral("suchen_ED"));
     suchen_ED->setPlaceholderText(QStringLiteral("Suchen"));
     suchen_ED->setAccessibleName(QStringLiteral("Suchen"));
     suchen_ED->setClearButtonEnabled(true);
-    select_LV = new QListView(auswahl_TI);
-    select_LV->setObjectName(QStringLiteral("select_LV"));
+    select_LV = fkNamed<QListView>(auswahl_TI, QStringLiteral("select_LV"));
     select_LV->setAccessibleName(QStringLiteral("Aufträge"));
     // The fast model and its filter, before the first fill. A screen reader hears a row's
     // state (sent, overdue, paid) with its name.
@@ -174,8 +167,7 @@ void TAuftrag_Frame::buildListPage()
     nurUeberfaellige_SW->setObjectName(QStringLiteral("nurUeberfaellige_SW"));
     nurUeberfaellige_SW->setAccessibleName(QStringLiteral("nur überfällige"));
     nurUeberfaellige_SW->setVisible(false);
-    offeneRechnungenSumme_LB = new QLabel(auswahl_TI);
-    offeneRechnungenSumme_LB->setObjectName(QStringLiteral("offeneRechnungenSumme_LB"));
+    offeneRechnungenSumme_LB = fkNamed<QLabel>(auswahl_TI, QStringLiteral("offeneRechnungenSumme_LB"));
     offeneRechnungenSumme_LB->setWordWrap(true);
     offeneRechnungenSumme_LB->setVisible(false);
     auto *l = new QVBoxLayout(auswahl_TI);
@@ -183,7 +175,6 @@ void TAuftrag_Frame::buildListPage()
     l->addWidget(nurUeberfaellige_SW);
     l->addWidget(select_LV, 1);
     l->addWidget(offeneRechnungenSumme_LB);
-    main_TC->addWidget(auswahl_TI);
     setTabOrder(suchen_ED, nurUeberfaellige_SW);
     setTabOrder(nurUeberfaellige_SW, select_LV);
     connect(nurUeberfaellige_SW, &QCheckBox::toggled, this, [this]() {
@@ -221,17 +212,14 @@ QWidget *TAuftrag_Frame::paarZeile(QWidget *box, QFormLayout *form, const QStrin
                                    const QString &captionA, QDateEdit *&a, const QString &nameA,
                                    const QString &captionB, QLineEdit *&b, const QString &nameB)
 {
-    auto *row = new QWidget(box);
-    row->setObjectName(name);
+    auto *row = fkNamed<QWidget>(box, name);
     auto *l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
-    a = new QDateEdit(row);
-    a->setObjectName(nameA);
+    a = fkNamed<QDateEdit>(row, nameA);
     a->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     a->setEnabled(false);
     setDateEditEmpty(a);
-    b = new QLineEdit(row);
-    b->setObjectName(nameB);
+    b = fkNamed<QLineEdit>(row, nameB);
     b->setEnabled(false);
     auto *la = new QLabel(captionA, row);
     auto *lb = new QLabel(captionB, row);
@@ -259,10 +247,8 @@ QWidget *TAuftrag_Frame::paarZeile(QWidget *box, QFormLayout *form, const QStrin
 
 void TAuftrag_Frame::buildEditPage()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
-    auftragName_Edit_LB = new QLabel(editData_TI);
-    auftragName_Edit_LB->setObjectName(QStringLiteral("auftragName_Edit_LB"));
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
+    auftragName_Edit_LB = fkNamed<QLabel>(editData_TI, QStringLiteral("auftragName_Edit_LB"));
     auftragName_Edit_LB->setTextFormat(Qt::PlainText);
     {
         QFont f = auftragName_Edit_LB->font();
@@ -270,13 +256,12 @@ void TAuftrag_Frame::buildEditPage()
         f.setBold(true);
         auftragName_Edit_LB->setFont(f);
     }
-    edit_TC = new QTabWidget(editData_TI);
-    edit_TC->setObjectName(QStringLiteral("edit_TC"));
+    edit_TC = fkNamed<QTabWidget>(editData_TI, QStringLiteral("edit_TC"));
 
-    auto makeTab = [this](const QString &tabName, const QString &boxName, const QString &htmlName, const QString &caption,
-                          QWidget *&tab, QWidget *&box, FkHtmlPanel *&panel) -> QFormLayout * {
-        tab = new QWidget(edit_TC);
-        tab->setObjectName(tabName);
+    auto makeTab = [this](const QString &tabName, const QString &boxName, const QString &htmlName,
+                          const QString &caption, QWidget *&tab, QWidget *&box,
+                          FkHtmlPanel *&panel) -> QFormLayout * {
+        tab = fkNamed<QWidget>(edit_TC, tabName);
         auto *scroll = new QScrollArea(tab);
         scroll->setObjectName(boxName + QStringLiteral("_Scroll"));
         scroll->setWidgetResizable(true);
@@ -287,8 +272,7 @@ void TAuftrag_Frame::buildEditPage()
         form->setRowWrapPolicy(QFormLayout::WrapAllRows);
         form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         scroll->setWidget(box);
-        panel = new FkHtmlPanel(tab);
-        panel->setObjectName(htmlName);
+        panel = fkNamed<FkHtmlPanel>(tab, htmlName);
         panel->setAccessibleName(caption);
         panel->setPanelStyleSheet(htmlRecordStyleSheet());
         auto *l = new QVBoxLayout(tab);
@@ -338,14 +322,13 @@ void TAuftrag_Frame::buildEditPage()
               QStringLiteral("DBN_info_Auftrag"));
     {
         // The creation date: bound and shown in the panels' foot, its row never visible.
-        erstellt_Data_LI = new QWidget(k);
-        erstellt_Data_LI->setObjectName(QStringLiteral("erstellt_Data_LI"));
+        erstellt_Data_LI = fkNamed<QWidget>(k, QStringLiteral("erstellt_Data_LI"));
         auto *rl = new QHBoxLayout(erstellt_Data_LI);
         rl->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(QStringLiteral("Erstellt am"), erstellt_Data_LI);
         setFkTag(label, 99);
-        DBN_auftragErstellt_Auftrag = new QDateEdit(erstellt_Data_LI);
-        DBN_auftragErstellt_Auftrag->setObjectName(QStringLiteral("DBN_auftragErstellt_Auftrag"));
+        DBN_auftragErstellt_Auftrag =
+            fkNamed<QDateEdit>(erstellt_Data_LI, QStringLiteral("DBN_auftragErstellt_Auftrag"));
         DBN_auftragErstellt_Auftrag->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         DBN_auftragErstellt_Auftrag->setEnabled(false);
         DBN_auftragErstellt_Auftrag->setAccessibleName(label->text());
@@ -399,22 +382,19 @@ void TAuftrag_Frame::buildEditPage()
                                 QStringLiteral("DBN_rechnungBezahltVon_AUFTRAG"));
     // Where the invoice stands: sent, reminded, overdue or paid.
     rechnungsStandTitel_LB = new QLabel(QStringLiteral("Rechnungsstand"), s);
-    rechnungsStand_LB = new QLabel(s);
-    rechnungsStand_LB->setObjectName(QStringLiteral("rechnungsStand_LB"));
+    rechnungsStand_LB = fkNamed<QLabel>(s, QStringLiteral("rechnungsStand_LB"));
     rechnungsStand_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rechnungsStandTitel_LB->setBuddy(rechnungsStand_LB);
     status->addRow(rechnungsStandTitel_LB, rechnungsStand_LB);
     // What the payments table holds for the invoice: paid so far and the open rest.
     zahlungsStandTitel_LB = new QLabel(QStringLiteral("Zahlungen"), s);
-    zahlungsStand_LB = new QLabel(s);
-    zahlungsStand_LB->setObjectName(QStringLiteral("zahlungsStand_LB"));
+    zahlungsStand_LB = fkNamed<QLabel>(s, QStringLiteral("zahlungsStand_LB"));
     zahlungsStand_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     zahlungsStandTitel_LB->setBuddy(zahlungsStand_LB);
     status->addRow(zahlungsStandTitel_LB, zahlungsStand_LB);
     // The reminder history of the invoice: level, day, fee, amount, sent or printed, user.
     mahnungenTitel_LB = new QLabel(QStringLiteral("Mahnungen"), s);
-    mahnungen_LB = new QLabel(s);
-    mahnungen_LB->setObjectName(QStringLiteral("mahnungen_LB"));
+    mahnungen_LB = fkNamed<QLabel>(s, QStringLiteral("mahnungen_LB"));
     mahnungen_LB->setWordWrap(true);
     mahnungen_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mahnungenTitel_LB->setBuddy(mahnungen_LB);
@@ -440,8 +420,7 @@ void TAuftrag_Frame::buildEditPage()
     feldZeile(s, status, 35, QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Auftrag,
               QStringLiteral("DBN_adminGruppe_Auftrag"));
 
-    rechnung_TI = new QWidget(edit_TC);
-    rechnung_TI->setObjectName(QStringLiteral("rechnung_TI"));
+    rechnung_TI = fkNamed<QWidget>(edit_TC, QStringLiteral("rechnung_TI"));
     rechnungs_TC = new AuftragFrameRechnung(rechnung_TI);
     {
         auto *l = new QVBoxLayout(rechnung_TI);
@@ -450,8 +429,7 @@ void TAuftrag_Frame::buildEditPage()
     }
     edit_TC->addTab(rechnung_TI, QStringLiteral("Rechnungen"));
 
-    abschliessen_BT = new QPushButton(editData_TI);
-    abschliessen_BT->setObjectName(QStringLiteral("abschliessen_BT"));
+    abschliessen_BT = fkNamed<QPushButton>(editData_TI, QStringLiteral("abschliessen_BT"));
     abschliessen_BT->setAutoDefault(true);
     abschliessen_BT->setMinimumHeight(40);
     abschliessen_BT->setAccessibleName(QStringLiteral("Nächster Schritt"));
@@ -478,7 +456,6 @@ void TAuftrag_Frame::buildEditPage()
     l->addWidget(auftragName_Edit_LB);
     l->addWidget(edit_TC, 1);
     l->addLayout(bar);
-    main_TC->addWidget(editData_TI);
 
     setTabOrder(edit_TC, abschliessen_BT);
     setTabOrder(abschliessen_BT, stepBack_BT);

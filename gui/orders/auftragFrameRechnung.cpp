@@ -1,11 +1,12 @@
 #include "gui/orders/auftragFrameRechnung.h"
 
+#include "core/appError.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
 #include "data/uniHelper.h"
-#include "qrbill/qrSymbol.h"
+#include "gui/ui/screenParts.h"
 #include "orders/rechnungHtml.h"
-#include "core/appError.h"
+#include "qrbill/qrSymbol.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -67,10 +68,8 @@ AuftragFrameRechnung::AuftragFrameRechnung(QWidget *parent) : QTabWidget(parent)
     setObjectName(QStringLiteral("rechnungs_TC"));
     setAccessibleName(QStringLiteral("Rechnungen"));
 
-    rechnung_TI = new QWidget(this);
-    rechnung_TI->setObjectName(QStringLiteral("rechnung_TI"));
-    rechnung_HT = new QTextBrowser(rechnung_TI);
-    rechnung_HT->setObjectName(QStringLiteral("rechnung_HT"));
+    rechnung_TI = fkNamed<QWidget>(this, QStringLiteral("rechnung_TI"));
+    rechnung_HT = fkNamed<QTextBrowser>(rechnung_TI, QStringLiteral("rechnung_HT"));
     rechnung_HT->setAccessibleName(QStringLiteral("Rechnung"));
     rechnung_HT->setOpenLinks(false);
     rechnung_HT->document()->setDefaultStyleSheet(rechnungAnzeigeStyleSheet());
@@ -95,8 +94,7 @@ AuftragFrameRechnung::AuftragFrameRechnung(QWidget *parent) : QTabWidget(parent)
     }
     addTab(rechnung_TI, QStringLiteral("Rechnung"));
 
-    QRCode_TI = new QWidget(this);
-    QRCode_TI->setObjectName(QStringLiteral("QRCode_TI"));
+    QRCode_TI = fkNamed<QWidget>(this, QStringLiteral("QRCode_TI"));
     QRCodeTitel_LB = new QLabel(QStringLiteral("Sofort mit E-Banking bezahlen?"), QRCode_TI);
     QRCodeTitel_LB->setObjectName(QStringLiteral("QRCodeTitel_LB"));
     QRCodeTitel_LB->setAlignment(Qt::AlignCenter);
@@ -106,8 +104,7 @@ AuftragFrameRechnung::AuftragFrameRechnung(QWidget *parent) : QTabWidget(parent)
         f.setBold(true);
         QRCodeTitel_LB->setFont(f);
     }
-    QRCodeOnly_HT = new QTextBrowser(QRCode_TI);
-    QRCodeOnly_HT->setObjectName(QStringLiteral("QRCodeOnly_HT"));
+    QRCodeOnly_HT = fkNamed<QTextBrowser>(QRCode_TI, QStringLiteral("QRCodeOnly_HT"));
     QRCodeOnly_HT->setAccessibleName(QStringLiteral("QR-Code der Rechnung"));
     QRCodeOnly_HT->document()->setDefaultStyleSheet(
         QStringLiteral("body { margin: 0mm; font-family: Arial, Helvetica, sans-serif; } p.QRBild { text-align: center; }"));
@@ -123,16 +120,11 @@ AuftragFrameRechnung::AuftragFrameRechnung(QWidget *parent) : QTabWidget(parent)
     }
     addTab(QRCode_TI, QStringLiteral("QRCode"));
 
-    email_TI = new QWidget(this);
-    email_TI->setObjectName(QStringLiteral("email_TI"));
-    kundenEMail_Senden_ED = new QLineEdit(email_TI);
-    kundenEMail_Senden_ED->setObjectName(QStringLiteral("kundenEMail_Senden_ED"));
-    mandantEMail_ED = new QLineEdit(email_TI);
-    mandantEMail_ED->setObjectName(QStringLiteral("mandantEMail_ED"));
-    emailVerschickt_LI = new QLabel(email_TI);
-    emailVerschickt_LI->setObjectName(QStringLiteral("emailVerschickt_LI"));
-    emailVerschicken_PNL = new QWidget(email_TI);
-    emailVerschicken_PNL->setObjectName(QStringLiteral("emailVerschicken_PNL"));
+    email_TI = fkNamed<QWidget>(this, QStringLiteral("email_TI"));
+    kundenEMail_Senden_ED = fkNamed<QLineEdit>(email_TI, QStringLiteral("kundenEMail_Senden_ED"));
+    mandantEMail_ED = fkNamed<QLineEdit>(email_TI, QStringLiteral("mandantEMail_ED"));
+    emailVerschickt_LI = fkNamed<QLabel>(email_TI, QStringLiteral("emailVerschickt_LI"));
+    emailVerschicken_PNL = fkNamed<QWidget>(email_TI, QStringLiteral("emailVerschicken_PNL"));
     emailVerschicken_BT = new QPushButton(QStringLiteral("EMail senden"), emailVerschicken_PNL);
     emailVerschicken_BT->setObjectName(QStringLiteral("emailVerschicken_BT"));
     emailVerschicken_BT->setAccessibleName(QStringLiteral("EMail senden"));
@@ -159,16 +151,13 @@ AuftragFrameRechnung::AuftragFrameRechnung(QWidget *parent) : QTabWidget(parent)
     }
     addTab(email_TI, QStringLiteral("EMail"));
 
-    techInfo_TI = new QWidget(this);
-    techInfo_TI->setObjectName(QStringLiteral("techInfo_TI"));
-    imgQRCode = new QLabel(techInfo_TI);
-    imgQRCode->setObjectName(QStringLiteral("imgQRCode"));
+    techInfo_TI = fkNamed<QWidget>(this, QStringLiteral("techInfo_TI"));
+    imgQRCode = fkNamed<QLabel>(techInfo_TI, QStringLiteral("imgQRCode"));
     imgQRCode->setFixedSize(200, 200);
     imgQRCode->setAlignment(Qt::AlignCenter);
     imgQRCode->setStyleSheet(QStringLiteral("QLabel { background: white; }"));
     imgQRCode->setAccessibleName(QStringLiteral("QR-Code Bild"));
-    qrMemo_MM = new QPlainTextEdit(techInfo_TI);
-    qrMemo_MM->setObjectName(QStringLiteral("qrMemo_MM"));
+    qrMemo_MM = fkNamed<QPlainTextEdit>(techInfo_TI, QStringLiteral("qrMemo_MM"));
     qrMemo_MM->setReadOnly(true);
     qrMemo_MM->setLineWrapMode(QPlainTextEdit::NoWrap);
     {

@@ -87,8 +87,7 @@ QPushButton *textButton(QWidget *parent, const QString &name, int icon, const QS
 
 QListView *listView(QWidget *parent, const QString &name, const QString &accessible)
 {
-    auto *v = new QListView(parent);
-    v->setObjectName(name);
+    auto *v = fkNamed<QListView>(parent, name);
     v->setAccessibleName(accessible);
     listModel(v); // the model, filter and row painter exist from the start
     v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,8 +97,7 @@ QListView *listView(QWidget *parent, const QString &name, const QString &accessi
 
 QLineEdit *suchFeld(QWidget *parent, const QString &name, const QString &accessible)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
+    auto *e = fkNamed<QLineEdit>(parent, name);
     e->setPlaceholderText(QStringLiteral("Suchen"));
     e->setClearButtonEnabled(true);
     e->setAccessibleName(accessible);
@@ -131,8 +129,7 @@ QString hilfeText()
 // A holder for one field: its caption above its control.
 QWidget *holderIn(QWidget *box, const QString &name)
 {
-    auto *w = new QWidget(box);
-    w->setObjectName(name);
+    auto *w = fkNamed<QWidget>(box, name);
     auto *hl = new QVBoxLayout(w);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(2);
@@ -183,8 +180,7 @@ TauftragItem_Frame::~TauftragItem_Frame() = default;
 
 void TauftragItem_Frame::buildPageAuswahl()
 {
-    auswahl_TI = new QWidget(main_TC);
-    auswahl_TI->setObjectName(QStringLiteral("auswahl_TI"));
+    auswahl_TI = fkPage(main_TC, QStringLiteral("auswahl_TI"));
     auto *l = new QVBoxLayout(auswahl_TI);
     l->setContentsMargins(12, 10, 12, 8);
     auto *titel = new QLabel(QStringLiteral("Offene Aufträge und Offerten"), auswahl_TI);
@@ -194,13 +190,11 @@ void TauftragItem_Frame::buildPageAuswahl()
     titel->setFont(f);
     auswahlSuche_ED = suchFeld(auswahl_TI, QStringLiteral("auswahlSuche_ED"), QStringLiteral("Aufträge suchen"));
     select_LV = listView(auswahl_TI, QStringLiteral("select_LV"), QStringLiteral("Aufträge/Offerten"));
-    status_Auswahl_LB = new QLabel(auswahl_TI);
-    status_Auswahl_LB->setObjectName(QStringLiteral("status_Auswahl_LB"));
+    status_Auswahl_LB = fkNamed<QLabel>(auswahl_TI, QStringLiteral("status_Auswahl_LB"));
     l->addWidget(titel);
     l->addWidget(auswahlSuche_ED);
     l->addWidget(select_LV, 1);
     l->addWidget(status_Auswahl_LB);
-    main_TC->addWidget(auswahl_TI);
 
     connect(auswahlSuche_ED, &QLineEdit::textChanged, this,
             [this](const QString &t) { setListFilterText(select_LV, t); });
@@ -213,16 +207,12 @@ void TauftragItem_Frame::buildPageAuswahl()
 
 void TauftragItem_Frame::buildPageItems()
 {
-    itemAuswahl_TI = new QWidget(main_TC);
-    itemAuswahl_TI->setObjectName(QStringLiteral("itemAuswahl_TI"));
+    itemAuswahl_TI = fkPage(main_TC, QStringLiteral("itemAuswahl_TI"));
     auto *l = new QVBoxLayout(itemAuswahl_TI);
     l->setContentsMargins(12, 10, 12, 8);
-    auftragAnzeige_Auswahl_LB = new QLabel(itemAuswahl_TI);
-    auftragAnzeige_Auswahl_LB->setObjectName(QStringLiteral("auftragAnzeige_Auswahl_LB"));
-    kundeAnzeige_Auswahl_LB = new QLabel(itemAuswahl_TI);
-    kundeAnzeige_Auswahl_LB->setObjectName(QStringLiteral("kundeAnzeige_Auswahl_LB"));
-    auftragTotal_LB = new QLabel(itemAuswahl_TI);
-    auftragTotal_LB->setObjectName(QStringLiteral("auftragTotal_LB"));
+    auftragAnzeige_Auswahl_LB = fkNamed<QLabel>(itemAuswahl_TI, QStringLiteral("auftragAnzeige_Auswahl_LB"));
+    kundeAnzeige_Auswahl_LB = fkNamed<QLabel>(itemAuswahl_TI, QStringLiteral("kundeAnzeige_Auswahl_LB"));
+    auftragTotal_LB = fkNamed<QLabel>(itemAuswahl_TI, QStringLiteral("auftragTotal_LB"));
     auftragTotal_LB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     itemSuche_ED = suchFeld(itemAuswahl_TI, QStringLiteral("itemSuche_ED"), QStringLiteral("Items suchen"));
     itemSelect_LV = listView(itemAuswahl_TI, QStringLiteral("itemSelect_LV"), QStringLiteral("Items"));
@@ -245,7 +235,6 @@ void TauftragItem_Frame::buildPageItems()
     l->addWidget(itemSuche_ED);
     l->addWidget(itemSelect_LV, 1);
     l->addLayout(knoepfe);
-    main_TC->addWidget(itemAuswahl_TI);
 
     connect(itemSuche_ED, &QLineEdit::textChanged, this,
             [this](const QString &t) { setListFilterText(itemSelect_LV, t); });
@@ -262,19 +251,15 @@ void TauftragItem_Frame::buildPageItems()
 
 void TauftragItem_Frame::buildPageItem()
 {
-    editData_TI = new QWidget(main_TC);
-    editData_TI->setObjectName(QStringLiteral("editData_TI"));
+    editData_TI = fkPage(main_TC, QStringLiteral("editData_TI"));
     auto *l = new QVBoxLayout(editData_TI);
     l->setContentsMargins(12, 10, 12, 8);
 
-    kundeAnzeige_Edit_LB = new QLabel(editData_TI);
-    kundeAnzeige_Edit_LB->setObjectName(QStringLiteral("kundeAnzeige_Edit_LB"));
-    auftragAnzeige_Edit_LB = new QLabel(editData_TI);
-    auftragAnzeige_Edit_LB->setObjectName(QStringLiteral("auftragAnzeige_Edit_LB"));
+    kundeAnzeige_Edit_LB = fkNamed<QLabel>(editData_TI, QStringLiteral("kundeAnzeige_Edit_LB"));
+    auftragAnzeige_Edit_LB = fkNamed<QLabel>(editData_TI, QStringLiteral("auftragAnzeige_Edit_LB"));
     status_1_LB = new QLabel(QStringLiteral("Auftrags Item Auswahl"), editData_TI);
     status_1_LB->setObjectName(QStringLiteral("status_1_LB"));
-    fehler_LB = new QLabel(editData_TI);
-    fehler_LB->setObjectName(QStringLiteral("fehler_LB"));
+    fehler_LB = fkNamed<QLabel>(editData_TI, QStringLiteral("fehler_LB"));
     fehler_LB->setWordWrap(true);
     fehler_LB->hide();
     delete_BT = iconButton(editData_TI, QStringLiteral("delete_BT"), 7, QStringLiteral("Item löschen"));
@@ -291,12 +276,10 @@ void TauftragItem_Frame::buildPageItem()
     kopf->addWidget(item_hilfe_BT, 0, Qt::AlignTop);
     kopf->addWidget(update_BT, 0, Qt::AlignTop);
 
-    item_PNL = new QWidget(editData_TI);
-    item_PNL->setObjectName(QStringLiteral("item_PNL"));
+    item_PNL = fkNamed<QWidget>(editData_TI, QStringLiteral("item_PNL"));
     auto *pl = new QVBoxLayout(item_PNL);
     pl->setContentsMargins(0, 0, 0, 0);
-    item_EDIT_PNL = new QScrollArea(item_PNL);
-    item_EDIT_PNL->setObjectName(QStringLiteral("item_EDIT_PNL"));
+    item_EDIT_PNL = fkNamed<QScrollArea>(item_PNL, QStringLiteral("item_EDIT_PNL"));
     auto *scroll = static_cast<QScrollArea *>(item_EDIT_PNL);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -304,15 +287,13 @@ void TauftragItem_Frame::buildPageItem()
     auftragItem_LBX = new QWidget;
     auftragItem_LBX->setObjectName(QStringLiteral("auftragItem_LBX"));
     scroll->setWidget(auftragItem_LBX);
-    item_EDIT_HTML = new FkHtmlPanel(item_PNL);
-    item_EDIT_HTML->setObjectName(QStringLiteral("item_EDIT_HTML"));
+    item_EDIT_HTML = fkNamed<FkHtmlPanel>(item_PNL, QStringLiteral("item_EDIT_HTML"));
     item_EDIT_HTML->setAccessibleName(QStringLiteral("Item"));
     item_EDIT_HTML->setPanelStyleSheet(htmlRecordStyleSheet());
     pl->addWidget(item_EDIT_PNL);
     pl->addWidget(item_EDIT_HTML);
 
-    item_HELP_HTML = new FkHtmlPanel(editData_TI);
-    item_HELP_HTML->setObjectName(QStringLiteral("item_HELP_HTML"));
+    item_HELP_HTML = fkNamed<FkHtmlPanel>(editData_TI, QStringLiteral("item_HELP_HTML"));
     item_HELP_HTML->setAccessibleName(QStringLiteral("Hilfe"));
     item_HELP_HTML->setPanelStyleSheet(htmlHelpStyleSheet());
     item_HELP_HTML->setPanelHtml(hilfeText());
@@ -322,7 +303,6 @@ void TauftragItem_Frame::buildPageItem()
     l->addWidget(fehler_LB);
     l->addWidget(item_PNL, 1);
     l->addWidget(item_HELP_HTML, 1);
-    main_TC->addWidget(editData_TI);
 
     buildFields();
     wireFields();
@@ -399,8 +379,7 @@ QList<QWidget *> TauftragItem_Frame::buildPreisFields()
 {
     QWidget *box = auftragItem_LBX;
     // Price beside the VAT rate for a VAT-liable company, alone otherwise.
-    auto *preisRow = new QWidget(box);
-    preisRow->setObjectName(QStringLiteral("preis_LBI"));
+    auto *preisRow = fkNamed<QWidget>(box, QStringLiteral("preis_LBI"));
     auto *pr = new QHBoxLayout(preisRow);
     pr->setContentsMargins(0, 0, 0, 0);
     preisProEinheit_PNL = holderIn(box, QStringLiteral("preisProEinheit_PNL"));
@@ -439,8 +418,7 @@ QList<QWidget *> TauftragItem_Frame::buildZeitFields()
     feld(datumH, FeldAusgefuehrt, QStringLiteral("Wurde ausgeführt am"), DBN_ausgefuertAm_Item,
          QStringLiteral("DBN_ausgefuertAm_Item"));
 
-    von_bis_LBI = new QWidget(box);
-    von_bis_LBI->setObjectName(QStringLiteral("von_bis_LBI"));
+    von_bis_LBI = fkNamed<QWidget>(box, QStringLiteral("von_bis_LBI"));
     auto *vb = new QHBoxLayout(von_bis_LBI);
     vb->setContentsMargins(0, 0, 0, 0);
     von_PNL = holderIn(box, QStringLiteral("von_PNL"));

@@ -3,6 +3,7 @@
 #include "core/appError.h"
 #include "core/money.h"
 #include "core/textUtils.h"
+#include "gui/ui/screenParts.h"
 #include "mahnung/mahnungMail.h"
 
 #include <QApplication>
@@ -95,8 +96,7 @@ FaelligeMahnungenDialog::FaelligeMahnungenDialog(Tlokal_settings &ls, QWidget *p
     schliessen->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schliessen"));
     knoepfe->addWidget(schliessen);
     l->addLayout(knoepfe);
-    status_LB = new QLabel(this);
-    status_LB->setObjectName(QStringLiteral("status_LB"));
+    status_LB = fkNamed<QLabel>(this, QStringLiteral("status_LB"));
     status_LB->setWordWrap(true);
     status_LB->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     l->addWidget(status_LB);

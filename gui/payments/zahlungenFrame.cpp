@@ -49,8 +49,7 @@ TZahlungen_Frame::TZahlungen_Frame(QWidget *parent) : QFrame(parent)
     datei_BT->setObjectName(QStringLiteral("datei_BT"));
     datei_BT->setAccessibleName(QStringLiteral("Bankdatei wählen"));
     datei_BT->setAutoDefault(true);
-    datei_LB = new QLabel(this);
-    datei_LB->setObjectName(QStringLiteral("datei_LB"));
+    datei_LB = fkNamed<QLabel>(this, QStringLiteral("datei_LB"));
     datei_LB->setWordWrap(true);
 
     zahlungen_TBL = new QTableWidget(0, zahlungsSpalten().size(), this);
@@ -64,14 +63,12 @@ TZahlungen_Frame::TZahlungen_Frame(QWidget *parent) : QFrame(parent)
     zahlungen_TBL->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     zahlungen_TBL->horizontalHeader()->setStretchLastSection(true);
 
-    warnungen_LB = new QLabel(this);
-    warnungen_LB->setObjectName(QStringLiteral("warnungen_LB"));
+    warnungen_LB = fkNamed<QLabel>(this, QStringLiteral("warnungen_LB"));
     warnungen_LB->setWordWrap(true);
     warnungen_LB->setStyleSheet(QStringLiteral("color: #8a5a00;"));
     warnungen_LB->hide();
 
-    status_LB = new QLabel(this);
-    status_LB->setObjectName(QStringLiteral("status_LB"));
+    status_LB = fkNamed<QLabel>(this, QStringLiteral("status_LB"));
     status_LB->setWordWrap(true);
 
     verbuchen_BT = fkIconButton(this, QStringLiteral("verbuchen_BT"), 5, QStringLiteral("Zahlungen verbuchen"));

@@ -7,6 +7,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "gui/ui/screenParts.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -117,8 +118,7 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     auto *ol = new QVBoxLayout(offen);
     offen_BT = knopf(offen, QStringLiteral("offen_BT"), QStringLiteral("Offen"));
     ueberfaellig_BT = knopf(offen, QStringLiteral("ueberfaellig_BT"), QStringLiteral("Überfällig"));
-    tage_LB = new QLabel(offen);
-    tage_LB->setObjectName(QStringLiteral("tage_LB"));
+    tage_LB = fkNamed<QLabel>(offen, QStringLiteral("tage_LB"));
     tage_LB->setWordWrap(true);
     ol->addWidget(offen_BT);
     ol->addWidget(ueberfaellig_BT);
@@ -136,36 +136,30 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
 
     auto *mwst = new QGroupBox(QStringLiteral("MWST-Abrechnung und Rechnungsliste"), inhalt);
     auto *g = new QGridLayout(mwst);
-    zeitraum_CB = new QComboBox(mwst);
-    zeitraum_CB->setObjectName(QStringLiteral("zeitraum_CB"));
+    zeitraum_CB = fkNamed<QComboBox>(mwst, QStringLiteral("zeitraum_CB"));
     zeitraum_CB->setAccessibleName(QStringLiteral("Zeitraum"));
     zeitraum_CB->addItems({QStringLiteral("1. Quartal"), QStringLiteral("2. Quartal"), QStringLiteral("3. Quartal"),
                            QStringLiteral("4. Quartal"), QStringLiteral("1. Halbjahr"), QStringLiteral("2. Halbjahr"),
                            QStringLiteral("Jahr"), QStringLiteral("Von – bis")});
-    jahr_SB = new QSpinBox(mwst);
-    jahr_SB->setObjectName(QStringLiteral("jahr_SB"));
+    jahr_SB = fkNamed<QSpinBox>(mwst, QStringLiteral("jahr_SB"));
     jahr_SB->setAccessibleName(QStringLiteral("Jahr"));
     jahr_SB->setRange(2000, 2100);
-    von_DE = new QDateEdit(mwst);
-    von_DE->setObjectName(QStringLiteral("von_DE"));
+    von_DE = fkNamed<QDateEdit>(mwst, QStringLiteral("von_DE"));
     von_DE->setAccessibleName(QStringLiteral("Von"));
-    bis_DE = new QDateEdit(mwst);
-    bis_DE->setObjectName(QStringLiteral("bis_DE"));
+    bis_DE = fkNamed<QDateEdit>(mwst, QStringLiteral("bis_DE"));
     bis_DE->setAccessibleName(QStringLiteral("Bis"));
     for (QDateEdit *e : {von_DE, bis_DE}) {
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         e->setCalendarPopup(true);
     }
-    methode_CB = new QComboBox(mwst);
-    methode_CB->setObjectName(QStringLiteral("methode_CB"));
+    methode_CB = fkNamed<QComboBox>(mwst, QStringLiteral("methode_CB"));
     methode_CB->setAccessibleName(QStringLiteral("Methode"));
     methode_CB->addItems({methodeText(MwstMethode::Vereinbart), methodeText(MwstMethode::Vereinnahmt)});
     berechnen_BT = knopf(mwst, QStringLiteral("berechnen_BT"), QStringLiteral("Berechnen"));
     pdf_BT = knopf(mwst, QStringLiteral("pdf_BT"), QStringLiteral("Drucken (PDF)"));
     csv_BT = knopf(mwst, QStringLiteral("csv_BT"), QStringLiteral("CSV exportieren"));
     liste_BT = knopf(mwst, QStringLiteral("liste_BT"), QStringLiteral("Rechnungsliste (CSV)"));
-    abrechnung_TE = new QPlainTextEdit(mwst);
-    abrechnung_TE->setObjectName(QStringLiteral("abrechnung_TE"));
+    abrechnung_TE = fkNamed<QPlainTextEdit>(mwst, QStringLiteral("abrechnung_TE"));
     abrechnung_TE->setAccessibleName(QStringLiteral("MWST-Abrechnung"));
     abrechnung_TE->setReadOnly(true);
     abrechnung_TE->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -191,8 +185,7 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     g->addLayout(knoepfe, 3, 0, 1, 5);
     l->addWidget(mwst);
 
-    status_LB = new QLabel(inhalt);
-    status_LB->setObjectName(QStringLiteral("status_LB"));
+    status_LB = fkNamed<QLabel>(inhalt, QStringLiteral("status_LB"));
     status_LB->setWordWrap(true);
     l->addWidget(status_LB);
 

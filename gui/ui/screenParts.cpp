@@ -26,3 +26,11 @@ QStackedWidget *fkPageStack(QWidget *frame)
     l->addWidget(pages);
     return pages;
 }
+
+QWidget *fkPage(QStackedWidget *pages, const QString &name)
+{
+    auto *page = new QWidget(pages);
+    page->setObjectName(name);
+    pages->addWidget(page);
+    return page;
+}
