@@ -482,8 +482,17 @@ void Tfakturo::database_LokalCloud_BTClick()
 {
     m_ls->TMSFMXTaskDialog1(QStringLiteral("Bestätigen"), QStringLiteral("Wollen Sie wirklich Lokal/Cloud wechseln?"),
                             [this]() {
-                                m_control->put(QStringLiteral("cloudDB"),
-                                               !m_control->get(QStringLiteral("cloudDB"), true));
+                                // A switch that the next start would not remember splits the
+                                // data between the two databases without the user knowing.
+                                if (!m_control->put(QStringLiteral("cloudDB"),
+                                                    !m_control->get(QStringLiteral("cloudDB"), true))) {
+                                    ConfirmDialog::message(
+                                        this, QStringLiteral("Die Wahl Lokal/Cloud konnte nicht gespeichert "
+                                                             "werden (Datei schreibgeschützt oder Datenträger "
+                                                             "voll). Es wird weiter mit der bisherigen "
+                                                             "Datenbank gearbeitet."));
+                                    return;
+                                }
                                 set_DBClout_Lokal();
                             });
 }

@@ -58,13 +58,13 @@ QString TmyControl::readValue(const QString &key)
     return result;
 }
 
-void TmyControl::writeValue(const QString &key, const QString &value)
+bool TmyControl::writeValue(const QString &key, const QString &value)
 {
     // Most values are put again at every start unchanged: reading is cheap, a write costs
     // a journal commit and its flushes to the disk.
     if (selectKey(key) && m_myCntl->asString(QStringLiteral("wert")) == value) {
         m_myCntl->close();
-        return;
+        return true;
     }
     m_myCntl->close();
     m_myCntl->setSql(QStringLiteral("INSERT OR REPLACE INTO ") + m_controlDBName +
@@ -72,12 +72,14 @@ void TmyControl::writeValue(const QString &key, const QString &value)
     m_myCntl->clearParams();
     m_myCntl->setString(QStringLiteral("K"), key);
     m_myCntl->setString(QStringLiteral("W"), value);
+    bool stored = true;
     try {
         m_myCntl->execute();
     } catch (const AppError &) {
-        // not stored; the previous value stays
+        stored = false; // the previous value stays
     }
     m_myCntl->close();
+    return stored;
 }
 
 QString TmyControl::get(const QString &key, const QString &def)
@@ -106,19 +108,19 @@ bool TmyControl::get(const QString &key, bool def)
     return v == QLatin1String("1");
 }
 
-void TmyControl::put(const QString &key, const QString &val)
+bool TmyControl::put(const QString &key, const QString &val)
 {
-    writeValue(key, val);
+    return writeValue(key, val);
 }
 
-void TmyControl::put(const QString &key, int val)
+bool TmyControl::put(const QString &key, int val)
 {
-    writeValue(key, QString::number(val));
+    return writeValue(key, QString::number(val));
 }
 
-void TmyControl::put(const QString &key, bool val)
+bool TmyControl::put(const QString &key, bool val)
 {
-    writeValue(key, val ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeValue(key, val ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool TmyControl::testKey(const QString &key)

@@ -5,8 +5,9 @@
 class DbQuery;
 
 // Key/value settings of this installation in the local table "control". Every get
-// reads the table and every put writes it at once; failures are not reported (a read
-// gives the default, a write leaves the table as it was).
+// reads the table and every put writes it at once; failures throw nothing (a read gives
+// the default, a failed write leaves the table as it was and put returns false, so that a
+// choice that must last, such as local or cloud, is not taken when it was not stored).
 class TmyControl
 {
 public:
@@ -16,10 +17,10 @@ public:
     QString get(const QString &key, const char *def) { return get(key, QString::fromUtf8(def)); }
     int get(const QString &key, int def);
     bool get(const QString &key, bool def);
-    void put(const QString &key, const QString &val);
-    void put(const QString &key, const char *val) { put(key, QString::fromUtf8(val)); }
-    void put(const QString &key, int val);
-    void put(const QString &key, bool val);
+    bool put(const QString &key, const QString &val);
+    bool put(const QString &key, const char *val) { return put(key, QString::fromUtf8(val)); }
+    bool put(const QString &key, int val);
+    bool put(const QString &key, bool val);
     bool testKey(const QString &key);
 
     bool tabelOK() const { return m_tabelOK; }
@@ -31,7 +32,7 @@ public:
 private:
     bool selectKey(const QString &key);
     QString readValue(const QString &key);
-    void writeValue(const QString &key, const QString &value);
+    bool writeValue(const QString &key, const QString &value);
 
     DbQuery *m_myCntl;
     bool m_tabelOK = false;

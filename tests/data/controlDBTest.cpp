@@ -45,6 +45,18 @@ TEST_F(ControlStore, ValuesRoundTripByType)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from control")).toInt(), 3);
 }
 
+// A write the database refuses (full disk, locked file) must not look stored.
+TEST_F(ControlStore, RefusedWriteIsReportedAndKeepsTheOldValue)
+{
+    ASSERT_TRUE(control.put(QStringLiteral("cloudDB"), false));
+    db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    EXPECT_FALSE(control.put(QStringLiteral("cloudDB"), true));
+    EXPECT_FALSE(control.get(QStringLiteral("cloudDB"), true));
+    // Putting the value it already holds writes nothing and succeeds.
+    EXPECT_TRUE(control.put(QStringLiteral("cloudDB"), false));
+    db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+}
+
 struct BoolCase
 {
     const char *stored;
