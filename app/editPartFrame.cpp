@@ -234,6 +234,9 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
     connect(comboEdit_ListBox, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
     connect(stringList_LV, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
     connect(comboEdit_ListBox, &QListWidget::itemClicked, this, &TeditPart_Frame::comboEdit_ListBoxItemClick);
+    // Enter on a row (also a screen reader's activation, which does not move the focus
+    // into the list) takes the row before the editor confirms, not the old text.
+    connect(comboEdit_ListBox, &QListWidget::itemActivated, this, &TeditPart_Frame::comboEdit_ListBoxItemClick);
     // Choosing with the arrow keys fills the edit as a click does.
     connect(comboEdit_ListBox, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *item) {

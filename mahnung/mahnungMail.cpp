@@ -39,7 +39,8 @@ RechnungMail mahnungMailVorbereiten(Tlokal_settings &ls, const MahnungEintrag &m
               "und QR-Code finden Sie auf dem PDF.")
             .arg(mahnung.stufenName, auftrag, Money(mahnung.totalRappen).display(0), displayDate(mahnung.faelligAm));
     m.rechnung.teile.clear();
-    m.rechnung.teile << MailTeil{(text + QLatin1Char('\n')).toUtf8(), QStringLiteral("Mahnung.txt"),
+    // The same letter as the invoice's: the customer sees who writes and is greeted.
+    m.rechnung.teile << MailTeil{mailBrief(m.anrede, text, m.gruss, m.signatur).toUtf8(), QStringLiteral("Mahnung.txt"),
                                  QStringLiteral("text/plain; charset=UTF-8"), true};
     m.rechnung.teile << MailTeil{pdf, QStringLiteral("Mahnung_%1_Stufe_%2.pdf").arg(mahnung.auftragID).arg(mahnung.stufe),
                                  QStringLiteral("application/pdf"), false};

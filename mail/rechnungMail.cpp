@@ -87,6 +87,22 @@ QString signaturText(const Signatur &s, const DocTexts &t)
 
 } // namespace
 
+QString mailBrief(const QString &anrede, const QString &satz, const QString &gruss, const QString &signatur)
+{
+    QStringList absaetze;
+    if (!anrede.isEmpty())
+        absaetze << anrede;
+    QString anfang = satz;
+    if (anrede.isEmpty() && !anfang.isEmpty())
+        anfang[0] = anfang[0].toUpper();
+    absaetze << anfang;
+    if (!gruss.isEmpty())
+        absaetze << gruss;
+    if (!signatur.isEmpty())
+        absaetze << signatur;
+    return absaetze.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+}
+
 RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, const QDate &heute,
                                      const std::optional<QString> &empfaenger)
 {
@@ -172,14 +188,10 @@ RechnungMail rechnungMailVorbereiten(Tlokal_settings &ls, qint64 auftragID, cons
                                  : MT(t, "im Anhang erhalten Sie unsere Rechnung Nr. %1 über %2.").arg(nummer, betragText))
                + (zahlbar.isEmpty() ? QString() : QLatin1Char(' ') + MT(t, "Zahlbar bis %1.").arg(zahlbar))
                + QLatin1Char(' ') + MT(t, "Wir danken Ihnen für Ihren Auftrag.");
-    QStringList absaetze;
-    if (!anrede.isEmpty())
-        absaetze << anrede;
-    absaetze << satz;
-    if (!gruss.isEmpty())
-        absaetze << gruss;
-    absaetze << signaturText(signatur, t);
-    const QString brief = absaetze.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+    m.anrede = anrede;
+    m.gruss = gruss;
+    m.signatur = signaturText(signatur, t);
+    const QString brief = mailBrief(anrede, satz, gruss, m.signatur);
     const QString ersterTeil = dateiStamm + QStringLiteral(".txt");
     m.rechnung.von = sender;
     m.rechnung.an = {kunde};

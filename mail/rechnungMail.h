@@ -19,7 +19,17 @@ struct RechnungMail
     MailNachricht rechnung;      // to the customer (and the sender with "EMail Kopie")
     bool mitDaten = false;       // "Rechnungdaten zusenden"
     MailNachricht daten;         // to the sender only
+    // The letter around the sentence, for other mails of the order (the reminders):
+    // the order's salutation and closing and the sender's signature, each possibly empty.
+    QString anrede;
+    QString gruss;
+    QString signatur;
 };
+
+// The text of a mail to the customer: salutation, sentence, closing and signature as
+// paragraphs, the empty ones left out. Without a salutation the sentence, written to
+// follow one, starts with a capital letter.
+QString mailBrief(const QString &anrede, const QString &satz, const QString &gruss, const QString &signatur);
 
 // Reads the session user's company row, the order and its stored "PDF" document and
 // builds both mails: subject and texts with the invoice date, the total ("1505.00") and

@@ -289,6 +289,7 @@ QString AuftragLogic::schrittMitLesen(int tag, qint64 auftragID, const DbConnect
 QString AuftragLogic::schrittText(AuftragAktion aktion, qint64 auftragID) const
 {
     QString clause;
+    QString flag;
     switch (aktion) {
     case AuftragAktion::SchrittZurueck: {
         const AuftragFlags f = flags(auftragID);
@@ -308,17 +309,22 @@ QString AuftragLogic::schrittText(AuftragAktion aktion, qint64 auftragID) const
         break;
     }
     case AuftragAktion::Erledigen:
-        clause = flagSetClause(m_ls, QStringLiteral("auftragErledigt"));
+        flag = QStringLiteral("auftragErledigt");
         break;
     case AuftragAktion::Bezahlt:
-        clause = flagSetClause(m_ls, QStringLiteral("rechnungBezahlt"));
+        flag = QStringLiteral("rechnungBezahlt");
         break;
     case AuftragAktion::Abschliessen:
-        clause = flagSetClause(m_ls, QStringLiteral("auftragAbgeschlossen"));
+        flag = QStringLiteral("auftragAbgeschlossen");
         break;
     default:
         return QString();
     }
+    if (!flag.isEmpty())
+        // A flag set meanwhile (a bank file's payment, a second window) keeps its date and
+        // user: a screen showing the order as it was must not overwrite them.
+        return updateOrderText(m_ls, flagSetClause(m_ls, flag), auftragID) + QStringLiteral(" AND ") + flag +
+               QStringLiteral(" = 0");
     return updateOrderText(m_ls, clause, auftragID);
 }
 

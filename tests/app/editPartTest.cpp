@@ -185,6 +185,22 @@ TEST_F(EditRoundTrip, ListSelectionEditFromQuerySelectsInTheCombo)
     EXPECT_EQ(currentTab(), QStringLiteral("kunden_TI"));
 }
 
+// A screen reader opens a row by making it current and pressing Enter on the list,
+// while the focus stays in the edit: the chosen row is the answer, not the old text.
+TEST_F(EditRoundTrip, ComboEditRowActivatedWithoutFocusIsTheAnswer)
+{
+    screen->comboEdit->setCurrentIndex(0);
+    screen->requestEdit(6, QStringLiteral("Einheit"), QString());
+    ASSERT_EQ(ed->aufrufObject(), isComboEdit);
+    ASSERT_GE(ed->comboEdit_ListBox->count(), 2);
+    ed->comboEdit_ED->clear();
+    ed->comboEdit_ListBox->setCurrentRow(1);
+    QTest::keyClick(ed->comboEdit_ListBox, Qt::Key_Return);
+
+    ASSERT_EQ(screen->answers.size(), 1u) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(screen->comboEdit->currentText(), QStringLiteral("km"));
+}
+
 TEST_F(EditRoundTrip, ListSelectionPreselectsTheComboSelection)
 {
     DbQuery &q = *w->lokal_Settings().any_QY;

@@ -157,6 +157,12 @@ TEST_P(MahnungMailServer, MarkedSentOnlyWhenTheServerAcceptedTheMail)
     EXPECT_EQ(mails[0].betreff, QStringLiteral("Zahlungserinnerung zum Auftrag „Badumbau“"));
     ASSERT_EQ(mails[0].teile.size(), 2);
     EXPECT_EQ(mails[0].teile[1].daten, mahnungPdfLesen(*w->db.ls, historie[0].mahnungID));
+    // The letter of the invoice mail: the customer sees who writes.
+    QString brief = QString::fromUtf8(mails[0].teile[0].daten);
+    brief.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const RechnungMail rechnung = rechnungMailVorbereiten(*w->db.ls, gut, MahnWelt::ersteStufe());
+    ASSERT_FALSE(rechnung.signatur.isEmpty());
+    EXPECT_TRUE(brief.contains(rechnung.signatur)) << brief.toStdString();
     // Only the refused one is still waiting.
     ASSERT_EQ(offeneMahnungen(*w->db.ls).size(), 1);
     EXPECT_EQ(offeneMahnungen(*w->db.ls)[0].auftragID, abgelehnt);

@@ -1,6 +1,7 @@
 #include "core/appError.h"
 #include "mail/mailText.h"
 #include "mail/mailVerifikation.h"
+#include "mail/rechnungMail.h"
 #include "mail/smtpVersand.h"
 
 #include <QSet>
@@ -165,5 +166,36 @@ TEST(MailVerifikation, CodesAreRandomEightDigitsAndOnlyTheLastConfirms)
     v.verwerfen();
     EXPECT_FALSE(v.bestaetigen(QStringLiteral("01234567")));
 }
+
+// The letter of a mail to the customer: the empty paragraphs left out, and a sentence
+// written to follow a salutation starts with a capital letter when there is none.
+struct BriefFall
+{
+    const char *name;
+    QString anrede, gruss, signatur, erwartet;
+};
+
+class MailBriefTest : public ::testing::TestWithParam<BriefFall>
+{
+};
+
+TEST_P(MailBriefTest, ParagraphsOfTheLetter)
+{
+    const BriefFall &f = GetParam();
+    EXPECT_EQ(mailBrief(f.anrede, QStringLiteral("im Anhang erhalten Sie unsere Rechnung."), f.gruss, f.signatur),
+              f.erwartet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, MailBriefTest,
+    ::testing::Values(
+        BriefFall{"Vollstaendig", QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("Freundliche Grüsse"),
+                  QStringLiteral("Hans Muster"),
+                  QStringLiteral("Sehr geehrte Damen und Herren\n\nim Anhang erhalten Sie unsere Rechnung.\n\n"
+                                 "Freundliche Grüsse\n\nHans Muster\n")},
+        BriefFall{"OhneAnrede", QString(), QString(), QStringLiteral("Hans Muster"),
+                  QStringLiteral("Im Anhang erhalten Sie unsere Rechnung.\n\nHans Muster\n")},
+        BriefFall{"NurSatz", QString(), QString(), QString(), QStringLiteral("Im Anhang erhalten Sie unsere Rechnung.\n")}),
+    [](const ::testing::TestParamInfo<BriefFall> &info) { return std::string(info.param.name); });
 
 } // namespace

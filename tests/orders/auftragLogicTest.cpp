@@ -104,6 +104,30 @@ TEST_P(AuftragLogicTest, LifecycleReachesEveryStatus)
     }
 }
 
+// A screen still showing the order before the flag was set elsewhere (the payment of a
+// bank file, a second window) presses the button again: the first date and user stay.
+TEST_P(AuftragLogicTest, StepOnAFlagSetMeanwhileKeepsItsDateAndUser)
+{
+    struct Fall
+    {
+        int tag;
+        const char *flag;
+    };
+    for (const Fall &f : {Fall{8, "auftragErledigt"}, Fall{10, "rechnungBezahlt"}, Fall{11, "auftragAbgeschlossen"}}) {
+        SCOPED_TRACE(f.flag);
+        const qint64 id = w.auftrag(s("Dach"), false);
+        w.item(id, s("Ziegel"), "10.00", 1);
+        const QString flag = s(f.flag);
+        w.db.exec(QStringLiteral("UPDATE auftraege SET ") + flag + QStringLiteral(" = 1, ") + flag +
+                      QStringLiteral("Am = '2026-03-12', ") + flag + QStringLiteral("Von = 'bank' WHERE auftragID = ") +
+                      QString::number(id));
+        w.auftraege.ausfuehren(f.tag, id);
+        EXPECT_EQ(col(id, f.flag).toInt(), 1);
+        EXPECT_EQ(col(id, (flag + QStringLiteral("Am")).toUtf8().constData()).left(10), s("2026-03-12"));
+        EXPECT_EQ(col(id, (flag + QStringLiteral("Von")).toUtf8().constData()), s("bank"));
+    }
+}
+
 TEST_P(AuftragLogicTest, NewOrderTakesCustomerDataAndAdvancesNumbering)
 {
     const qint64 kunde = w.kunde(s("Huber"), true, 41);
