@@ -194,3 +194,8 @@ QString fillPlaceholders(const QString &templ, const QHash<QString, QString> &va
     out += templ.mid(at);
     return out;
 }
+
+QString anzahlText(qint64 anzahl, const QString &einzahl, const QString &mehrzahl)
+{
+    return QString::number(anzahl) + QLatin1Char(' ') + (anzahl == 1 ? einzahl : mehrzahl);
+}

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTime>
 
+// A count with its noun: "1 Rechnung", "0 Rechnungen", "3 Rechnungen".
+QString anzahlText(qint64 anzahl, const QString &einzahl, const QString &mehrzahl);
+
 // Yes/no as shown to the user: "Ja" / "Nein".
 QString checkBoxText(bool checked);
 QString yesNoText(bool value);

@@ -1,6 +1,7 @@
 #include "mahnung/mahnungenBefehl.h"
 
 #include "core/appError.h"
+#include "core/textUtils.h"
 #include "data/befehlsSitzung.h"
 #include "mahnung/mahnungMail.h"
 #include "mahnung/mahnungen.h"
@@ -44,6 +45,7 @@ int aufruf(QTextStream &err)
 int mahnungenBefehl(Tlokal_settings &ls, const QStringList &args, QTextStream &out, QTextStream &err,
                     const QDate &heute)
 {
+    const QString mahnung = QStringLiteral("Mahnung"), mahnungen = QStringLiteral("Mahnungen");
     Modus modus;
     if (!modusAus(args, &modus))
         return aufruf(err);
@@ -52,14 +54,14 @@ int mahnungenBefehl(Tlokal_settings &ls, const QStringList &args, QTextStream &o
             const QList<FaelligeMahnung> faellig = faelligeMahnungen(ls, heute);
             for (const FaelligeMahnung &m : faellig)
                 out << mahnungZeile(m) << '\n';
-            out << QStringLiteral("%1 Mahnungen fällig.").arg(faellig.size()) << '\n';
+            out << anzahlText(faellig.size(), mahnung, mahnungen) + QStringLiteral(" fällig.") << '\n';
             out.flush();
             return 0;
         }
         const QList<ErstellteMahnung> erstellt = mahnungenErstellen(ls, heute);
         for (const ErstellteMahnung &e : erstellt)
             out << QStringLiteral("erstellt: ") << mahnungZeile(e.daten) << '\n';
-        out << QStringLiteral("%1 Mahnungen erstellt.").arg(erstellt.size()) << '\n';
+        out << anzahlText(erstellt.size(), mahnung, mahnungen) + QStringLiteral(" erstellt.") << '\n';
         if (modus == Modus::Erstellen) {
             out.flush();
             return 0;
@@ -82,7 +84,7 @@ int mahnungenBefehl(Tlokal_settings &ls, const QStringList &args, QTextStream &o
                 ++fehler;
             }
         }
-        out << QStringLiteral("%1 Mahnungen verschickt.").arg(verschickt) << '\n';
+        out << anzahlText(verschickt, mahnung, mahnungen) + QStringLiteral(" verschickt.") << '\n';
         out.flush();
         err.flush();
         return fehler ? 1 : 0;

@@ -157,7 +157,7 @@ void FaelligeMahnungenDialog::erstellen_BTClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QList<ErstellteMahnung> erstellt = mahnungenErstellen(m_ls, m_heute, auswahl);
         QApplication::restoreOverrideCursor();
-        text = QStringLiteral("%1 Mahnungen erstellt.").arg(erstellt.size());
+        text = anzahlText(erstellt.size(), QStringLiteral("Mahnung"), QStringLiteral("Mahnungen")) + QStringLiteral(" erstellt.");
     } catch (const AppError &e) {
         QApplication::restoreOverrideCursor();
         text = QStringLiteral("Keine Mahnung erstellt: ") + e.message();
@@ -202,7 +202,7 @@ void FaelligeMahnungenDialog::senden_BTClick()
     const bool abgebrochen = fortschritt.wasCanceled();
     fortschritt.setValue(int(gewaehlt.size()));
     laden();
-    QString text = QStringLiteral("%1 Mahnungen verschickt.").arg(verschickt);
+    QString text = anzahlText(verschickt, QStringLiteral("Mahnung"), QStringLiteral("Mahnungen")) + QStringLiteral(" verschickt.");
     if (abgebrochen)
         text += QStringLiteral(" Abgebrochen.");
     if (!probleme.isEmpty())

@@ -4,6 +4,7 @@
 #include "auswertung/rechnungsliste.h"
 #include "core/appError.h"
 #include "core/money.h"
+#include "core/textUtils.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
@@ -35,6 +36,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The period in a proposed file name, so that the statements of several quarters do not
+// overwrite one another: "2026-07-01_2026-09-30".
+QString dateiZeitraum(const QDateEdit *von, const QDateEdit *bis)
+{
+    return von->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') +
+           bis->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 
 const char *const kMonate[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
@@ -202,13 +212,13 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     connect(berechnen_BT, &QPushButton::clicked, this, [this]() { berechnen(); });
     connect(pdf_BT, &QPushButton::clicked, this, [this]() {
         const QString d = dateiWaehlen(QStringLiteral("MWST-Abrechnung als PDF speichern"),
-                                       QStringLiteral("mwst-abrechnung.pdf"), QStringLiteral("PDF (*.pdf)"));
+                                       QStringLiteral("mwst-abrechnung-%1.pdf").arg(dateiZeitraum(von_DE, bis_DE)), QStringLiteral("PDF (*.pdf)"));
         if (!d.isEmpty())
             pdfSpeichern(d);
     });
     connect(csv_BT, &QPushButton::clicked, this, [this]() {
         const QString d = dateiWaehlen(QStringLiteral("MWST-Abrechnung als CSV speichern"),
-                                       QStringLiteral("mwst-abrechnung.csv"), QStringLiteral("CSV (*.csv)"));
+                                       QStringLiteral("mwst-abrechnung-%1.csv").arg(dateiZeitraum(von_DE, bis_DE)), QStringLiteral("CSV (*.csv)"));
         if (!d.isEmpty())
             csvSpeichern(d);
     });
@@ -305,9 +315,12 @@ void TUebersicht_Frame::zeigen()
     serie->attachAxis(y);
     chart_CV->setAccessibleDescription(beschreibung.join(QStringLiteral("; ")));
 
-    const QString offen = QStringLiteral("Offen: %1 Rechnungen, %2").arg(u.offen.anzahl).arg(chf(u.offen.offenRappen));
-    const QString ueber = QStringLiteral("Überfällig: %1 Rechnungen, %2")
-                              .arg(u.offen.ueberfaelligAnzahl)
+    const QString einRechnung = QStringLiteral("Rechnung"), mehrRechnungen = QStringLiteral("Rechnungen");
+    const QString offen = QStringLiteral("Offen: %1, %2")
+                              .arg(anzahlText(u.offen.anzahl, einRechnung, mehrRechnungen))
+                              .arg(chf(u.offen.offenRappen));
+    const QString ueber = QStringLiteral("Überfällig: %1, %2")
+                              .arg(anzahlText(u.offen.ueberfaelligAnzahl, einRechnung, mehrRechnungen))
                               .arg(chf(u.offen.ueberfaelligRappen));
     offen_BT->setText(offen);
     offen_BT->setAccessibleName(offen + QStringLiteral(" – zu den Aufträgen"));
@@ -315,9 +328,9 @@ void TUebersicht_Frame::zeigen()
     ueberfaellig_BT->setAccessibleName(ueber + QStringLiteral(" – zu den Aufträgen"));
     const double tage = u.durchschnittTage();
     tage_LB->setText(tage < 0 ? QStringLiteral("Durchschnittliche Zahlungsdauer: noch keine bezahlten Rechnungen")
-                              : QStringLiteral("Durchschnittliche Zahlungsdauer: %1 Tage (%2 Rechnungen)")
+                              : QStringLiteral("Durchschnittliche Zahlungsdauer: %1 Tage (%2)")
                                     .arg(QString::number(tage, 'f', 1))
-                                    .arg(u.bezahltAnzahl));
+                                    .arg(anzahlText(u.bezahltAnzahl, einRechnung, mehrRechnungen)));
     tage_LB->setAccessibleName(tage_LB->text());
 
     kunden_TBL->setRowCount(int(u.besteKunden.size()));

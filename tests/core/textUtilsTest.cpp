@@ -12,6 +12,15 @@ TEST(TextUtils, YesNo)
     EXPECT_EQ(yesNoText(false), QStringLiteral("Nein"));
 }
 
+TEST(TextUtils, CountTakesTheSingularOnlyForOne)
+{
+    const QString e = QStringLiteral("Rechnung"), m = QStringLiteral("Rechnungen");
+    EXPECT_EQ(anzahlText(0, e, m), QStringLiteral("0 Rechnungen"));
+    EXPECT_EQ(anzahlText(1, e, m), QStringLiteral("1 Rechnung"));
+    EXPECT_EQ(anzahlText(2, e, m), QStringLiteral("2 Rechnungen"));
+    EXPECT_EQ(anzahlText(-1, e, m), QStringLiteral("-1 Rechnungen"));
+}
+
 TEST(TextUtils, CollectedAndDisplayFormsArePadded)
 {
     const QDate d(2023, 1, 5);

@@ -29,7 +29,7 @@ TEST(FaelligeMahnungenDialog, CreatesTheCheckedOnesAndPrintsThem)
 
     d.faellig_TBL->item(0, 0)->setCheckState(Qt::Unchecked);
     d.erstellen_BT->click();
-    EXPECT_EQ(d.status_LB->text(), QStringLiteral("1 Mahnungen erstellt."));
+    EXPECT_EQ(d.status_LB->text(), QStringLiteral("1 Mahnung erstellt."));
     ASSERT_EQ(d.faellig_TBL->rowCount(), 1);
     ASSERT_EQ(d.offen_TBL->rowCount(), 1);
     EXPECT_EQ(d.offen_TBL->item(0, 0)->text(), QStringLiteral("Boiler"));
