@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -292,6 +293,10 @@ void TUebersicht_Frame::zeigen()
         beschreibung << QStringLiteral("%1: Rechnungen %2, Eingänge %3")
                             .arg(monatText(m.monat), chf(m.rechnungenRappen), chf(m.eingaengeRappen));
     }
+    // The figures must be readable without scrolling sideways; the chart gives way.
+    monate_TBL->resizeColumnsToContents();
+    monate_TBL->setMinimumWidth(monate_TBL->horizontalHeader()->length() + 2 * monate_TBL->frameWidth() +
+                                monate_TBL->verticalScrollBar()->sizeHint().width());
     QChart *chart = chart_CV->chart();
     chart->removeAllSeries();
     for (QAbstractAxis *a : chart->axes())
