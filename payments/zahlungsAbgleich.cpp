@@ -11,9 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -112,40 +109,61 @@ namespace {
 
 // Values per IN list: few statements for a big file, far below every driver's limit.
 constexpr int kProAbfrage = 500;
+// Rows per INSERT and invoices per marking statement (whose CASE SQLite walks per row).
+constexpr int kZeilenProInsert = 100;
+constexpr int kRechnungenProMarkierung = 200;
 
-QString platzhalter(int n)
+// A statement's values as named parameters: they travel bound, never as SQL text.
+class Werte
 {
-    QString s;
-    s.reserve(n * 3);
-    for (int i = 0; i < n; ++i)
-        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return s;
+public:
+    // The prefix keeps the names of statements sent together apart.
+    explicit Werte(const QString &praefix = QStringLiteral("w")) : m_praefix(praefix) {}
+    QString operator()(const QVariant &v)
+    {
+        m_werte.append(v);
+        return QLatin1Char(':') + name(m_werte.size() - 1);
+    }
+    void setzen(DbQuery &q) const
+    {
+        for (int i = 0; i < m_werte.size(); ++i)
+            q.setParam(name(i), m_werte[i]);
+    }
+
+private:
+    QString name(qsizetype i) const { return m_praefix + QString::number(i); }
+
+    QString m_praefix;
+    QVariantList m_werte;
+};
+
+void abfrageAusfuehren(DbQuery &q, const QString &fehlerText)
+{
+    try {
+        q.execute();
+    } catch (const AppError &e) {
+        throw AppError(fehlerText + e.message());
+    }
 }
 
-[[noreturn]] void dbFehler(const QString &was, const QSqlQuery &q)
-{
-    throw AppError(was + dbErrorMessage(q.lastError()));
-}
-
-// Runs the statement once per slice of the values, the slice bound in place of "%1" and
-// the values of danach after it.
+// Runs the statement once per slice of the values, the slice bound in place of "%1" after
+// the values the text names already (vorab); a server answers each slice in one request,
+// counted like every other statement.
 template<typename Wert, typename Zeile>
-void jeTeil(const QSqlDatabase &sql, const QString &text, const QList<Wert> &werte, const QVariantList &danach,
-            const QString &fehlerText, Zeile &&zeile)
+void jeTeil(DbConnection &db, const QString &text, const QList<Wert> &werte, const QString &fehlerText, Zeile &&zeile,
+            const Werte &vorab = Werte())
 {
     for (qsizetype von = 0; von < werte.size(); von += kProAbfrage) {
         const qsizetype n = qMin<qsizetype>(kProAbfrage, werte.size() - von);
-        QSqlQuery q(sql);
-        q.setForwardOnly(true);
-        if (!q.prepare(text.arg(platzhalter(int(n)))))
-            dbFehler(fehlerText, q);
+        Werte w = vorab;
+        QStringList liste;
         for (qsizetype i = von; i < von + n; ++i)
-            q.addBindValue(werte[i]);
-        for (const QVariant &v : danach)
-            q.addBindValue(v);
-        if (!q.exec())
-            dbFehler(fehlerText, q);
-        while (q.next())
+            liste << w(werte[i]);
+        DbQuery q(QStringLiteral("zahlungen"), &db);
+        q.setSql(text.arg(liste.join(QStringLiteral(", "))));
+        w.setzen(q);
+        abfrageAusfuehren(q, fehlerText);
+        for (; !q.eof(); q.next())
             zeile(q);
     }
 }
@@ -181,29 +199,29 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
                 gesehen.insert(z.referenz);
                 referenzen.append(z.referenz);
             }
-    // The user's groups first: with the owner in the same statement, SQLite would walk the
-    // owner's index (every order of the user) instead of the reference's.
+    // Whether the invoice's group is one of the user's comes as a column of the same
+    // statement; the owner stays out of its WHERE: SQLite would walk the owner's index
+    // (every order of the user) instead of the reference's.
     // MariaDB compares names without case and trailing blanks; so does this filter there.
     const bool mysql = db.isMySql();
     const auto name = [mysql](const QString &n) { return mysql ? n.trimmed().toLower() : n; };
     const QString user = name(ls.user);
-    QSet<QString> gruppen;
-    jeTeil(db.database(), QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user IN (%1)"),
-           QList<QString>{ls.user}, {}, QStringLiteral("Die Gruppen können nicht gelesen werden: "),
-           [&](QSqlQuery &q) { gruppen.insert(name(q.value(0).toString())); });
     RechnungsIndex index;
-    jeTeil(db.database(),
+    Werte w;
+    const QString benutzer = w(ls.user);
+    jeTeil(db,
            QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt, a.adminOwner, "
-                          "a.adminGruppe, a.mahnGebuehrenRappen FROM ")
-               + ls.auftragTabName
+                          "(SELECT COUNT(*) FROM benutzer2Gruppen g WHERE g.user = ")
+               + benutzer
+               + QStringLiteral(" AND g.gruppe = a.adminGruppe), a.mahnGebuehrenRappen FROM ") + ls.auftragTabName
                + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0"),
-           referenzen, {}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
+           referenzen, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](DbQuery &q) {
                // Own orders and those of the user's groups.
-               if (name(q.value(4).toString()) != user && !gruppen.contains(name(q.value(5).toString())))
+               if (name(q.value(4).toString()) != user && q.value(5).toLongLong() == 0)
                    return;
                index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                          q.value(3).toInt() != 0, q.value(6).toLongLong());
-           });
+           }, w);
     return index;
 }
 
@@ -211,11 +229,11 @@ BisherigeZahlungen bisherigeZahlungen(Tlokal_settings &ls, const RechnungsIndex 
 {
     DbConnection &db = verbindung(ls);
     BisherigeZahlungen bisher;
-    jeTeil(db.database(),
+    jeTeil(db,
            QStringLiteral("SELECT zahlungID, auftragID, betragRappen, waehrung, buchungsDatum, referenz, bankReferenz, "
                           "stornoVon, storniertAm FROM zahlungen WHERE auftragID IN (%1)"),
-           index.auftragIDs(), {}, QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
-           [&](QSqlQuery &q) {
+           index.auftragIDs(), QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
+           [&](DbQuery &q) {
                GebuchteZahlung g;
                g.zahlungID = q.value(0).toLongLong();
                g.auftragID = q.value(1).toLongLong();
@@ -402,15 +420,131 @@ QList<ZahlungsZeile> zahlungenAbgleichen(Tlokal_settings &ls, const CamtDatei &d
     return zahlungenAbgleichen(datei, index, bisherigeZahlungen(ls, index));
 }
 
+namespace {
+
+// The statements of a booking. A server gets them in as few requests as their size allows,
+// the rows the counted statements changed read back in the same request through session
+// variables; SQLite, without round trips, runs them one by one and takes each one's count.
+class Buchung
+{
+public:
+    explicit Buchung(DbConnection &db) : m_db(db) {}
+
+    // The values of the next statement; valid until add().
+    Werte &werte() { return m_naechste; }
+    void add(const QString &text, int *zaehler = nullptr)
+    {
+        m_saetze.append({text, m_naechste, zaehler});
+        m_naechste = Werte(QStringLiteral("s") + QString::number(m_saetze.size()) + QLatin1Char('w'));
+    }
+
+    void ausfuehren(const QString &fehlerText)
+    {
+        if (m_db.isMySql())
+            aufDemServer(fehlerText);
+        else
+            einzeln(fehlerText);
+        m_saetze.clear();
+    }
+
+private:
+    struct Satz
+    {
+        QString text;
+        Werte werte;
+        int *zaehler;
+    };
+
+    void einzeln(const QString &fehlerText)
+    {
+        for (const Satz &satz : std::as_const(m_saetze)) {
+            DbQuery q(QStringLiteral("zahlungenVerbuchen"), &m_db);
+            q.setSql(satz.text);
+            satz.werte.setzen(q);
+            abfrageAusfuehren(q, fehlerText);
+            if (satz.zaehler)
+                *satz.zaehler += q.rowsAffected();
+        }
+    }
+
+    void aufDemServer(const QString &fehlerText)
+    {
+        // Far below the server's smallest packet limit of 16 MB, however long the file.
+        constexpr qsizetype kProAnfrage = 4 * 1024 * 1024;
+        QList<int *> zaehler;
+        for (const Satz &satz : std::as_const(m_saetze))
+            if (satz.zaehler && !zaehler.contains(satz.zaehler))
+                zaehler.append(satz.zaehler);
+        const auto variable = [&](int *z) { return QStringLiteral("@fk_zahl") + QString::number(zaehler.indexOf(z)); };
+        QStringList teile;
+        for (int k = 0; k < zaehler.size(); ++k)
+            teile << QStringLiteral("SET ") + variable(zaehler[k]) + QStringLiteral(" = 0");
+        QList<const Satz *> gruppe;
+        qsizetype laenge = 0;
+        for (int i = 0; i < m_saetze.size(); ++i) {
+            const Satz &satz = m_saetze[i];
+            teile << satz.text;
+            if (satz.zaehler)
+                teile << QStringLiteral("SET ") + variable(satz.zaehler) + QStringLiteral(" = ") + variable(satz.zaehler)
+                             + QStringLiteral(" + ROW_COUNT()");
+            gruppe << &satz;
+            laenge += satz.text.size();
+            const bool letzter = i + 1 == m_saetze.size();
+            if (letzter && !zaehler.isEmpty()) {
+                QStringList spalten;
+                for (int *z : std::as_const(zaehler))
+                    spalten << variable(z);
+                teile << QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", "));
+            }
+            if (!letzter && laenge < kProAnfrage)
+                continue;
+            DbQuery q(QStringLiteral("zahlungenVerbuchen"), &m_db);
+            q.setSql(teile.join(QStringLiteral(";\n")));
+            for (const Satz *g : std::as_const(gruppe))
+                g->werte.setzen(q);
+            abfrageAusfuehren(q, fehlerText);
+            if (letzter && !zaehler.isEmpty())
+                for (int k = 0; k < zaehler.size(); ++k)
+                    *zaehler[k] += int(q.value(k).toLongLong());
+            teile.clear();
+            gruppe.clear();
+            laenge = 0;
+        }
+    }
+
+    DbConnection &m_db;
+    QList<Satz> m_saetze;
+    Werte m_naechste{QStringLiteral("s0w")};
+};
+
+// "IN (...)" and "CASE auftragID WHEN ... END" of the invoices, with each one's threshold:
+// the amount of its bill, or any payment when the bill names none.
+QString schwelle(Werte &w, const QList<QPair<qint64, qint64>> &rechnungen, QString *liste)
+{
+    QStringList ids;
+    QString fall = QStringLiteral("CASE auftragID");
+    for (const auto &[id, betrag] : rechnungen) {
+        const QString p = w(id);
+        ids << p;
+        fall += QStringLiteral(" WHEN ") + p + QStringLiteral(" THEN ") + w(betrag >= 0 ? betrag : qint64(1));
+    }
+    *liste = ids.join(QStringLiteral(", "));
+    return fall + QStringLiteral(" END");
+}
+
+} // namespace
+
 int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, const QString &dateiName,
                        VerbuchungsBericht *bericht)
 {
     DbConnection &db = verbindung(ls);
     db.connect();
-    const QSqlDatabase sql = db.database();
     const QString datei = QFileInfo(dateiName).fileName().left(128);
+    const QString tab = ls.auftragTabName;
     VerbuchungsBericht b;
-    DbTransaction transaktion(db);
+    // The start travels with the first statement; a server sees the reading of the stored
+    // keys, one request with all changes and the commit.
+    DbTransaction transaktion(db, true);
 
     // Entries booked meanwhile by another import stay out.
     QList<QString> schluessel;
@@ -418,103 +552,121 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
         if (z.wirdGespeichert())
             schluessel.append(z.bankSchluessel);
     QSet<QString> vorhanden;
-    jeTeil(sql, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel, {},
+    jeTeil(db, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel,
            QStringLiteral("Die Zahlungen können nicht gelesen werden: "),
-           [&](QSqlQuery &q) { vorhanden.insert(q.value(0).toString()); });
+           [&](DbQuery &q) { vorhanden.insert(q.value(0).toString()); });
 
-    QSqlQuery einfuegen(sql);
-    if (!einfuegen.prepare(QStringLiteral(
-            "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
-            "schuldner, dateiName, eingelesenVon, stornoVon) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), einfuegen);
-    QSqlQuery stornieren(sql);
-    if (!stornieren.prepare(
-            QStringLiteral("UPDATE zahlungen SET storniertAm = ? WHERE zahlungID = ? AND storniertAm IS NULL")))
-        dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), stornieren);
-
-    QHash<int, qint64> idDerZeile;
+    QList<int> zuSpeichern;        // lines as rows of their own, in file order
+    QHash<int, qint64> zielDerZeile; // a reversal's stored payment
+    QList<int> stornoInDatei;      // reversals of a payment this booking stores
+    QSet<int> gespeichert;
     QHash<qint64, qint64> betragDerRechnung; // order -> amount of its bill
     QSet<qint64> mitStorno;
     for (int i = 0; i < zeilen.size(); ++i) {
         const ZahlungsZeile &z = zeilen[i];
         if (!z.wirdGespeichert() || vorhanden.contains(z.bankSchluessel))
             continue;
-        qint64 ziel = 0;
-        if (z.ergebnis == ZahlungsErgebnis::Storno) {
-            ziel = z.stornoVonZeile >= 0 ? idDerZeile.value(z.stornoVonZeile, 0) : z.stornoVonZahlungID;
-            if (ziel == 0)
-                continue; // its payment was booked by another import; that import decides
-        }
+        const bool storno = z.ergebnis == ZahlungsErgebnis::Storno;
+        const bool zielInDatei = storno && z.stornoVonZeile >= 0;
+        // Its payment was booked by another import: that import decides.
+        if (zielInDatei ? !gespeichert.contains(z.stornoVonZeile) : storno && z.stornoVonZahlungID == 0)
+            continue;
         vorhanden.insert(z.bankSchluessel);
-        const CamtZahlung &c = z.zahlung;
-        einfuegen.addBindValue(z.auftragID);
-        einfuegen.addBindValue(c.betragRappen);
-        einfuegen.addBindValue(c.waehrung);
-        einfuegen.addBindValue(c.buchungsDatum);
-        einfuegen.addBindValue(c.konto.left(34));
-        einfuegen.addBindValue(c.referenz.left(32));
-        einfuegen.addBindValue(z.bankSchluessel);
-        einfuegen.addBindValue(c.schuldner.left(70));
-        einfuegen.addBindValue(datei);
-        einfuegen.addBindValue(ls.user);
-        einfuegen.addBindValue(ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong)));
-        if (!einfuegen.exec())
-            dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), einfuegen);
-        idDerZeile.insert(i, einfuegen.lastInsertId().toLongLong());
+        gespeichert.insert(i);
         ++b.gespeichert;
         betragDerRechnung.insert(z.auftragID, z.rechnungRappen);
-        if (ziel) {
-            stornieren.addBindValue(c.buchungsDatum);
-            stornieren.addBindValue(ziel);
-            if (!stornieren.exec())
-                dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), stornieren);
+        if (storno)
             mitStorno.insert(z.auftragID);
+        if (zielInDatei) {
+            stornoInDatei << i;
+        } else {
+            zuSpeichern << i;
+            if (storno)
+                zielDerZeile.insert(i, z.stornoVonZahlungID);
         }
     }
 
-    // Each invoice's mark follows from what the table holds now, whatever the file said.
-    QSqlQuery summe(sql);
-    QSqlQuery bezahlt(sql);
-    QSqlQuery offen(sql);
-    QSqlQuery stand(sql);
-    if (!summe.prepare(QStringLiteral("SELECT COALESCE(SUM(betragRappen), 0), MAX(buchungsDatum) FROM zahlungen "
-                                      "WHERE auftragID = ? AND stornoVon IS NULL AND storniertAm IS NULL"))
-        || !bezahlt.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
-                            + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = ?, rechnungBezahltVon = ? "
-                                             "WHERE auftragID = ? AND rechnungBezahlt = 0"))
-        || !offen.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
-                          + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = "
-                                           "NULL WHERE auftragID = ? AND rechnungBezahlt = 1"))
-        // The paid sum beside the invoice, so the list of open invoices sums without reading payments.
-        || !stand.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
-                          + QStringLiteral(" SET bezahltRappen = ? WHERE auftragID = ?")))
-        dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
-    for (auto it = betragDerRechnung.cbegin(); it != betragDerRechnung.cend(); ++it) {
-        summe.addBindValue(it.key());
-        if (!summe.exec() || !summe.next())
-            dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
-        const qint64 s = summe.value(0).toLongLong();
-        const QDate am = summe.value(1).toDate();
-        summe.finish();
-        stand.addBindValue(s);
-        stand.addBindValue(it.key());
-        if (!stand.exec())
-            dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), stand);
-        const bool erreicht = it.value() >= 0 ? s >= it.value() : s > 0;
-        if (erreicht) {
-            bezahlt.addBindValue(am);
-            bezahlt.addBindValue(ls.user);
-            bezahlt.addBindValue(it.key());
-            if (!bezahlt.exec())
-                dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), bezahlt);
-            b.markiert += bezahlt.numRowsAffected() > 0 ? 1 : 0;
-        } else if (mitStorno.contains(it.key())) {
-            offen.addBindValue(it.key());
-            if (!offen.exec())
-                dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), offen);
-            b.wiederOffen += offen.numRowsAffected() > 0 ? 1 : 0;
+    const QString spalten = QStringLiteral(
+        "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
+        "schuldner, dateiName, eingelesenVon, stornoVon) ");
+    Buchung buchung(db);
+    const auto werteDerZeile = [&](Werte &w, const ZahlungsZeile &z) {
+        const CamtZahlung &c = z.zahlung;
+        return QStringList{w(z.auftragID),         w(c.betragRappen),   w(c.waehrung),  w(c.buchungsDatum),
+                           w(c.konto.left(34)),    w(c.referenz.left(32)), w(z.bankSchluessel),
+                           w(c.schuldner.left(70)), w(datei),           w(ls.user)}
+            .join(QStringLiteral(", "));
+    };
+    for (qsizetype von = 0; von < zuSpeichern.size(); von += kZeilenProInsert) {
+        Werte &w = buchung.werte();
+        QStringList reihen;
+        for (qsizetype k = von; k < qMin<qsizetype>(von + kZeilenProInsert, zuSpeichern.size()); ++k) {
+            const int i = zuSpeichern[k];
+            const qint64 ziel = zielDerZeile.value(i, 0);
+            reihen << QLatin1Char('(') + werteDerZeile(w, zeilen[i]) + QStringLiteral(", ")
+                          + w(ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong))) + QLatin1Char(')');
         }
+        buchung.add(spalten + QStringLiteral("VALUES ") + reihen.join(QStringLiteral(", ")));
     }
+    for (auto it = zielDerZeile.cbegin(); it != zielDerZeile.cend(); ++it) {
+        Werte &w = buchung.werte();
+        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + w(zeilen[it.key()].zahlung.buchungsDatum)
+                    + QStringLiteral(" WHERE zahlungID = ") + w(it.value()) + QStringLiteral(" AND storniertAm IS NULL"));
+    }
+    // A reversal of a payment stored just now finds it by its unique key, in the same request.
+    for (const int i : std::as_const(stornoInDatei)) {
+        const QString &ziel = zeilen[zeilen[i].stornoVonZeile].bankSchluessel;
+        Werte &w = buchung.werte();
+        buchung.add(spalten + QStringLiteral("SELECT ") + werteDerZeile(w, zeilen[i])
+                    + QStringLiteral(", zahlungID FROM zahlungen WHERE bankReferenz = ") + w(ziel));
+        Werte &u = buchung.werte();
+        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + u(zeilen[i].zahlung.buchungsDatum)
+                    + QStringLiteral(" WHERE bankReferenz = ") + u(ziel) + QStringLiteral(" AND storniertAm IS NULL"));
+    }
+
+    // Each invoice's mark follows from what the table holds now, whatever the file said;
+    // the paid sum is kept beside the invoice, so the list of open invoices sums without
+    // reading payments.
+    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + tab
+                            + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
+    QList<QPair<qint64, qint64>> rechnungen;
+    for (auto it = betragDerRechnung.cbegin(); it != betragDerRechnung.cend(); ++it)
+        rechnungen.append({it.key(), it.value()});
+    for (qsizetype von = 0; von < rechnungen.size(); von += kProAbfrage) {
+        Werte &w = buchung.werte();
+        QStringList ids;
+        for (qsizetype k = von; k < qMin<qsizetype>(von + kProAbfrage, rechnungen.size()); ++k)
+            ids << w(rechnungen[k].first);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                    + QStringLiteral(" SET bezahltRappen = (SELECT COALESCE(SUM(z.betragRappen), 0)") + gueltig
+                    + QStringLiteral(" WHERE auftragID IN (") + ids.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    for (qsizetype von = 0; von < rechnungen.size(); von += kRechnungenProMarkierung) {
+        const QList<QPair<qint64, qint64>> teil = rechnungen.mid(von, kRechnungenProMarkierung);
+        Werte &w = buchung.werte();
+        QString ids;
+        const QString fall = schwelle(w, teil, &ids);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                        + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = (SELECT MAX(z.buchungsDatum)")
+                        + gueltig + QStringLiteral(", rechnungBezahltVon = ") + w(ls.user)
+                        + QStringLiteral(" WHERE auftragID IN (") + ids
+                        + QStringLiteral(") AND rechnungBezahlt = 0 AND bezahltRappen >= ") + fall,
+                    &b.markiert);
+        QList<QPair<qint64, qint64>> offen;
+        for (const auto &r : teil)
+            if (mitStorno.contains(r.first))
+                offen.append(r);
+        if (offen.isEmpty())
+            continue;
+        Werte &o = buchung.werte();
+        const QString offenFall = schwelle(o, offen, &ids);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                        + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = NULL "
+                                         "WHERE auftragID IN (")
+                        + ids + QStringLiteral(") AND rechnungBezahlt = 1 AND bezahltRappen < ") + offenFall,
+                    &b.wiederOffen);
+    }
+    buchung.ausfuehren(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "));
     transaktion.commit();
     if (bericht)
         *bericht = b;
