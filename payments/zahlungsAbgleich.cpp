@@ -11,6 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -109,10 +111,6 @@ namespace {
 
 // Values per IN list: few statements for a big file, far below every driver's limit.
 constexpr int kProAbfrage = 500;
-// Rows per INSERT and invoices per marking statement (whose CASE SQLite walks per row).
-constexpr int kZeilenProInsert = 100;
-constexpr int kRechnungenProMarkierung = 200;
-
 // A statement's values as named parameters: they travel bound, never as SQL text.
 class Werte
 {
@@ -422,9 +420,39 @@ QList<ZahlungsZeile> zahlungenAbgleichen(Tlokal_settings &ls, const CamtDatei &d
 
 namespace {
 
-// The statements of a booking. A server gets them in as few requests as their size allows,
-// the rows the counted statements changed read back in the same request through session
-// variables; SQLite, without round trips, runs them one by one and takes each one's count.
+// What a booking stores and which invoices' marks it decides.
+struct Buchungsplan
+{
+    QList<int> zuSpeichern;           // lines as rows of their own, in file order
+    QHash<int, qint64> zielDerZeile;  // a reversal's stored payment
+    QList<int> stornoInDatei;         // reversals of a payment this booking stores
+    QList<QPair<qint64, qint64>> rechnungen; // order and the amount of its bill
+    QSet<qint64> mitStorno;
+};
+
+const QString &spaltenDerZahlung()
+{
+    static const QString text = QStringLiteral(
+        "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
+        "schuldner, dateiName, eingelesenVon, stornoVon) ");
+    return text;
+}
+
+QVariantList werteDerZahlung(const ZahlungsZeile &z, const QString &datei, const QString &user)
+{
+    const CamtZahlung &c = z.zahlung;
+    return {z.auftragID,         c.betragRappen,        c.waehrung, c.buchungsDatum, c.konto.left(34),
+            c.referenz.left(32), z.bankSchluessel,      c.schuldner.left(70), datei, user};
+}
+
+QVariant zielWert(qint64 ziel)
+{
+    return ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+// The statements of a booking on a server, in as few requests as their size allows; the
+// rows the counted statements changed come back in the same request through session
+// variables.
 class Buchung
 {
 public:
@@ -440,35 +468,6 @@ public:
 
     void ausfuehren(const QString &fehlerText)
     {
-        if (m_db.isMySql())
-            aufDemServer(fehlerText);
-        else
-            einzeln(fehlerText);
-        m_saetze.clear();
-    }
-
-private:
-    struct Satz
-    {
-        QString text;
-        Werte werte;
-        int *zaehler;
-    };
-
-    void einzeln(const QString &fehlerText)
-    {
-        for (const Satz &satz : std::as_const(m_saetze)) {
-            DbQuery q(QStringLiteral("zahlungenVerbuchen"), &m_db);
-            q.setSql(satz.text);
-            satz.werte.setzen(q);
-            abfrageAusfuehren(q, fehlerText);
-            if (satz.zaehler)
-                *satz.zaehler += q.rowsAffected();
-        }
-    }
-
-    void aufDemServer(const QString &fehlerText)
-    {
         // Far below the server's smallest packet limit of 16 MB, however long the file.
         constexpr qsizetype kProAnfrage = 4 * 1024 * 1024;
         QList<int *> zaehler;
@@ -477,8 +476,8 @@ private:
                 zaehler.append(satz.zaehler);
         const auto variable = [&](int *z) { return QStringLiteral("@fk_zahl") + QString::number(zaehler.indexOf(z)); };
         QStringList teile;
-        for (int k = 0; k < zaehler.size(); ++k)
-            teile << QStringLiteral("SET ") + variable(zaehler[k]) + QStringLiteral(" = 0");
+        for (int *z : std::as_const(zaehler))
+            teile << QStringLiteral("SET ") + variable(z) + QStringLiteral(" = 0");
         QList<const Satz *> gruppe;
         qsizetype laenge = 0;
         for (int i = 0; i < m_saetze.size(); ++i) {
@@ -503,14 +502,23 @@ private:
             for (const Satz *g : std::as_const(gruppe))
                 g->werte.setzen(q);
             abfrageAusfuehren(q, fehlerText);
-            if (letzter && !zaehler.isEmpty())
+            if (letzter)
                 for (int k = 0; k < zaehler.size(); ++k)
                     *zaehler[k] += int(q.value(k).toLongLong());
             teile.clear();
             gruppe.clear();
             laenge = 0;
         }
+        m_saetze.clear();
     }
+
+private:
+    struct Satz
+    {
+        QString text;
+        Werte werte;
+        int *zaehler;
+    };
 
     DbConnection &m_db;
     QList<Satz> m_saetze;
@@ -532,6 +540,159 @@ QString schwelle(Werte &w, const QList<QPair<qint64, qint64>> &rechnungen, QStri
     return fall + QStringLiteral(" END");
 }
 
+// On a server: rows in multi-row INSERTs, each invoice's sum and mark set for many at once,
+// all in one request (per 4 MB of statements).
+void aufDemServerVerbuchen(DbConnection &db, const Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen,
+                           const Buchungsplan &plan, const QString &datei, VerbuchungsBericht &b)
+{
+    constexpr int kZeilenProInsert = 100;
+    constexpr int kRechnungenProMarkierung = 200;
+    const QString tab = ls.auftragTabName;
+    Buchung buchung(db);
+    const auto reihe = [&](Werte &w, int i) {
+        QStringList p;
+        for (const QVariant &v : werteDerZahlung(zeilen[i], datei, ls.user))
+            p << w(v);
+        return p.join(QStringLiteral(", "));
+    };
+    for (qsizetype von = 0; von < plan.zuSpeichern.size(); von += kZeilenProInsert) {
+        Werte &w = buchung.werte();
+        QStringList reihen;
+        for (qsizetype k = von; k < qMin<qsizetype>(von + kZeilenProInsert, plan.zuSpeichern.size()); ++k) {
+            const int i = plan.zuSpeichern[k];
+            reihen << QLatin1Char('(') + reihe(w, i) + QStringLiteral(", ") + w(zielWert(plan.zielDerZeile.value(i, 0)))
+                          + QLatin1Char(')');
+        }
+        buchung.add(spaltenDerZahlung() + QStringLiteral("VALUES ") + reihen.join(QStringLiteral(", ")));
+    }
+    for (auto it = plan.zielDerZeile.cbegin(); it != plan.zielDerZeile.cend(); ++it) {
+        Werte &w = buchung.werte();
+        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + w(zeilen[it.key()].zahlung.buchungsDatum)
+                    + QStringLiteral(" WHERE zahlungID = ") + w(it.value()) + QStringLiteral(" AND storniertAm IS NULL"));
+    }
+    // A reversal of a payment stored just now finds it by its unique key, in the same request.
+    for (const int i : plan.stornoInDatei) {
+        const QString &ziel = zeilen[zeilen[i].stornoVonZeile].bankSchluessel;
+        Werte &w = buchung.werte();
+        buchung.add(spaltenDerZahlung() + QStringLiteral("SELECT ") + reihe(w, i)
+                    + QStringLiteral(", zahlungID FROM zahlungen WHERE bankReferenz = ") + w(ziel));
+        Werte &u = buchung.werte();
+        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + u(zeilen[i].zahlung.buchungsDatum)
+                    + QStringLiteral(" WHERE bankReferenz = ") + u(ziel) + QStringLiteral(" AND storniertAm IS NULL"));
+    }
+
+    // The paid sum is kept beside the invoice, so the list of open invoices sums without
+    // reading payments. The invoices are found by their key: "+" keeps the database off the
+    // index of open invoices, which leads with the mark and holds every open one.
+    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + tab
+                            + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
+    for (qsizetype von = 0; von < plan.rechnungen.size(); von += kProAbfrage) {
+        Werte &w = buchung.werte();
+        QStringList ids;
+        for (qsizetype k = von; k < qMin<qsizetype>(von + kProAbfrage, plan.rechnungen.size()); ++k)
+            ids << w(plan.rechnungen[k].first);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                    + QStringLiteral(" SET bezahltRappen = (SELECT COALESCE(SUM(z.betragRappen), 0)") + gueltig
+                    + QStringLiteral(" WHERE auftragID IN (") + ids.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    for (qsizetype von = 0; von < plan.rechnungen.size(); von += kRechnungenProMarkierung) {
+        const QList<QPair<qint64, qint64>> teil = plan.rechnungen.mid(von, kRechnungenProMarkierung);
+        Werte &w = buchung.werte();
+        QString ids;
+        const QString fall = schwelle(w, teil, &ids);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                        + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = (SELECT MAX(z.buchungsDatum)")
+                        + gueltig + QStringLiteral(", rechnungBezahltVon = ") + w(ls.user)
+                        + QStringLiteral(" WHERE auftragID IN (") + ids
+                        + QStringLiteral(") AND +rechnungBezahlt = 0 AND bezahltRappen >= ") + fall,
+                    &b.markiert);
+        QList<QPair<qint64, qint64>> offen;
+        for (const auto &r : teil)
+            if (plan.mitStorno.contains(r.first))
+                offen.append(r);
+        if (offen.isEmpty())
+            continue;
+        Werte &o = buchung.werte();
+        const QString offenFall = schwelle(o, offen, &ids);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                        + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = NULL "
+                                         "WHERE auftragID IN (")
+                        + ids + QStringLiteral(") AND +rechnungBezahlt = 1 AND bezahltRappen < ") + offenFall,
+                    &b.wiederOffen);
+    }
+    buchung.ausfuehren(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "));
+}
+
+// On the local file nothing waits for a network: prepared statements once per payment and
+// invoice are the fastest there (set-based ones measured twice as slow).
+void lokalVerbuchen(DbConnection &db, const Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen,
+                    const Buchungsplan &plan, const QString &datei, VerbuchungsBericht &b)
+{
+    const QSqlDatabase sql = db.database();
+    const auto vorbereiten = [&](QSqlQuery &q, const QString &text, const QString &fehler) {
+        if (!q.prepare(text))
+            throw AppError(fehler + dbErrorMessage(q.lastError()));
+    };
+    const auto ausfuehren = [&](QSqlQuery &q, const QVariantList &werte, const QString &fehler) {
+        for (const QVariant &v : werte)
+            q.addBindValue(v);
+        db.countRoundTrips(1);
+        if (!q.exec())
+            throw AppError(fehler + dbErrorMessage(q.lastError()));
+    };
+    const QString speichern = QStringLiteral("Die Zahlungen können nicht gespeichert werden: ");
+    QSqlQuery einfuegen(sql);
+    QSqlQuery stornieren(sql);
+    vorbereiten(einfuegen, spaltenDerZahlung() + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), speichern);
+    vorbereiten(stornieren, QStringLiteral("UPDATE zahlungen SET storniertAm = ? WHERE zahlungID = ? AND storniertAm IS NULL"),
+                speichern);
+    QHash<int, qint64> idDerZeile;
+    const auto zahlung = [&](int i, qint64 ziel) {
+        ausfuehren(einfuegen, werteDerZahlung(zeilen[i], datei, ls.user) << zielWert(ziel), speichern);
+        idDerZeile.insert(i, einfuegen.lastInsertId().toLongLong());
+        if (ziel)
+            ausfuehren(stornieren, {zeilen[i].zahlung.buchungsDatum, ziel}, speichern);
+    };
+    for (const int i : plan.zuSpeichern)
+        zahlung(i, plan.zielDerZeile.value(i, 0));
+    for (const int i : plan.stornoInDatei)
+        zahlung(i, idDerZeile.value(zeilen[i].stornoVonZeile));
+
+    const QString markieren = QStringLiteral("Die Rechnungen können nicht markiert werden: ");
+    const QString tab = ls.auftragTabName;
+    QSqlQuery summe(sql);
+    QSqlQuery bezahlt(sql);
+    QSqlQuery offen(sql);
+    QSqlQuery stand(sql);
+    vorbereiten(summe, QStringLiteral("SELECT COALESCE(SUM(betragRappen), 0), MAX(buchungsDatum) FROM zahlungen "
+                                      "WHERE auftragID = ? AND stornoVon IS NULL AND storniertAm IS NULL"),
+                markieren);
+    vorbereiten(bezahlt, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = ?, "
+                                       "rechnungBezahltVon = ? WHERE auftragID = ? AND rechnungBezahlt = 0"),
+                markieren);
+    vorbereiten(offen, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, "
+                                     "rechnungBezahltVon = NULL WHERE auftragID = ? AND rechnungBezahlt = 1"),
+                markieren);
+    vorbereiten(stand, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET bezahltRappen = ? WHERE auftragID = ?"),
+                markieren);
+    for (const auto &[id, betrag] : plan.rechnungen) {
+        ausfuehren(summe, {id}, markieren);
+        if (!summe.next())
+            throw AppError(markieren + dbErrorMessage(summe.lastError()));
+        const qint64 s = summe.value(0).toLongLong();
+        const QDate am = summe.value(1).toDate();
+        summe.finish();
+        ausfuehren(stand, {s, id}, markieren);
+        if (betrag >= 0 ? s >= betrag : s > 0) {
+            ausfuehren(bezahlt, {am, ls.user, id}, markieren);
+            b.markiert += bezahlt.numRowsAffected() > 0 ? 1 : 0;
+        } else if (plan.mitStorno.contains(id)) {
+            ausfuehren(offen, {id}, markieren);
+            b.wiederOffen += offen.numRowsAffected() > 0 ? 1 : 0;
+        }
+    }
+}
+
 } // namespace
 
 int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, const QString &dateiName,
@@ -540,7 +701,6 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
     DbConnection &db = verbindung(ls);
     db.connect();
     const QString datei = QFileInfo(dateiName).fileName().left(128);
-    const QString tab = ls.auftragTabName;
     VerbuchungsBericht b;
     // The start travels with the first statement; a server sees the reading of the stored
     // keys, one request with all changes and the commit.
@@ -556,12 +716,9 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
            QStringLiteral("Die Zahlungen können nicht gelesen werden: "),
            [&](DbQuery &q) { vorhanden.insert(q.value(0).toString()); });
 
-    QList<int> zuSpeichern;        // lines as rows of their own, in file order
-    QHash<int, qint64> zielDerZeile; // a reversal's stored payment
-    QList<int> stornoInDatei;      // reversals of a payment this booking stores
+    Buchungsplan plan;
     QSet<int> gespeichert;
-    QHash<qint64, qint64> betragDerRechnung; // order -> amount of its bill
-    QSet<qint64> mitStorno;
+    QHash<qint64, qint64> betragDerRechnung;
     for (int i = 0; i < zeilen.size(); ++i) {
         const ZahlungsZeile &z = zeilen[i];
         if (!z.wirdGespeichert() || vorhanden.contains(z.bankSchluessel))
@@ -574,99 +731,24 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
         vorhanden.insert(z.bankSchluessel);
         gespeichert.insert(i);
         ++b.gespeichert;
+        if (!betragDerRechnung.contains(z.auftragID))
+            plan.rechnungen.append({z.auftragID, z.rechnungRappen});
         betragDerRechnung.insert(z.auftragID, z.rechnungRappen);
         if (storno)
-            mitStorno.insert(z.auftragID);
+            plan.mitStorno.insert(z.auftragID);
         if (zielInDatei) {
-            stornoInDatei << i;
+            plan.stornoInDatei << i;
         } else {
-            zuSpeichern << i;
+            plan.zuSpeichern << i;
             if (storno)
-                zielDerZeile.insert(i, z.stornoVonZahlungID);
+                plan.zielDerZeile.insert(i, z.stornoVonZahlungID);
         }
     }
-
-    const QString spalten = QStringLiteral(
-        "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
-        "schuldner, dateiName, eingelesenVon, stornoVon) ");
-    Buchung buchung(db);
-    const auto werteDerZeile = [&](Werte &w, const ZahlungsZeile &z) {
-        const CamtZahlung &c = z.zahlung;
-        return QStringList{w(z.auftragID),         w(c.betragRappen),   w(c.waehrung),  w(c.buchungsDatum),
-                           w(c.konto.left(34)),    w(c.referenz.left(32)), w(z.bankSchluessel),
-                           w(c.schuldner.left(70)), w(datei),           w(ls.user)}
-            .join(QStringLiteral(", "));
-    };
-    for (qsizetype von = 0; von < zuSpeichern.size(); von += kZeilenProInsert) {
-        Werte &w = buchung.werte();
-        QStringList reihen;
-        for (qsizetype k = von; k < qMin<qsizetype>(von + kZeilenProInsert, zuSpeichern.size()); ++k) {
-            const int i = zuSpeichern[k];
-            const qint64 ziel = zielDerZeile.value(i, 0);
-            reihen << QLatin1Char('(') + werteDerZeile(w, zeilen[i]) + QStringLiteral(", ")
-                          + w(ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong))) + QLatin1Char(')');
-        }
-        buchung.add(spalten + QStringLiteral("VALUES ") + reihen.join(QStringLiteral(", ")));
-    }
-    for (auto it = zielDerZeile.cbegin(); it != zielDerZeile.cend(); ++it) {
-        Werte &w = buchung.werte();
-        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + w(zeilen[it.key()].zahlung.buchungsDatum)
-                    + QStringLiteral(" WHERE zahlungID = ") + w(it.value()) + QStringLiteral(" AND storniertAm IS NULL"));
-    }
-    // A reversal of a payment stored just now finds it by its unique key, in the same request.
-    for (const int i : std::as_const(stornoInDatei)) {
-        const QString &ziel = zeilen[zeilen[i].stornoVonZeile].bankSchluessel;
-        Werte &w = buchung.werte();
-        buchung.add(spalten + QStringLiteral("SELECT ") + werteDerZeile(w, zeilen[i])
-                    + QStringLiteral(", zahlungID FROM zahlungen WHERE bankReferenz = ") + w(ziel));
-        Werte &u = buchung.werte();
-        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + u(zeilen[i].zahlung.buchungsDatum)
-                    + QStringLiteral(" WHERE bankReferenz = ") + u(ziel) + QStringLiteral(" AND storniertAm IS NULL"));
-    }
-
-    // Each invoice's mark follows from what the table holds now, whatever the file said;
-    // the paid sum is kept beside the invoice, so the list of open invoices sums without
-    // reading payments.
-    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + tab
-                            + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
-    QList<QPair<qint64, qint64>> rechnungen;
-    for (auto it = betragDerRechnung.cbegin(); it != betragDerRechnung.cend(); ++it)
-        rechnungen.append({it.key(), it.value()});
-    for (qsizetype von = 0; von < rechnungen.size(); von += kProAbfrage) {
-        Werte &w = buchung.werte();
-        QStringList ids;
-        for (qsizetype k = von; k < qMin<qsizetype>(von + kProAbfrage, rechnungen.size()); ++k)
-            ids << w(rechnungen[k].first);
-        buchung.add(QStringLiteral("UPDATE ") + tab
-                    + QStringLiteral(" SET bezahltRappen = (SELECT COALESCE(SUM(z.betragRappen), 0)") + gueltig
-                    + QStringLiteral(" WHERE auftragID IN (") + ids.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    }
-    for (qsizetype von = 0; von < rechnungen.size(); von += kRechnungenProMarkierung) {
-        const QList<QPair<qint64, qint64>> teil = rechnungen.mid(von, kRechnungenProMarkierung);
-        Werte &w = buchung.werte();
-        QString ids;
-        const QString fall = schwelle(w, teil, &ids);
-        buchung.add(QStringLiteral("UPDATE ") + tab
-                        + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = (SELECT MAX(z.buchungsDatum)")
-                        + gueltig + QStringLiteral(", rechnungBezahltVon = ") + w(ls.user)
-                        + QStringLiteral(" WHERE auftragID IN (") + ids
-                        + QStringLiteral(") AND rechnungBezahlt = 0 AND bezahltRappen >= ") + fall,
-                    &b.markiert);
-        QList<QPair<qint64, qint64>> offen;
-        for (const auto &r : teil)
-            if (mitStorno.contains(r.first))
-                offen.append(r);
-        if (offen.isEmpty())
-            continue;
-        Werte &o = buchung.werte();
-        const QString offenFall = schwelle(o, offen, &ids);
-        buchung.add(QStringLiteral("UPDATE ") + tab
-                        + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = NULL "
-                                         "WHERE auftragID IN (")
-                        + ids + QStringLiteral(") AND rechnungBezahlt = 1 AND bezahltRappen < ") + offenFall,
-                    &b.wiederOffen);
-    }
-    buchung.ausfuehren(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "));
+    // Each invoice's mark follows from what the table holds afterwards, whatever the file said.
+    if (db.isMySql())
+        aufDemServerVerbuchen(db, ls, zeilen, plan, datei, b);
+    else
+        lokalVerbuchen(db, ls, zeilen, plan, datei, b);
     transaktion.commit();
     if (bericht)
         *bericht = b;
