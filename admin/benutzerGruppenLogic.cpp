@@ -406,6 +406,36 @@ QStringList BenutzerGruppenLogic::usersNotOfGroup(const QString &gruppe)
     return nonMembers(QStringLiteral("gruppe"), QStringLiteral("user"), m_benutzer, gruppe);
 }
 
+BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::membership(const QString &keyColumn,
+                                                                 const QString &otherColumn,
+                                                                 const QString &otherTable, const QString &key)
+{
+    const QString mitglieder = QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" FROM ") + m_b2g +
+                               QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K");
+    m_q.setSql(QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" AS n, 1 AS drin FROM ") + m_b2g +
+               QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K UNION SELECT DISTINCT ") + otherColumn +
+               QStringLiteral(", 0 FROM ") + otherTable + QStringLiteral(" WHERE ") + otherColumn +
+               QStringLiteral(" NOT IN (") + mitglieder + QStringLiteral(") ORDER BY 1"));
+    m_q.clearParams();
+    m_q.setString(QStringLiteral("K"), key);
+    m_q.execute();
+    Mitglieder out;
+    for (bool ok = m_q.first(); ok && !m_q.eof(); ok = m_q.next())
+        (m_q.asInteger(QStringLiteral("drin")) ? out.drin : out.frei) << m_q.asString(QStringLiteral("n"));
+    m_q.close();
+    return out;
+}
+
+BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::groupsForUser(const QString &id)
+{
+    return membership(QStringLiteral("user"), QStringLiteral("gruppe"), m_gruppen, id);
+}
+
+BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::usersForGroup(const QString &gruppe)
+{
+    return membership(QStringLiteral("gruppe"), QStringLiteral("user"), m_benutzer, gruppe);
+}
+
 bool BenutzerGruppenLogic::exists(const QString &table, const QString &keyColumn, const QString &key)
 {
     m_q.setSql(QStringLiteral("SELECT count(*) AS n FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +

@@ -77,6 +77,16 @@ public:
     QStringList usersOfGroup(const QString &gruppe);
     QStringList usersNotOfGroup(const QString &gruppe);
 
+    // The members and the rows that are not, as the lists above give them, in one
+    // statement: a distant server answers it in one round trip.
+    struct Mitglieder
+    {
+        QStringList drin;
+        QStringList frei;
+    };
+    Mitglieder groupsForUser(const QString &id);
+    Mitglieder usersForGroup(const QString &gruppe);
+
     // Whether a row with the key exists (in the database's own comparison of keys).
     bool userExists(const QString &id);
     bool gruppeExists(const QString &gruppe);
@@ -94,6 +104,8 @@ private:
     QStringList nonMembers(const QString &keyColumn, const QString &otherColumn, const QString &otherTable,
                            const QString &key);
     bool exists(const QString &table, const QString &keyColumn, const QString &key);
+    Mitglieder membership(const QString &keyColumn, const QString &otherColumn, const QString &otherTable,
+                          const QString &key);
 
     DbQuery &m_q;
     QString m_benutzer;

@@ -11,7 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -112,40 +111,57 @@ namespace {
 
 // Values per IN list: few statements for a big file, far below every driver's limit.
 constexpr int kProAbfrage = 500;
-
-QString platzhalter(int n)
+// A statement's values as named parameters: they travel bound, never as SQL text.
+class Werte
 {
-    QString s;
-    s.reserve(n * 3);
-    for (int i = 0; i < n; ++i)
-        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return s;
+public:
+    // The prefix keeps the names of statements sent together apart.
+    explicit Werte(const QString &praefix = QStringLiteral("w")) : m_praefix(praefix) {}
+    QString operator()(const QVariant &v)
+    {
+        m_werte.append(v);
+        return QLatin1Char(':') + name(m_werte.size() - 1);
+    }
+    void setzen(DbQuery &q) const
+    {
+        for (int i = 0; i < m_werte.size(); ++i)
+            q.setParam(name(i), m_werte[i]);
+    }
+
+private:
+    QString name(qsizetype i) const { return m_praefix + QString::number(i); }
+
+    QString m_praefix;
+    QVariantList m_werte;
+};
+
+void abfrageAusfuehren(DbQuery &q, const QString &fehlerText)
+{
+    try {
+        q.execute();
+    } catch (const AppError &e) {
+        throw AppError(fehlerText + e.message());
+    }
 }
 
-[[noreturn]] void dbFehler(const QString &was, const QSqlQuery &q)
-{
-    throw AppError(was + dbErrorMessage(q.lastError()));
-}
-
-// Runs the statement once per slice of the values, the slice bound in place of "%1" and
-// the values of danach after it.
+// Runs the statement once per slice of the values, the slice bound in place of "%1" after
+// the values the text names already (vorab); a server answers each slice in one request,
+// counted like every other statement.
 template<typename Wert, typename Zeile>
-void jeTeil(const QSqlDatabase &sql, const QString &text, const QList<Wert> &werte, const QVariantList &danach,
-            const QString &fehlerText, Zeile &&zeile)
+void jeTeil(DbConnection &db, const QString &text, const QList<Wert> &werte, const QString &fehlerText, Zeile &&zeile,
+            const Werte &vorab = Werte())
 {
     for (qsizetype von = 0; von < werte.size(); von += kProAbfrage) {
         const qsizetype n = qMin<qsizetype>(kProAbfrage, werte.size() - von);
-        QSqlQuery q(sql);
-        q.setForwardOnly(true);
-        if (!q.prepare(text.arg(platzhalter(int(n)))))
-            dbFehler(fehlerText, q);
+        Werte w = vorab;
+        QStringList liste;
         for (qsizetype i = von; i < von + n; ++i)
-            q.addBindValue(werte[i]);
-        for (const QVariant &v : danach)
-            q.addBindValue(v);
-        if (!q.exec())
-            dbFehler(fehlerText, q);
-        while (q.next())
+            liste << w(werte[i]);
+        DbQuery q(QStringLiteral("zahlungen"), &db);
+        q.setSql(text.arg(liste.join(QStringLiteral(", "))));
+        w.setzen(q);
+        abfrageAusfuehren(q, fehlerText);
+        for (; !q.eof(); q.next())
             zeile(q);
     }
 }
@@ -181,29 +197,29 @@ RechnungsIndex rechnungsIndex(Tlokal_settings &ls, const CamtDatei &datei)
                 gesehen.insert(z.referenz);
                 referenzen.append(z.referenz);
             }
-    // The user's groups first: with the owner in the same statement, SQLite would walk the
-    // owner's index (every order of the user) instead of the reference's.
+    // Whether the invoice's group is one of the user's comes as a column of the same
+    // statement; the owner stays out of its WHERE: SQLite would walk the owner's index
+    // (every order of the user) instead of the reference's.
     // MariaDB compares names without case and trailing blanks; so does this filter there.
     const bool mysql = db.isMySql();
     const auto name = [mysql](const QString &n) { return mysql ? n.trimmed().toLower() : n; };
     const QString user = name(ls.user);
-    QSet<QString> gruppen;
-    jeTeil(db.database(), QStringLiteral("SELECT gruppe FROM benutzer2Gruppen WHERE user IN (%1)"),
-           QList<QString>{ls.user}, {}, QStringLiteral("Die Gruppen können nicht gelesen werden: "),
-           [&](QSqlQuery &q) { gruppen.insert(name(q.value(0).toString())); });
     RechnungsIndex index;
-    jeTeil(db.database(),
+    Werte w;
+    const QString benutzer = w(ls.user);
+    jeTeil(db,
            QStringLiteral("SELECT a.auftragID, a.auftragName, a.rechnungQRCodeText, a.rechnungBezahlt, a.adminOwner, "
-                          "a.adminGruppe, a.mahnGebuehrenRappen FROM ")
-               + ls.auftragTabName
+                          "(SELECT COUNT(*) FROM benutzer2Gruppen g WHERE g.user = ")
+               + benutzer
+               + QStringLiteral(" AND g.gruppe = a.adminGruppe), a.mahnGebuehrenRappen FROM ") + ls.auftragTabName
                + QStringLiteral(" a WHERE a.zahlungsReferenz IN (%1) AND a.rechnungErstellt = 1 AND a.istOfferte = 0"),
-           referenzen, {}, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](QSqlQuery &q) {
+           referenzen, QStringLiteral("Die Rechnungen können nicht gelesen werden: "), [&](DbQuery &q) {
                // Own orders and those of the user's groups.
-               if (name(q.value(4).toString()) != user && !gruppen.contains(name(q.value(5).toString())))
+               if (name(q.value(4).toString()) != user && q.value(5).toLongLong() == 0)
                    return;
                index.add(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                          q.value(3).toInt() != 0, q.value(6).toLongLong());
-           });
+           }, w);
     return index;
 }
 
@@ -211,11 +227,11 @@ BisherigeZahlungen bisherigeZahlungen(Tlokal_settings &ls, const RechnungsIndex 
 {
     DbConnection &db = verbindung(ls);
     BisherigeZahlungen bisher;
-    jeTeil(db.database(),
+    jeTeil(db,
            QStringLiteral("SELECT zahlungID, auftragID, betragRappen, waehrung, buchungsDatum, referenz, bankReferenz, "
                           "stornoVon, storniertAm FROM zahlungen WHERE auftragID IN (%1)"),
-           index.auftragIDs(), {}, QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
-           [&](QSqlQuery &q) {
+           index.auftragIDs(), QStringLiteral("Die bisherigen Zahlungen können nicht gelesen werden: "),
+           [&](DbQuery &q) {
                GebuchteZahlung g;
                g.zahlungID = q.value(0).toLongLong();
                g.auftragID = q.value(1).toLongLong();
@@ -402,15 +418,293 @@ QList<ZahlungsZeile> zahlungenAbgleichen(Tlokal_settings &ls, const CamtDatei &d
     return zahlungenAbgleichen(datei, index, bisherigeZahlungen(ls, index));
 }
 
+namespace {
+
+// What a booking stores and which invoices' marks it decides.
+struct Buchungsplan
+{
+    QList<int> zuSpeichern;           // lines as rows of their own, in file order
+    QHash<int, qint64> zielDerZeile;  // a reversal's stored payment
+    QList<int> stornoInDatei;         // reversals of a payment this booking stores
+    QList<QPair<qint64, qint64>> rechnungen; // order and the amount of its bill
+    QSet<qint64> mitStorno;
+};
+
+const QString &spaltenDerZahlung()
+{
+    static const QString text = QStringLiteral(
+        "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
+        "schuldner, dateiName, eingelesenVon, stornoVon) ");
+    return text;
+}
+
+QVariantList werteDerZahlung(const ZahlungsZeile &z, const QString &datei, const QString &user)
+{
+    const CamtZahlung &c = z.zahlung;
+    return {z.auftragID,         c.betragRappen,        c.waehrung, c.buchungsDatum, c.konto.left(34),
+            c.referenz.left(32), z.bankSchluessel,      c.schuldner.left(70), datei, user};
+}
+
+QVariant zielWert(qint64 ziel)
+{
+    return ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+// The statements of a booking on a server, in as few requests as their size allows; the
+// rows the counted statements changed come back in the same request through session
+// variables.
+class Buchung
+{
+public:
+    explicit Buchung(DbConnection &db) : m_db(db) {}
+
+    // The values of the next statement; valid until add().
+    Werte &werte() { return m_naechste; }
+    void add(const QString &text, int *zaehler = nullptr)
+    {
+        m_saetze.append({text, m_naechste, zaehler});
+        m_naechste = Werte(QStringLiteral("s") + QString::number(m_saetze.size()) + QLatin1Char('w'));
+    }
+
+    void ausfuehren(const QString &fehlerText)
+    {
+        // Far below the server's smallest packet limit of 16 MB, however long the file.
+        constexpr qsizetype kProAnfrage = 4 * 1024 * 1024;
+        QList<int *> zaehler;
+        for (const Satz &satz : std::as_const(m_saetze))
+            if (satz.zaehler && !zaehler.contains(satz.zaehler))
+                zaehler.append(satz.zaehler);
+        const auto variable = [&](int *z) { return QStringLiteral("@fk_zahl") + QString::number(zaehler.indexOf(z)); };
+        QStringList teile;
+        for (int *z : std::as_const(zaehler))
+            teile << QStringLiteral("SET ") + variable(z) + QStringLiteral(" = 0");
+        QList<const Satz *> gruppe;
+        qsizetype laenge = 0;
+        for (int i = 0; i < m_saetze.size(); ++i) {
+            const Satz &satz = m_saetze[i];
+            teile << satz.text;
+            if (satz.zaehler)
+                teile << QStringLiteral("SET ") + variable(satz.zaehler) + QStringLiteral(" = ") + variable(satz.zaehler)
+                             + QStringLiteral(" + ROW_COUNT()");
+            gruppe << &satz;
+            laenge += satz.text.size();
+            const bool letzter = i + 1 == m_saetze.size();
+            if (letzter && !zaehler.isEmpty()) {
+                QStringList spalten;
+                for (int *z : std::as_const(zaehler))
+                    spalten << variable(z);
+                teile << QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", "));
+            }
+            if (!letzter && laenge < kProAnfrage)
+                continue;
+            DbQuery q(QStringLiteral("zahlungenVerbuchen"), &m_db);
+            q.setSql(teile.join(QStringLiteral(";\n")));
+            for (const Satz *g : std::as_const(gruppe))
+                g->werte.setzen(q);
+            abfrageAusfuehren(q, fehlerText);
+            if (letzter)
+                for (int k = 0; k < zaehler.size(); ++k)
+                    *zaehler[k] += int(q.value(k).toLongLong());
+            teile.clear();
+            gruppe.clear();
+            laenge = 0;
+        }
+        m_saetze.clear();
+    }
+
+private:
+    struct Satz
+    {
+        QString text;
+        Werte werte;
+        int *zaehler;
+    };
+
+    DbConnection &m_db;
+    QList<Satz> m_saetze;
+    Werte m_naechste{QStringLiteral("s0w")};
+};
+
+// "IN (...)" and "CASE auftragID WHEN ... END" of the invoices, with each one's threshold:
+// the amount of its bill, or any payment when the bill names none.
+QString schwelle(Werte &w, const QList<QPair<qint64, qint64>> &rechnungen, QString *liste)
+{
+    QStringList ids;
+    QString fall = QStringLiteral("CASE auftragID");
+    for (const auto &[id, betrag] : rechnungen) {
+        const QString p = w(id);
+        ids << p;
+        fall += QStringLiteral(" WHEN ") + p + QStringLiteral(" THEN ") + w(betrag >= 0 ? betrag : qint64(1));
+    }
+    *liste = ids.join(QStringLiteral(", "));
+    return fall + QStringLiteral(" END");
+}
+
+// On a server: rows in multi-row INSERTs, each invoice's sum and mark set for many at once,
+// all in one request (per 4 MB of statements).
+void aufDemServerVerbuchen(DbConnection &db, const Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen,
+                           const Buchungsplan &plan, const QString &datei, VerbuchungsBericht &b)
+{
+    constexpr int kZeilenProInsert = 100;
+    constexpr int kRechnungenProMarkierung = 200;
+    const QString tab = ls.auftragTabName;
+    Buchung buchung(db);
+    const auto reihe = [&](Werte &w, int i) {
+        QStringList p;
+        for (const QVariant &v : werteDerZahlung(zeilen[i], datei, ls.user))
+            p << w(v);
+        return p.join(QStringLiteral(", "));
+    };
+    for (qsizetype von = 0; von < plan.zuSpeichern.size(); von += kZeilenProInsert) {
+        Werte &w = buchung.werte();
+        QStringList reihen;
+        for (qsizetype k = von; k < qMin<qsizetype>(von + kZeilenProInsert, plan.zuSpeichern.size()); ++k) {
+            const int i = plan.zuSpeichern[k];
+            reihen << QLatin1Char('(') + reihe(w, i) + QStringLiteral(", ") + w(zielWert(plan.zielDerZeile.value(i, 0)))
+                          + QLatin1Char(')');
+        }
+        buchung.add(spaltenDerZahlung() + QStringLiteral("VALUES ") + reihen.join(QStringLiteral(", ")));
+    }
+    for (auto it = plan.zielDerZeile.cbegin(); it != plan.zielDerZeile.cend(); ++it) {
+        Werte &w = buchung.werte();
+        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + w(zeilen[it.key()].zahlung.buchungsDatum)
+                    + QStringLiteral(" WHERE zahlungID = ") + w(it.value()) + QStringLiteral(" AND storniertAm IS NULL"));
+    }
+    // A reversal of a payment stored just now finds it by its unique key, in the same request.
+    for (const int i : plan.stornoInDatei) {
+        const QString &ziel = zeilen[zeilen[i].stornoVonZeile].bankSchluessel;
+        Werte &w = buchung.werte();
+        buchung.add(spaltenDerZahlung() + QStringLiteral("SELECT ") + reihe(w, i)
+                    + QStringLiteral(", zahlungID FROM zahlungen WHERE bankReferenz = ") + w(ziel));
+        Werte &u = buchung.werte();
+        buchung.add(QStringLiteral("UPDATE zahlungen SET storniertAm = ") + u(zeilen[i].zahlung.buchungsDatum)
+                    + QStringLiteral(" WHERE bankReferenz = ") + u(ziel) + QStringLiteral(" AND storniertAm IS NULL"));
+    }
+
+    // The paid sum is kept beside the invoice, so the list of open invoices sums without
+    // reading payments. The invoices are found by their key: "+" keeps the database off the
+    // index of open invoices, which leads with the mark and holds every open one.
+    const QString gueltig = QStringLiteral(" FROM zahlungen z WHERE z.auftragID = ") + tab
+                            + QStringLiteral(".auftragID AND z.stornoVon IS NULL AND z.storniertAm IS NULL)");
+    for (qsizetype von = 0; von < plan.rechnungen.size(); von += kProAbfrage) {
+        Werte &w = buchung.werte();
+        QStringList ids;
+        for (qsizetype k = von; k < qMin<qsizetype>(von + kProAbfrage, plan.rechnungen.size()); ++k)
+            ids << w(plan.rechnungen[k].first);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                    + QStringLiteral(" SET bezahltRappen = (SELECT COALESCE(SUM(z.betragRappen), 0)") + gueltig
+                    + QStringLiteral(" WHERE auftragID IN (") + ids.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    for (qsizetype von = 0; von < plan.rechnungen.size(); von += kRechnungenProMarkierung) {
+        const QList<QPair<qint64, qint64>> teil = plan.rechnungen.mid(von, kRechnungenProMarkierung);
+        Werte &w = buchung.werte();
+        QString ids;
+        const QString fall = schwelle(w, teil, &ids);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                        + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = (SELECT MAX(z.buchungsDatum)")
+                        + gueltig + QStringLiteral(", rechnungBezahltVon = ") + w(ls.user)
+                        + QStringLiteral(" WHERE auftragID IN (") + ids
+                        + QStringLiteral(") AND +rechnungBezahlt = 0 AND bezahltRappen >= ") + fall,
+                    &b.markiert);
+        QList<QPair<qint64, qint64>> offen;
+        for (const auto &r : teil)
+            if (plan.mitStorno.contains(r.first))
+                offen.append(r);
+        if (offen.isEmpty())
+            continue;
+        Werte &o = buchung.werte();
+        const QString offenFall = schwelle(o, offen, &ids);
+        buchung.add(QStringLiteral("UPDATE ") + tab
+                        + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = NULL "
+                                         "WHERE auftragID IN (")
+                        + ids + QStringLiteral(") AND +rechnungBezahlt = 1 AND bezahltRappen < ") + offenFall,
+                    &b.wiederOffen);
+    }
+    buchung.ausfuehren(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "));
+}
+
+// On the local file nothing waits for a network: prepared statements once per payment and
+// invoice are the fastest there (set-based ones measured twice as slow).
+void lokalVerbuchen(DbConnection &db, const Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen,
+                    const Buchungsplan &plan, const QString &datei, VerbuchungsBericht &b)
+{
+    const QSqlDatabase sql = db.database();
+    const auto vorbereiten = [&](QSqlQuery &q, const QString &text, const QString &fehler) {
+        if (!q.prepare(text))
+            throw AppError(fehler + dbErrorMessage(q.lastError()));
+    };
+    const auto ausfuehren = [&](QSqlQuery &q, const QVariantList &werte, const QString &fehler) {
+        for (const QVariant &v : werte)
+            q.addBindValue(v);
+        db.countRoundTrips(1);
+        if (!q.exec())
+            throw AppError(fehler + dbErrorMessage(q.lastError()));
+    };
+    const QString speichern = QStringLiteral("Die Zahlungen können nicht gespeichert werden: ");
+    QSqlQuery einfuegen(sql);
+    QSqlQuery stornieren(sql);
+    vorbereiten(einfuegen, spaltenDerZahlung() + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), speichern);
+    vorbereiten(stornieren, QStringLiteral("UPDATE zahlungen SET storniertAm = ? WHERE zahlungID = ? AND storniertAm IS NULL"),
+                speichern);
+    QHash<int, qint64> idDerZeile;
+    const auto zahlung = [&](int i, qint64 ziel) {
+        ausfuehren(einfuegen, werteDerZahlung(zeilen[i], datei, ls.user) << zielWert(ziel), speichern);
+        idDerZeile.insert(i, einfuegen.lastInsertId().toLongLong());
+        if (ziel)
+            ausfuehren(stornieren, {zeilen[i].zahlung.buchungsDatum, ziel}, speichern);
+    };
+    for (const int i : plan.zuSpeichern)
+        zahlung(i, plan.zielDerZeile.value(i, 0));
+    for (const int i : plan.stornoInDatei)
+        zahlung(i, idDerZeile.value(zeilen[i].stornoVonZeile));
+
+    const QString markieren = QStringLiteral("Die Rechnungen können nicht markiert werden: ");
+    const QString tab = ls.auftragTabName;
+    QSqlQuery summe(sql);
+    QSqlQuery bezahlt(sql);
+    QSqlQuery offen(sql);
+    QSqlQuery stand(sql);
+    vorbereiten(summe, QStringLiteral("SELECT COALESCE(SUM(betragRappen), 0), MAX(buchungsDatum) FROM zahlungen "
+                                      "WHERE auftragID = ? AND stornoVon IS NULL AND storniertAm IS NULL"),
+                markieren);
+    vorbereiten(bezahlt, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = ?, "
+                                       "rechnungBezahltVon = ? WHERE auftragID = ? AND rechnungBezahlt = 0"),
+                markieren);
+    vorbereiten(offen, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, "
+                                     "rechnungBezahltVon = NULL WHERE auftragID = ? AND rechnungBezahlt = 1"),
+                markieren);
+    vorbereiten(stand, QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET bezahltRappen = ? WHERE auftragID = ?"),
+                markieren);
+    for (const auto &[id, betrag] : plan.rechnungen) {
+        ausfuehren(summe, {id}, markieren);
+        if (!summe.next())
+            throw AppError(markieren + dbErrorMessage(summe.lastError()));
+        const qint64 s = summe.value(0).toLongLong();
+        const QDate am = summe.value(1).toDate();
+        summe.finish();
+        ausfuehren(stand, {s, id}, markieren);
+        if (betrag >= 0 ? s >= betrag : s > 0) {
+            ausfuehren(bezahlt, {am, ls.user, id}, markieren);
+            b.markiert += bezahlt.numRowsAffected() > 0 ? 1 : 0;
+        } else if (plan.mitStorno.contains(id)) {
+            ausfuehren(offen, {id}, markieren);
+            b.wiederOffen += offen.numRowsAffected() > 0 ? 1 : 0;
+        }
+    }
+}
+
+} // namespace
+
 int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, const QString &dateiName,
                        VerbuchungsBericht *bericht)
 {
     DbConnection &db = verbindung(ls);
     db.connect();
-    const QSqlDatabase sql = db.database();
     const QString datei = QFileInfo(dateiName).fileName().left(128);
     VerbuchungsBericht b;
-    DbTransaction transaktion(db);
+    // The start travels with the first statement; a server sees the reading of the stored
+    // keys, one request with all changes and the commit.
+    DbTransaction transaktion(db, true);
 
     // Entries booked meanwhile by another import stay out.
     QList<QString> schluessel;
@@ -418,103 +712,43 @@ int zahlungenVerbuchen(Tlokal_settings &ls, const QList<ZahlungsZeile> &zeilen, 
         if (z.wirdGespeichert())
             schluessel.append(z.bankSchluessel);
     QSet<QString> vorhanden;
-    jeTeil(sql, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel, {},
+    jeTeil(db, QStringLiteral("SELECT bankReferenz FROM zahlungen WHERE bankReferenz IN (%1)"), schluessel,
            QStringLiteral("Die Zahlungen können nicht gelesen werden: "),
-           [&](QSqlQuery &q) { vorhanden.insert(q.value(0).toString()); });
+           [&](DbQuery &q) { vorhanden.insert(q.value(0).toString()); });
 
-    QSqlQuery einfuegen(sql);
-    if (!einfuegen.prepare(QStringLiteral(
-            "INSERT INTO zahlungen (auftragID, betragRappen, waehrung, buchungsDatum, konto, referenz, bankReferenz, "
-            "schuldner, dateiName, eingelesenVon, stornoVon) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), einfuegen);
-    QSqlQuery stornieren(sql);
-    if (!stornieren.prepare(
-            QStringLiteral("UPDATE zahlungen SET storniertAm = ? WHERE zahlungID = ? AND storniertAm IS NULL")))
-        dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), stornieren);
-
-    QHash<int, qint64> idDerZeile;
-    QHash<qint64, qint64> betragDerRechnung; // order -> amount of its bill
-    QSet<qint64> mitStorno;
+    Buchungsplan plan;
+    QSet<int> gespeichert;
+    QHash<qint64, qint64> betragDerRechnung;
     for (int i = 0; i < zeilen.size(); ++i) {
         const ZahlungsZeile &z = zeilen[i];
         if (!z.wirdGespeichert() || vorhanden.contains(z.bankSchluessel))
             continue;
-        qint64 ziel = 0;
-        if (z.ergebnis == ZahlungsErgebnis::Storno) {
-            ziel = z.stornoVonZeile >= 0 ? idDerZeile.value(z.stornoVonZeile, 0) : z.stornoVonZahlungID;
-            if (ziel == 0)
-                continue; // its payment was booked by another import; that import decides
-        }
+        const bool storno = z.ergebnis == ZahlungsErgebnis::Storno;
+        const bool zielInDatei = storno && z.stornoVonZeile >= 0;
+        // Its payment was booked by another import: that import decides.
+        if (zielInDatei ? !gespeichert.contains(z.stornoVonZeile) : storno && z.stornoVonZahlungID == 0)
+            continue;
         vorhanden.insert(z.bankSchluessel);
-        const CamtZahlung &c = z.zahlung;
-        einfuegen.addBindValue(z.auftragID);
-        einfuegen.addBindValue(c.betragRappen);
-        einfuegen.addBindValue(c.waehrung);
-        einfuegen.addBindValue(c.buchungsDatum);
-        einfuegen.addBindValue(c.konto.left(34));
-        einfuegen.addBindValue(c.referenz.left(32));
-        einfuegen.addBindValue(z.bankSchluessel);
-        einfuegen.addBindValue(c.schuldner.left(70));
-        einfuegen.addBindValue(datei);
-        einfuegen.addBindValue(ls.user);
-        einfuegen.addBindValue(ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong)));
-        if (!einfuegen.exec())
-            dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), einfuegen);
-        idDerZeile.insert(i, einfuegen.lastInsertId().toLongLong());
+        gespeichert.insert(i);
         ++b.gespeichert;
+        if (!betragDerRechnung.contains(z.auftragID))
+            plan.rechnungen.append({z.auftragID, z.rechnungRappen});
         betragDerRechnung.insert(z.auftragID, z.rechnungRappen);
-        if (ziel) {
-            stornieren.addBindValue(c.buchungsDatum);
-            stornieren.addBindValue(ziel);
-            if (!stornieren.exec())
-                dbFehler(QStringLiteral("Die Zahlungen können nicht gespeichert werden: "), stornieren);
-            mitStorno.insert(z.auftragID);
+        if (storno)
+            plan.mitStorno.insert(z.auftragID);
+        if (zielInDatei) {
+            plan.stornoInDatei << i;
+        } else {
+            plan.zuSpeichern << i;
+            if (storno)
+                plan.zielDerZeile.insert(i, z.stornoVonZahlungID);
         }
     }
-
-    // Each invoice's mark follows from what the table holds now, whatever the file said.
-    QSqlQuery summe(sql);
-    QSqlQuery bezahlt(sql);
-    QSqlQuery offen(sql);
-    QSqlQuery stand(sql);
-    if (!summe.prepare(QStringLiteral("SELECT COALESCE(SUM(betragRappen), 0), MAX(buchungsDatum) FROM zahlungen "
-                                      "WHERE auftragID = ? AND stornoVon IS NULL AND storniertAm IS NULL"))
-        || !bezahlt.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
-                            + QStringLiteral(" SET rechnungBezahlt = 1, rechnungBezahltAm = ?, rechnungBezahltVon = ? "
-                                             "WHERE auftragID = ? AND rechnungBezahlt = 0"))
-        || !offen.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
-                          + QStringLiteral(" SET rechnungBezahlt = 0, rechnungBezahltAm = NULL, rechnungBezahltVon = "
-                                           "NULL WHERE auftragID = ? AND rechnungBezahlt = 1"))
-        // The paid sum beside the invoice, so the list of open invoices sums without reading payments.
-        || !stand.prepare(QStringLiteral("UPDATE ") + ls.auftragTabName
-                          + QStringLiteral(" SET bezahltRappen = ? WHERE auftragID = ?")))
-        dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
-    for (auto it = betragDerRechnung.cbegin(); it != betragDerRechnung.cend(); ++it) {
-        summe.addBindValue(it.key());
-        if (!summe.exec() || !summe.next())
-            dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), summe);
-        const qint64 s = summe.value(0).toLongLong();
-        const QDate am = summe.value(1).toDate();
-        summe.finish();
-        stand.addBindValue(s);
-        stand.addBindValue(it.key());
-        if (!stand.exec())
-            dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), stand);
-        const bool erreicht = it.value() >= 0 ? s >= it.value() : s > 0;
-        if (erreicht) {
-            bezahlt.addBindValue(am);
-            bezahlt.addBindValue(ls.user);
-            bezahlt.addBindValue(it.key());
-            if (!bezahlt.exec())
-                dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), bezahlt);
-            b.markiert += bezahlt.numRowsAffected() > 0 ? 1 : 0;
-        } else if (mitStorno.contains(it.key())) {
-            offen.addBindValue(it.key());
-            if (!offen.exec())
-                dbFehler(QStringLiteral("Die Rechnungen können nicht markiert werden: "), offen);
-            b.wiederOffen += offen.numRowsAffected() > 0 ? 1 : 0;
-        }
-    }
+    // Each invoice's mark follows from what the table holds afterwards, whatever the file said.
+    if (db.isMySql())
+        aufDemServerVerbuchen(db, ls, zeilen, plan, datei, b);
+    else
+        lokalVerbuchen(db, ls, zeilen, plan, datei, b);
     transaktion.commit();
     if (bericht)
         *bericht = b;

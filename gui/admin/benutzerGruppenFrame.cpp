@@ -712,7 +712,7 @@ void TbenutzerGruppen_Frame::fillCombos()
         }
 }
 
-void TbenutzerGruppen_Frame::userListRefresh()
+void TbenutzerGruppen_Frame::userListRefresh(bool auswahlBehalten)
 {
     clearFields(Benutzer_Fields_LB);
     openUserList();
@@ -720,17 +720,18 @@ void TbenutzerGruppen_Frame::userListRefresh()
     // groups in them, instead of empty combos that a save would write back.
     fillCombos();
     fillListView(Benutzer_Sel_LV, *user_QY, QStringLiteral("user"),
-                 has_Name ? QStringLiteral("name") : QString(), selectedListIndex(Benutzer_Sel_LV));
+                 has_Name ? QStringLiteral("name") : QString(), auswahlBehalten ? selectedListIndex(Benutzer_Sel_LV) : -1);
 }
 
-void TbenutzerGruppen_Frame::groupListRefresh()
+void TbenutzerGruppen_Frame::groupListRefresh(bool auswahlBehalten)
 {
     if (m_logic->userOnly()) return;
     clearFields(Gruppe_Fields_LB);
     gruppen_QY->close();
     gruppen_QY->open();
     fillCombos();
-    fillListView(Gruppe_Sel_LV, *gruppen_QY, QStringLiteral("gruppe"), selectedListIndex(Gruppe_Sel_LV));
+    fillListView(Gruppe_Sel_LV, *gruppen_QY, QStringLiteral("gruppe"),
+                 auswahlBehalten ? selectedListIndex(Gruppe_Sel_LV) : -1);
 }
 
 void TbenutzerGruppen_Frame::benutzer_Sel_LVItemClick(int row)
@@ -751,8 +752,9 @@ void TbenutzerGruppen_Frame::benutzer_Sel_LVItemClick(int row)
         if (!c->isHidden()) keepComboValue(c, q.asString(columnOfControl(c)));
     if (!m_logic->userOnly()) {
         const QString id = q.asString(QStringLiteral("user"));
-        fillStrings(Benutzer_In_Gruppen_LV, m_logic->groupsOfUser(id));
-        fillStrings(verfuegbare_Gruppen_fuer_Benutzer_LV, m_logic->groupsNotOfUser(id));
+        const BenutzerGruppenLogic::Mitglieder m = m_logic->groupsForUser(id);
+        fillStrings(Benutzer_In_Gruppen_LV, m.drin);
+        fillStrings(verfuegbare_Gruppen_fuer_Benutzer_LV, m.frei);
         is_b2g_changed = false;
     }
     benutzerStatus_LB->clear();
@@ -775,8 +777,9 @@ void TbenutzerGruppen_Frame::Gruppe_Sel_LVItemClick(int row)
     for (QComboBox *c : {DBN_adminOwner_Gruppe, DBN_adminGruppe_Gruppe})
         if (!c->isHidden()) keepComboValue(c, q.asString(columnOfControl(c)));
     const QString g = q.asString(QStringLiteral("gruppe"));
-    fillStrings(gruppe_hat_benutzer_LV, m_logic->usersOfGroup(g));
-    fillStrings(verfuegbare_Benutzer_fuer_Gruppe_LV, m_logic->usersNotOfGroup(g));
+    const BenutzerGruppenLogic::Mitglieder m = m_logic->usersForGroup(g);
+    fillStrings(gruppe_hat_benutzer_LV, m.drin);
+    fillStrings(verfuegbare_Benutzer_fuer_Gruppe_LV, m.frei);
     is_b2g_changed = false;
     gruppenStatus_LB->clear();
     wirklich_loeschen = false;
@@ -867,7 +870,8 @@ void TbenutzerGruppen_Frame::Benutzer_Update_BTClick()
         m_logic->saveUser(wasNew, wasNew ? QString() : DBN_user_Benutzer->text(), columns, values,
                           !wasNew && is_b2g_changed && !m_logic->userOnly() ? &groups : nullptr);
     returnPressed();
-    userListRefresh();
+    // The saved row is picked once: each pick reads its memberships.
+    userListRefresh(false);
     selectByText(Benutzer_Sel_LV, id);
     if (!m_logic->userOnly()) groupListRefresh();
     benutzerStatus_LB->setText(QStringLiteral("Benutzer ") + id +
@@ -886,7 +890,7 @@ void TbenutzerGruppen_Frame::Gruppe_Update_BTClick()
     const QString g = m_logic->saveGruppe(wasNew, wasNew ? QString() : DBN_gruppe_Gruppe->text(), columns,
                                           values, !wasNew && is_b2g_changed ? &users : nullptr);
     returnPressed();
-    groupListRefresh();
+    groupListRefresh(false);
     selectByText(Gruppe_Sel_LV, g);
     // Member counts decide which users may be deleted.
     userListRefresh();

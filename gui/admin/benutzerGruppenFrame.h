@@ -49,8 +49,9 @@ public:
     void run(Tlokal_settings *ls) override;
     bool returnPressed() override;
 
-    void userListRefresh();
-    void groupListRefresh();
+    // auswahlBehalten false: no row picked afterwards (the caller picks one).
+    void userListRefresh(bool auswahlBehalten = true);
+    void groupListRefresh(bool auswahlBehalten = true);
     void benutzer_Sel_LVItemClick(int row);
     void Gruppe_Sel_LVItemClick(int row);
     void Benutzer_Add_BTClick();

@@ -530,7 +530,9 @@ void Tmyself_Frame::update_BTClick()
     collectBoundValues(mandantEingabe_PNL, columns, values);
     const QString status = MandantProfil(*ls).speichern(columns, values);
     status_LB->setText(status);
-    selfRefresh();
+    // The save read the row back already: a second reading is one more round trip to a server.
+    fillControls();
+    generateEditHTML();
 }
 
 void Tmyself_Frame::DBN_email_MandantChange()

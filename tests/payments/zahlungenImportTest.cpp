@@ -4,6 +4,7 @@
 #include "data/dbConnection.h"
 #include "payments/zahlungenBefehl.h"
 #include "payments/zahlungsAbgleich.h"
+#include "tests/support/mysqlWire.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,6 +125,48 @@ TEST_P(ZahlungenImport, DatabaseFailureOnOneInvoiceMarksNoneOfTheFile)
     EXPECT_TRUE(fehler.contains(QStringLiteral("erzwungen"))) << fehler.toStdString();
     EXPECT_EQ(welt->zustand(), vorher);
     EXPECT_FALSE(welt->db.ls->any_QY->connection()->inTransaction());
+}
+
+// On a server the import's requests do not grow with the file: the look-up sends the
+// invoices of the file's references and their payments (one request each per 500
+// references), the booking the reading of the stored keys with the transaction's start,
+// all changes in one request and the commit. Every request is counted, as the wire sees it.
+TEST_P(ZahlungenImport, ImportTakesFewRequestsWhateverTheFileHolds)
+{
+    DbConnection &c = *welt->db.ls->any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c.isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        c.connect();
+    }
+    const auto zaehlen = [&](auto &&aktion) {
+        const qint64 vorher = c.roundTrips();
+        const qint64 vorherWire = wire ? wire->requests() : 0;
+        aktion();
+        const qint64 n = c.roundTrips() - vorher;
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorherWire, n) << "requests on the wire";
+        }
+        return n;
+    };
+    QList<ZahlungsZeile> zeilen;
+    const qint64 abgleich = zaehlen([&] { zeilen = abgleichen(); });
+    ASSERT_EQ(zeilen.size(), 8);
+    VerbuchungsBericht bericht;
+    const qint64 buchung = zaehlen([&] { zahlungenVerbuchen(*welt->db.ls, zeilen, datei, &bericht); });
+    std::printf("requests, matching: %lld, booking: %lld\n", static_cast<long long>(abgleich),
+                static_cast<long long>(buchung));
+    EXPECT_LE(abgleich, 2);
+    // The local file, without round trips, books with a prepared statement per payment and invoice.
+    if (c.isMySql()) {
+        EXPECT_LE(buchung, 3);
+    }
+    EXPECT_EQ(bericht.gespeichert, 4);
+    EXPECT_EQ(bericht.markiert, 2) << "the counts come back with the changes";
+    EXPECT_TRUE(welt->bezahlt(szenario->a));
+    EXPECT_TRUE(welt->bezahlt(szenario->c));
+    EXPECT_FALSE(welt->bezahlt(szenario->b));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dateien, ZahlungenImport,

@@ -1,7 +1,9 @@
 #include "gui/admin/benutzerGruppenFrame.h"
 #include "core/appError.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "tests/admin/benutzerTestDb.h"
+#include "tests/support/mysqlWire.h"
 #include "gui/ui/confirmDialog.h"
 #include "gui/ui/fkSwitch.h"
 #include "gui/ui/listHelpers.h"
@@ -16,6 +18,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -389,6 +393,61 @@ TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
     clickUser(QStringLiteral("gast"));
     EXPECT_EQ(frame->DBN_user_Benutzer->text(), QStringLiteral("gast"));
     EXPECT_EQ(messages.size(), 1);
+}
+
+// A save sends the row with its memberships and the commit, then reads each list and the
+// memberships of the row picked in it once (members and the others in one statement), and
+// the screen shows what was saved, on both tabs. Counted as the wire sees them.
+TEST_P(BenutzerFrame, SaveReadsEachListAndItsPickedMembershipsOnce)
+{
+    setAdmin(QStringLiteral("gast"), true);
+    open();
+    const QString nord = QStringLiteral("Nord"), sued = QStringLiteral("Süd");
+    addUser(QStringLiteral("anna"));
+    addGruppe(nord);
+    addGruppe(sued);
+    clickGruppe(nord);
+    frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
+    clickUser(QStringLiteral("anna"));
+    select(frame->verfuegbare_Gruppen_fuer_Benutzer_LV, nord);
+    frame->item_Hinzufuegen_USR_BT->click();
+
+    DbConnection &c = *db->ls->any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c.isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        c.connect();
+    }
+    const auto gezaehlt = [&](const char *was, QAbstractButton *button) {
+        const qint64 vorher = c.roundTrips();
+        const qint64 vorherWire = wire ? wire->requests() : 0;
+        button->click();
+        const qint64 n = c.roundTrips() - vorher;
+        std::printf("requests, %s: %lld\n", was, static_cast<long long>(n));
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorherWire, n) << was << ": requests on the wire";
+        }
+        // SQLite runs each statement of the save on its own; it has no round trips.
+        if (c.isMySql()) {
+            EXPECT_LE(n, 6) << was;
+        }
+    };
+    gezaehlt("user save", frame->Benutzer_Update_BT);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(groupsOf(QStringLiteral("anna")), QStringList{nord});
+    EXPECT_EQ(frame->DBN_user_Benutzer->text(), QStringLiteral("anna"));
+    EXPECT_EQ(items(frame->Benutzer_In_Gruppen_LV), QStringList{nord});
+    EXPECT_FALSE(items(frame->verfuegbare_Gruppen_fuer_Benutzer_LV).contains(nord));
+    EXPECT_TRUE(items(frame->verfuegbare_Gruppen_fuer_Benutzer_LV).contains(sued));
+    EXPECT_EQ(items(frame->gruppe_hat_benutzer_LV), QStringList{QStringLiteral("anna")})
+        << "the group picked on the other tab shows its new member";
+
+    clickGruppe(nord);
+    gezaehlt("group save", frame->Gruppe_Update_BT);
+    EXPECT_EQ(frame->DBN_gruppe_Gruppe->text(), nord);
+    EXPECT_EQ(items(frame->gruppe_hat_benutzer_LV), QStringList{QStringLiteral("anna")});
+    EXPECT_FALSE(frame->Benutzer_Delete_BT->isEnabled()) << "anna is a member: she cannot be deleted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, BenutzerFrame,

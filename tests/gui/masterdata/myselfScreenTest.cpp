@@ -1,5 +1,6 @@
 #include "app/editPartFrame.h"
 #include "data/controlDB.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
 #include "masterdata/mandantProfil.h"
@@ -10,11 +11,13 @@
 #include "orders/rechnung.h"
 #include "core/money.h"
 #include "tests/gui/masterdata/myselfFixture.h"
+#include "tests/support/mysqlWire.h"
 #include "gui/ui/fkHtmlPanel.h"
 #include "gui/ui/fkSwitch.h"
 #include "core/iban.h"
 
 #include <QLabel>
+#include <cstdio>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -291,7 +294,28 @@ TEST_P(MyselfScreen, UserWithoutRowInsertsFirstThenUpdates)
     shell->setFeld(3, QStringLiteral("D'Amico & Co"));
     EXPECT_TRUE(s->update_BT->isEnabled());
 
-    shell->save();
+    // A save reads whether the row exists, writes it and reads it back for the screen; on a
+    // server each is a request, counted as the wire sees them.
+    DbConnection &c = *shell->ls().any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c.isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        c.connect();
+    }
+    const auto gezaehlt = [&](const char *was) {
+        SCOPED_TRACE(was);
+        const qint64 vorher = c.roundTrips();
+        const qint64 vorherWire = wire ? wire->requests() : 0;
+        shell->save();
+        const qint64 n = c.roundTrips() - vorher;
+        std::printf("requests, %s: %lld\n", was, static_cast<long long>(n));
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorherWire, n) << "requests on the wire";
+        }
+        EXPECT_LE(n, 4);
+    };
+    gezaehlt("first save");
     EXPECT_EQ(s->status_LB->text(), QStringLiteral("Mandant Daten erstellt"));
     EXPECT_EQ(shell->column(QStringLiteral("user")).toString(), shell->ls().user);
     EXPECT_EQ(shell->column(QStringLiteral("firma")).toString(), QStringLiteral("D'Amico & Co"));
@@ -301,7 +325,8 @@ TEST_P(MyselfScreen, UserWithoutRowInsertsFirstThenUpdates)
     EXPECT_FALSE(shell->column(QStringLiteral("mandantErstellt")).isNull());
 
     shell->setFeld(2, QStringLiteral("Zweite Speicherung"));
-    shell->save();
+    gezaehlt("second save");
+    EXPECT_EQ(lineEditText(s, 2), QStringLiteral("Zweite Speicherung")) << "the screen shows the saved row";
     EXPECT_EQ(s->status_LB->text(), QStringLiteral("Mandant Daten geändert"));
     EXPECT_EQ(shell->rowCount(), 1);
     EXPECT_EQ(shell->column(QStringLiteral("name")).toString(), QStringLiteral("Zweite Speicherung"));
