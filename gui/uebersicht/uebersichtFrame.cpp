@@ -294,6 +294,7 @@ void TUebersicht_Frame::zeigen()
                             .arg(monatText(m.monat), chf(m.rechnungenRappen), chf(m.eingaengeRappen));
     }
     // The figures must be readable without scrolling sideways; the chart gives way.
+    monate_TBL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     monate_TBL->resizeColumnsToContents();
     monate_TBL->setMinimumWidth(monate_TBL->horizontalHeader()->length() + 2 * monate_TBL->frameWidth() +
                                 monate_TBL->verticalScrollBar()->sizeHint().width());
