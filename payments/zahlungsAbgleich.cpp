@@ -2,6 +2,7 @@
 
 #include "core/appError.h"
 #include "core/money.h"
+#include "core/textUtils.h"
 #include "data/dbConnection.h"
 #include "data/dbErrorText.h"
 #include "data/dbQuery.h"
@@ -39,7 +40,7 @@ QString betragText(qint64 rappen)
 
 QString anzahl(int n, const char *eins, const char *mehrere)
 {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? eins : mehrere);
+    return anzahlText(n, QString::fromUtf8(eins), QString::fromUtf8(mehrere));
 }
 
 } // namespace
@@ -895,10 +896,10 @@ QString zahlungsZusammenfassung(const QList<ZahlungsZeile> &zeilen)
         else
             ++offen;
     }
-    QString text = QStringLiteral("%1 Zahlungen: %2 bezahlt, %3 Teilzahlungen, %4 bereits bezahlt, %5 nicht zugeordnet")
-                       .arg(zahlungen)
+    QString text = QStringLiteral("%1: %2 bezahlt, %3, %4 bereits bezahlt, %5 nicht zugeordnet")
+                       .arg(anzahl(zahlungen, "Zahlung", "Zahlungen"))
                        .arg(bezahlt)
-                       .arg(teil)
+                       .arg(anzahl(teil, "Teilzahlung", "Teilzahlungen"))
                        .arg(doppelt)
                        .arg(offen);
     if (storniert)
@@ -916,7 +917,7 @@ QString zahlungsZusammenfassung(const QList<ZahlungsZeile> &zeilen)
 
 QString verbuchungsText(const VerbuchungsBericht &bericht)
 {
-    QString text = QStringLiteral("%1 Rechnungen als bezahlt markiert.").arg(bericht.markiert);
+    QString text = anzahl(bericht.markiert, "Rechnung", "Rechnungen") + QStringLiteral(" als bezahlt markiert.");
     if (bericht.wiederOffen)
         text += QLatin1Char(' ') + anzahl(bericht.wiederOffen, "Rechnung ist", "Rechnungen sind")
                 + QStringLiteral(" nach einem Storno wieder offen.");

@@ -168,6 +168,8 @@ TEST_P(Zahlungstabelle, ReversalInTheSameFileLeavesTheInvoiceOpen)
         EXPECT_FALSE(z[0].wirdMarkiert()) << "a credit reversed in the same file pays nothing";
         EXPECT_TRUE(zahlungsZusammenfassung(z).endsWith(QStringLiteral(", 1 Storno")))
             << zahlungsZusammenfassung(z).toStdString();
+        EXPECT_TRUE(zahlungsZusammenfassung(z).startsWith(QStringLiteral("1 Zahlung: 0 bezahlt, 0 Teilzahlungen")))
+            << zahlungsZusammenfassung(z).toStdString();
         EXPECT_FALSE(w->bezahlt(id));
         EXPECT_EQ(zahlungen(id), 2) << "payment and reversal are both kept";
         EXPECT_EQ(zahlungsStand(*w->db.ls, id).bezahltRappen, 0);
