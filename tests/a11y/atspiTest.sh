@@ -11,10 +11,8 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 FK_PROBE_ARGS=$(/usr/bin/python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' "$@")
 export FK_PROBE="$HERE/atspiProbe.py" FK_PROGRAM="$PROGRAM" FK_PROBE_ARGS
-# xvfb-run -a starts looking at :99; several runs at once on one machine race for it.
-# A start number of our own spreads them.
-DISPLAY_START=$((100 + RANDOM % 800))
-exec timeout 120 xvfb-run -a -n "$DISPLAY_START" -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+. "$HERE/mitXvfb.sh"
+mit_xvfb 120 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     sleep 1
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$FK_PROGRAM" >program.log 2>&1 &

@@ -10,10 +10,8 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 export FK_PROGRAM="$PROGRAM" FK_WALK_OUT="$OUT" FK_WALK="$HERE/rechnungWalk.py"
-# xvfb-run -a starts looking at :99; several runs at once on one machine race for it.
-# A start number of our own spreads them.
-DISPLAY_START=$((100 + RANDOM % 800))
-exec timeout 200 xvfb-run -a -n "$DISPLAY_START" -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+. "$HERE/mitXvfb.sh"
+mit_xvfb 200 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     sleep 1
     status=0
