@@ -5,6 +5,7 @@
 #include "gui/ui/confirmDialog.h"
 #include "gui/ui/fkSwitch.h"
 #include "gui/ui/icons.h"
+#include "gui/ui/screenParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,14 +31,6 @@ QFont scaledFont(const QWidget *w, qreal factor, bool bold = false)
     f.setPointSizeF(f.pointSizeF() * factor);
     f.setBold(bold);
     return f;
-}
-
-QWidget *page(QStackedWidget *stack, const QString &name)
-{
-    auto *w = new QWidget(stack);
-    w->setObjectName(name);
-    stack->addWidget(w);
-    return w;
 }
 
 void copyEntries(const QComboBox *from, QComboBox *to)
@@ -85,7 +78,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
 
     const QFont inputFont = scaledFont(this, 1.4);
 
-    edit_TI = page(partEdit_TC, QStringLiteral("edit_TI"));
+    edit_TI = fkPage(partEdit_TC, QStringLiteral("edit_TI"));
     edit_ED = new QLineEdit(edit_TI);
     edit_ED->setObjectName(QStringLiteral("edit_ED"));
     edit_ED->setFont(inputFont);
@@ -96,7 +89,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addStretch();
     }
 
-    memo_TI = page(partEdit_TC, QStringLiteral("memo_TI"));
+    memo_TI = fkPage(partEdit_TC, QStringLiteral("memo_TI"));
     editPart_memo_MM = new QPlainTextEdit(memo_TI);
     editPart_memo_MM->setObjectName(QStringLiteral("editPart_memo_MM"));
     editPart_memo_MM->setFont(inputFont);
@@ -107,7 +100,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addWidget(editPart_memo_MM);
     }
 
-    switchBox_TI = page(partEdit_TC, QStringLiteral("switchBox_TI"));
+    switchBox_TI = fkPage(partEdit_TC, QStringLiteral("switchBox_TI"));
     {
         auto *nein = new QLabel(QStringLiteral("Nein"), switchBox_TI);
         auto *ja = new QLabel(QStringLiteral("Ja"), switchBox_TI);
@@ -132,7 +125,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addStretch();
     }
 
-    comboBox_TI = page(partEdit_TC, QStringLiteral("comboBox_TI"));
+    comboBox_TI = fkPage(partEdit_TC, QStringLiteral("comboBox_TI"));
     comboBox_CB = new QComboBox(comboBox_TI);
     comboBox_CB->setObjectName(QStringLiteral("comboBox_CB"));
     comboBox_CB->hide();
@@ -144,7 +137,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addWidget(comboBox_ListBox);
     }
 
-    comboEdit_TI = page(partEdit_TC, QStringLiteral("comboEdit_TI"));
+    comboEdit_TI = fkPage(partEdit_TC, QStringLiteral("comboEdit_TI"));
     comboEdit_CB = new QComboBox(comboEdit_TI);
     comboEdit_CB->setObjectName(QStringLiteral("comboEdit_CB"));
     comboEdit_CB->setEditable(true);
@@ -164,7 +157,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addWidget(comboEdit_ListBox);
     }
 
-    time_TI = page(partEdit_TC, QStringLiteral("time_TI"));
+    time_TI = fkPage(partEdit_TC, QStringLiteral("time_TI"));
     editPart_Time_TT = new QTimeEdit(time_TI);
     editPart_Time_TT->setObjectName(QStringLiteral("editPart_Time_TT"));
     editPart_Time_TT->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -188,7 +181,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         setTabOrder(plus, now);
     }
 
-    Date_TI = page(partEdit_TC, QStringLiteral("Date_TI"));
+    Date_TI = fkPage(partEdit_TC, QStringLiteral("Date_TI"));
     editPart_Date_DT = new QDateEdit(Date_TI);
     editPart_Date_DT->setObjectName(QStringLiteral("editPart_Date_DT"));
     editPart_Date_DT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -212,7 +205,7 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         setTabOrder(plus, today);
     }
 
-    stringList_TI = page(partEdit_TC, QStringLiteral("stringList_TI"));
+    stringList_TI = fkPage(partEdit_TC, QStringLiteral("stringList_TI"));
     stringList_LV = new QListWidget(stringList_TI);
     stringList_LV->setObjectName(QStringLiteral("stringList_LV"));
     stringList_LV->setFont(inputFont);

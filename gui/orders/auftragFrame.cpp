@@ -258,46 +258,65 @@ void TAuftrag_Frame::buildEditPage()
     }
     edit_TC = fkNamed<QTabWidget>(editData_TI, QStringLiteral("edit_TC"));
 
-    auto makeTab = [this](const QString &tabName, const QString &boxName, const QString &htmlName,
-                          const QString &caption, QWidget *&tab, QWidget *&box,
-                          FkHtmlPanel *&panel) -> QFormLayout * {
-        tab = fkNamed<QWidget>(edit_TC, tabName);
-        auto *scroll = new QScrollArea(tab);
-        scroll->setObjectName(boxName + QStringLiteral("_Scroll"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        box = new QWidget;
-        box->setObjectName(boxName);
-        auto *form = new QFormLayout(box);
-        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        scroll->setWidget(box);
-        panel = fkNamed<FkHtmlPanel>(tab, htmlName);
-        panel->setAccessibleName(caption);
-        panel->setPanelStyleSheet(htmlRecordStyleSheet());
-        auto *l = new QVBoxLayout(tab);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(scroll, 1);
-        l->addWidget(panel, 1);
-        edit_TC->addTab(tab, caption);
-        connect(panel, &FkHtmlPanel::feldClicked, this, [this](int feld, const QString &) {
-            ConfirmDialog::guard(this, [this, feld]() { auftragKundeAnzeige_HTMLElementClick(feld); });
-        });
-        return form;
-    };
-
-    QFormLayout *kunde = makeTab(QStringLiteral("auftragsKundenInfo_TI"), QStringLiteral("auftragKundeAnzeige_LBX"),
+    QFormLayout *kunde = editTab(QStringLiteral("auftragsKundenInfo_TI"), QStringLiteral("auftragKundeAnzeige_LBX"),
                                  QStringLiteral("auftragKundeAnzeige_HTML"), QStringLiteral("Kunde"),
                                  auftragsKundenInfo_TI, auftragKundeAnzeige_LBX, auftragKundeAnzeige_HTML);
-    QFormLayout *info = makeTab(QStringLiteral("auftragsRechnungsInfo_TI"),
+    QFormLayout *info = editTab(QStringLiteral("auftragsRechnungsInfo_TI"),
                                 QStringLiteral("auftragRechnugnsInfoAnzeige_LBX"),
                                 QStringLiteral("auftragRechnugnsInfoAnzeige_HTML"), QStringLiteral("RechnungsInfo"),
                                 auftragsRechnungsInfo_TI, auftragRechnugnsInfoAnzeige_LBX,
                                 auftragRechnugnsInfoAnzeige_HTML);
-    QFormLayout *status = makeTab(QStringLiteral("auftragsStatus_TI"), QStringLiteral("auftragStatusAnzeige_LBX"),
+    QFormLayout *status = editTab(QStringLiteral("auftragsStatus_TI"), QStringLiteral("auftragStatusAnzeige_LBX"),
                                   QStringLiteral("auftragStatusAnzeige_HTML"), QStringLiteral("Status"),
                                   auftragsStatus_TI, auftragStatusAnzeige_LBX, auftragStatusAnzeige_HTML);
+    buildKundeTab(kunde);
+    buildRechnungsInfoTab(info);
+    buildStatusTab(status);
 
+    rechnung_TI = fkNamed<QWidget>(edit_TC, QStringLiteral("rechnung_TI"));
+    rechnungs_TC = new AuftragFrameRechnung(rechnung_TI);
+    {
+        auto *l = new QVBoxLayout(rechnung_TI);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(rechnungs_TC);
+    }
+    edit_TC->addTab(rechnung_TI, QStringLiteral("Rechnungen"));
+
+    buildEditBar();
+    connectEditPage();
+}
+
+QFormLayout *TAuftrag_Frame::editTab(const QString &tabName, const QString &boxName, const QString &htmlName,
+                                      const QString &caption, QWidget *&tab, QWidget *&box, FkHtmlPanel *&panel)
+{
+    tab = fkNamed<QWidget>(edit_TC, tabName);
+    auto *scroll = new QScrollArea(tab);
+    scroll->setObjectName(boxName + QStringLiteral("_Scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    box = new QWidget;
+    box->setObjectName(boxName);
+    auto *form = new QFormLayout(box);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    scroll->setWidget(box);
+    panel = fkNamed<FkHtmlPanel>(tab, htmlName);
+    panel->setAccessibleName(caption);
+    panel->setPanelStyleSheet(htmlRecordStyleSheet());
+    auto *l = new QVBoxLayout(tab);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(scroll, 1);
+    l->addWidget(panel, 1);
+    edit_TC->addTab(tab, caption);
+    connect(panel, &FkHtmlPanel::feldClicked, this, [this](int feld, const QString &) {
+        ConfirmDialog::guard(this, [this, feld]() { auftragKundeAnzeige_HTMLElementClick(feld); });
+    });
+    return form;
+}
+
+// The customer tab: name, customer and its contact fields, and the hidden creation date.
+void TAuftrag_Frame::buildKundeTab(QFormLayout *kunde)
+{
     QWidget *k = auftragKundeAnzeige_LBX;
     DBN_auftragName_Auftrag = new QLineEdit(k);
     DBN_auftragName_Auftrag->setPlaceholderText(QStringLiteral("Name vom Auftrag"));
@@ -342,7 +361,11 @@ void TAuftrag_Frame::buildEditPage()
         DBN_auftragErstellt_Auftrag->setVisible(true);
         erstellt_Data_LI->setVisible(false);
     }
+}
 
+// The invoice texts and numbering of the order.
+void TAuftrag_Frame::buildRechnungsInfoTab(QFormLayout *info)
+{
     QWidget *r = auftragRechnugnsInfoAnzeige_LBX;
     DBN_kundenEndText_Auftrag = new QPlainTextEdit(r);
     DBN_kundenAnredeText_Auftrag = new QPlainTextEdit(r);
@@ -364,7 +387,11 @@ void TAuftrag_Frame::buildEditPage()
     DBN_rechnungsNextNummer_Auftrag->setInputMethodHints(Qt::ImhDigitsOnly);
     feldZeile(r, info, 15, QStringLiteral("Die Rechnungsnummer"), DBN_rechnungsNextNummer_Auftrag,
               QStringLiteral("DBN_rechnungsNextNummer_Auftrag"));
+}
 
+// Who did each step and when, where the invoice stands, and the order's admin fields.
+void TAuftrag_Frame::buildStatusTab(QFormLayout *status)
+{
     QWidget *s = auftragStatusAnzeige_LBX;
     QDateEdit *d = nullptr;
     QLineEdit *e = nullptr;
@@ -419,16 +446,11 @@ void TAuftrag_Frame::buildEditPage()
     DBN_adminGruppe_Auftrag = new QComboBox(s);
     feldZeile(s, status, 35, QStringLiteral("Admin Gruppe"), DBN_adminGruppe_Auftrag,
               QStringLiteral("DBN_adminGruppe_Auftrag"));
+}
 
-    rechnung_TI = fkNamed<QWidget>(edit_TC, QStringLiteral("rechnung_TI"));
-    rechnungs_TC = new AuftragFrameRechnung(rechnung_TI);
-    {
-        auto *l = new QVBoxLayout(rechnung_TI);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(rechnungs_TC);
-    }
-    edit_TC->addTab(rechnung_TI, QStringLiteral("Rechnungen"));
-
+// The step button and the icon buttons under the tabs.
+void TAuftrag_Frame::buildEditBar()
+{
     abschliessen_BT = fkNamed<QPushButton>(editData_TI, QStringLiteral("abschliessen_BT"));
     abschliessen_BT->setAutoDefault(true);
     abschliessen_BT->setMinimumHeight(40);
@@ -462,7 +484,11 @@ void TAuftrag_Frame::buildEditPage()
     setTabOrder(stepBack_BT, update_BT);
     setTabOrder(update_BT, delete_BT);
     setTabOrder(delete_BT, copyAuftrag_BT);
+}
 
+// Every button and bound control runs behind the guard of a pending confirmation.
+void TAuftrag_Frame::connectEditPage()
+{
     auto guarded = [this](QPushButton *b, void (TAuftrag_Frame::*fn)()) {
         connect(b, &QPushButton::clicked, this, [this, fn]() { ConfirmDialog::guard(this, [this, fn]() { (this->*fn)(); }); });
     };

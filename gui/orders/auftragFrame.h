@@ -173,6 +173,13 @@ private:
     void buildStartPage();
     void buildListPage();
     void buildEditPage();
+    QFormLayout *editTab(const QString &tabName, const QString &boxName, const QString &htmlName,
+                         const QString &caption, QWidget *&tab, QWidget *&box, FkHtmlPanel *&panel);
+    void buildKundeTab(QFormLayout *kunde);
+    void buildRechnungsInfoTab(QFormLayout *info);
+    void buildStatusTab(QFormLayout *status);
+    void buildEditBar();
+    void connectEditPage();
     void zeigeZahlungsStand(const QString &text, const QString &stand = QString());
     void zeigeMahnungen(qint64 auftragID, bool rechnung);
     QWidget *feldZeile(QWidget *box, QFormLayout *form, int feld, const QString &caption, QWidget *control,
