@@ -77,7 +77,38 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
     partEdit_TC->setObjectName(QStringLiteral("partEdit_TC"));
 
     const QFont inputFont = scaledFont(this, 1.4);
+    buildTextPages(inputFont);
+    buildListPages(inputFont);
+    buildTimeAndDatePages(inputFont);
 
+    auto *head = new QHBoxLayout;
+    head->addWidget(editPart_LB, 1);
+    head->addWidget(ok_BT);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(12, 8, 12, 8);
+    all->addLayout(head);
+    all->addWidget(partEdit_TC, 1);
+
+    connect(ok_BT, &QPushButton::clicked, this, &TeditPart_Frame::confirmGuarded);
+    connect(comboBox_ListBox, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
+    connect(comboEdit_ListBox, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
+    connect(stringList_LV, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
+    connect(comboEdit_ListBox, &QListWidget::itemClicked, this, &TeditPart_Frame::comboEdit_ListBoxItemClick);
+    // Enter on a row (also a screen reader's activation, which does not move the focus
+    // into the list) takes the row before the editor confirms, not the old text.
+    connect(comboEdit_ListBox, &QListWidget::itemActivated, this, &TeditPart_Frame::comboEdit_ListBoxItemClick);
+    // Choosing with the arrow keys fills the edit as a click does.
+    connect(comboEdit_ListBox, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *item) {
+                if (item && comboEdit_ListBox->hasFocus())
+                    comboEdit_ListBoxItemClick(item);
+            });
+    editPart_memo_MM->installEventFilter(this);
+}
+
+// One line, a memo and a yes/no switch.
+void TeditPart_Frame::buildTextPages(const QFont &inputFont)
+{
     edit_TI = fkPage(partEdit_TC, QStringLiteral("edit_TI"));
     edit_ED = new QLineEdit(edit_TI);
     edit_ED->setObjectName(QStringLiteral("edit_ED"));
@@ -124,7 +155,11 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addLayout(row);
         l->addStretch();
     }
+}
 
+// A choice from a list, a list with a free entry, and a list of texts.
+void TeditPart_Frame::buildListPages(const QFont &inputFont)
+{
     comboBox_TI = fkPage(partEdit_TC, QStringLiteral("comboBox_TI"));
     comboBox_CB = new QComboBox(comboBox_TI);
     comboBox_CB->setObjectName(QStringLiteral("comboBox_CB"));
@@ -157,6 +192,19 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
         l->addWidget(comboEdit_ListBox);
     }
 
+    stringList_TI = fkPage(partEdit_TC, QStringLiteral("stringList_TI"));
+    stringList_LV = new QListWidget(stringList_TI);
+    stringList_LV->setObjectName(QStringLiteral("stringList_LV"));
+    stringList_LV->setFont(inputFont);
+    {
+        auto *l = new QVBoxLayout(stringList_TI);
+        l->addWidget(stringList_LV);
+    }
+}
+
+// A time or a date, each between its step buttons.
+void TeditPart_Frame::buildTimeAndDatePages(const QFont &inputFont)
+{
     time_TI = fkPage(partEdit_TC, QStringLiteral("time_TI"));
     editPart_Time_TT = new QTimeEdit(time_TI);
     editPart_Time_TT->setObjectName(QStringLiteral("editPart_Time_TT"));
@@ -165,20 +213,11 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
     editPart_Time_TT->setMinimumHeight(44);
     editPart_Time_TT->setWrapping(true);
     {
+        // Created in this order, so that the page's children keep the order of the row.
         auto *minus = stepButton(QStringLiteral("- 1 Stunde"), 11, QStringLiteral("timeMinus_BT"));
         auto *plus = stepButton(QStringLiteral("+ 1 Stunde"), 12, QStringLiteral("timePlus_BT"));
         auto *now = stepButton(QStringLiteral("Jetzt"), 13, QStringLiteral("timeNow_BT"));
-        auto *row = new QHBoxLayout;
-        row->addWidget(minus);
-        row->addWidget(editPart_Time_TT, 1);
-        row->addWidget(plus);
-        row->addWidget(now);
-        auto *l = new QVBoxLayout(time_TI);
-        l->addLayout(row);
-        l->addStretch();
-        setTabOrder(minus, editPart_Time_TT);
-        setTabOrder(editPart_Time_TT, plus);
-        setTabOrder(plus, now);
+        stepRow(time_TI, editPart_Time_TT, minus, plus, now);
     }
 
     Date_TI = fkPage(partEdit_TC, QStringLiteral("Date_TI"));
@@ -189,54 +228,29 @@ TeditPart_Frame::TeditPart_Frame(QWidget *parent) : QFrame(parent)
     editPart_Date_DT->setFont(inputFont);
     editPart_Date_DT->setMinimumHeight(44);
     {
+        // Created in this order, so that the page's children keep the order of the row.
         auto *minus = stepButton(QStringLiteral("- 1 Tag"), 21, QStringLiteral("dateMinus_BT"));
         auto *plus = stepButton(QStringLiteral("+ 1 Tag"), 22, QStringLiteral("datePlus_BT"));
-        auto *today = stepButton(QStringLiteral("Heute"), 23, QStringLiteral("dateToday_BT"));
-        auto *row = new QHBoxLayout;
-        row->addWidget(minus);
-        row->addWidget(editPart_Date_DT, 1);
-        row->addWidget(plus);
-        row->addWidget(today);
-        auto *l = new QVBoxLayout(Date_TI);
-        l->addLayout(row);
-        l->addStretch();
-        setTabOrder(minus, editPart_Date_DT);
-        setTabOrder(editPart_Date_DT, plus);
-        setTabOrder(plus, today);
+        auto *now = stepButton(QStringLiteral("Heute"), 23, QStringLiteral("dateToday_BT"));
+        stepRow(Date_TI, editPart_Date_DT, minus, plus, now);
     }
+}
 
-    stringList_TI = fkPage(partEdit_TC, QStringLiteral("stringList_TI"));
-    stringList_LV = new QListWidget(stringList_TI);
-    stringList_LV->setObjectName(QStringLiteral("stringList_LV"));
-    stringList_LV->setFont(inputFont);
-    {
-        auto *l = new QVBoxLayout(stringList_TI);
-        l->addWidget(stringList_LV);
-    }
-
-    auto *head = new QHBoxLayout;
-    head->addWidget(editPart_LB, 1);
-    head->addWidget(ok_BT);
-    auto *all = new QVBoxLayout(this);
-    all->setContentsMargins(12, 8, 12, 8);
-    all->addLayout(head);
-    all->addWidget(partEdit_TC, 1);
-
-    connect(ok_BT, &QPushButton::clicked, this, &TeditPart_Frame::confirmGuarded);
-    connect(comboBox_ListBox, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
-    connect(comboEdit_ListBox, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
-    connect(stringList_LV, &QListWidget::itemDoubleClicked, this, &TeditPart_Frame::confirmGuarded);
-    connect(comboEdit_ListBox, &QListWidget::itemClicked, this, &TeditPart_Frame::comboEdit_ListBoxItemClick);
-    // Enter on a row (also a screen reader's activation, which does not move the focus
-    // into the list) takes the row before the editor confirms, not the old text.
-    connect(comboEdit_ListBox, &QListWidget::itemActivated, this, &TeditPart_Frame::comboEdit_ListBoxItemClick);
-    // Choosing with the arrow keys fills the edit as a click does.
-    connect(comboEdit_ListBox, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem *item) {
-                if (item && comboEdit_ListBox->hasFocus())
-                    comboEdit_ListBoxItemClick(item);
-            });
-    editPart_memo_MM->installEventFilter(this);
+// The control between a step back and a step forward, then the button for now, in tab order.
+void TeditPart_Frame::stepRow(QWidget *page, QWidget *control, QPushButton *minus, QPushButton *plus,
+                              QPushButton *now)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(minus);
+    row->addWidget(control, 1);
+    row->addWidget(plus);
+    row->addWidget(now);
+    auto *l = new QVBoxLayout(page);
+    l->addLayout(row);
+    l->addStretch();
+    setTabOrder(minus, control);
+    setTabOrder(control, plus);
+    setTabOrder(plus, now);
 }
 
 QPushButton *TeditPart_Frame::stepButton(const QString &caption, int tag, const QString &name)

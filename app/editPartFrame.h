@@ -80,6 +80,10 @@ protected:
 
 private:
     QPushButton *stepButton(const QString &caption, int tag, const QString &name);
+    void buildTextPages(const QFont &inputFont);
+    void buildListPages(const QFont &inputFont);
+    void buildTimeAndDatePages(const QFont &inputFont);
+    void stepRow(QWidget *page, QWidget *control, QPushButton *minus, QPushButton *plus, QPushButton *now);
     void confirmGuarded();
     void setFieldName(const QString &name);
 
