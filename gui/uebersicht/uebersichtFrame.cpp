@@ -104,7 +104,38 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     aussen->addWidget(scroll);
     auto *l = new QVBoxLayout(inhalt);
     l->setContentsMargins(16, 10, 16, 10);
+    l->addWidget(buildMonate(inhalt));
+    l->addLayout(buildOffenUndKunden(inhalt));
+    l->addWidget(buildMwst(inhalt));
 
+    status_LB = fkNamed<QLabel>(inhalt, QStringLiteral("status_LB"));
+    status_LB->setWordWrap(true);
+    l->addWidget(status_LB);
+
+    // The last finished quarter: what is declared next.
+    const QDate vorher = m_heute.addMonths(-3);
+    jahr_SB->setValue(vorher.year());
+    zeitraum_CB->setCurrentIndex((vorher.month() - 1) / 3);
+    zeitraumGewaehlt();
+
+    connect(offen_BT, &QPushButton::clicked, this, [this]() { Q_EMIT auftraegeZeigen(false); });
+    connect(ueberfaellig_BT, &QPushButton::clicked, this, [this]() { Q_EMIT auftraegeZeigen(true); });
+    connect(zeitraum_CB, &QComboBox::currentIndexChanged, this, [this]() { zeitraumGewaehlt(); });
+    connect(jahr_SB, &QSpinBox::valueChanged, this, [this]() { zeitraumGewaehlt(); });
+    connect(berechnen_BT, &QPushButton::clicked, this, [this]() { berechnen(); });
+    // Each file is proposed under the name of its period, so that two periods do not
+    // overwrite each other.
+    speichernAnbieten(pdf_BT, QStringLiteral("MWST-Abrechnung als PDF speichern"), QStringLiteral("mwst-abrechnung-%1.pdf"),
+                      QStringLiteral("PDF (*.pdf)"), &TUebersicht_Frame::pdfSpeichern);
+    speichernAnbieten(csv_BT, QStringLiteral("MWST-Abrechnung als CSV speichern"), QStringLiteral("mwst-abrechnung-%1.csv"),
+                      QStringLiteral("CSV (*.csv)"), &TUebersicht_Frame::csvSpeichern);
+    speichernAnbieten(liste_BT, QStringLiteral("Rechnungsliste als CSV speichern"), QStringLiteral("rechnungsliste-%1.csv"),
+                      QStringLiteral("CSV (*.csv)"), &TUebersicht_Frame::rechnungslisteSpeichern);
+}
+
+// The chart of the last twelve months and the same figures as a table.
+QGroupBox *TUebersicht_Frame::buildMonate(QWidget *inhalt)
+{
     auto *monate = new QGroupBox(QStringLiteral("Rechnungen und Eingänge der letzten 12 Monate"), inhalt);
     auto *ml = new QHBoxLayout(monate);
     auto *chart = new QChart;
@@ -122,8 +153,12 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
                          {QStringLiteral("Monat"), QStringLiteral("Rechnungen CHF"), QStringLiteral("Eingänge CHF")});
     ml->addWidget(chart_CV, 2);
     ml->addWidget(monate_TBL, 1);
-    l->addWidget(monate);
+    return monate;
+}
 
+// The open and overdue invoices beside the best customers.
+QHBoxLayout *TUebersicht_Frame::buildOffenUndKunden(QWidget *inhalt)
+{
     auto *mitte = new QHBoxLayout;
     auto *offen = new QGroupBox(QStringLiteral("Offene Rechnungen"), inhalt);
     auto *ol = new QVBoxLayout(offen);
@@ -143,8 +178,12 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     kl->addWidget(kunden_TBL);
     mitte->addWidget(offen, 1);
     mitte->addWidget(kunden, 2);
-    l->addLayout(mitte);
+    return mitte;
+}
 
+// The period and method of the VAT statement, the statement and its exports.
+QGroupBox *TUebersicht_Frame::buildMwst(QWidget *inhalt)
+{
     auto *mwst = new QGroupBox(QStringLiteral("MWST-Abrechnung und Rechnungsliste"), inhalt);
     auto *g = new QGridLayout(mwst);
     zeitraum_CB = fkNamed<QComboBox>(mwst, QStringLiteral("zeitraum_CB"));
@@ -194,40 +233,16 @@ TUebersicht_Frame::TUebersicht_Frame(QWidget *parent) : QFrame(parent), m_heute(
     knoepfe->addWidget(liste_BT);
     knoepfe->addStretch(1);
     g->addLayout(knoepfe, 3, 0, 1, 5);
-    l->addWidget(mwst);
+    return mwst;
+}
 
-    status_LB = fkNamed<QLabel>(inhalt, QStringLiteral("status_LB"));
-    status_LB->setWordWrap(true);
-    l->addWidget(status_LB);
-
-    // The last finished quarter: what is declared next.
-    const QDate vorher = m_heute.addMonths(-3);
-    jahr_SB->setValue(vorher.year());
-    zeitraum_CB->setCurrentIndex((vorher.month() - 1) / 3);
-    zeitraumGewaehlt();
-
-    connect(offen_BT, &QPushButton::clicked, this, [this]() { Q_EMIT auftraegeZeigen(false); });
-    connect(ueberfaellig_BT, &QPushButton::clicked, this, [this]() { Q_EMIT auftraegeZeigen(true); });
-    connect(zeitraum_CB, &QComboBox::currentIndexChanged, this, [this]() { zeitraumGewaehlt(); });
-    connect(jahr_SB, &QSpinBox::valueChanged, this, [this]() { zeitraumGewaehlt(); });
-    connect(berechnen_BT, &QPushButton::clicked, this, [this]() { berechnen(); });
-    connect(pdf_BT, &QPushButton::clicked, this, [this]() {
-        const QString d = dateiWaehlen(QStringLiteral("MWST-Abrechnung als PDF speichern"),
-                                       QStringLiteral("mwst-abrechnung-%1.pdf").arg(dateiZeitraum(von_DE, bis_DE)), QStringLiteral("PDF (*.pdf)"));
+void TUebersicht_Frame::speichernAnbieten(QPushButton *knopf, const QString &titel, const QString &namensMuster,
+                                          const QString &filter, bool (TUebersicht_Frame::*speichern)(const QString &))
+{
+    connect(knopf, &QPushButton::clicked, this, [=]() {
+        const QString d = dateiWaehlen(titel, namensMuster.arg(dateiZeitraum(von_DE, bis_DE)), filter);
         if (!d.isEmpty())
-            pdfSpeichern(d);
-    });
-    connect(csv_BT, &QPushButton::clicked, this, [this]() {
-        const QString d = dateiWaehlen(QStringLiteral("MWST-Abrechnung als CSV speichern"),
-                                       QStringLiteral("mwst-abrechnung-%1.csv").arg(dateiZeitraum(von_DE, bis_DE)), QStringLiteral("CSV (*.csv)"));
-        if (!d.isEmpty())
-            csvSpeichern(d);
-    });
-    connect(liste_BT, &QPushButton::clicked, this, [this]() {
-        const QString d = dateiWaehlen(QStringLiteral("Rechnungsliste als CSV speichern"),
-                                       QStringLiteral("rechnungsliste.csv"), QStringLiteral("CSV (*.csv)"));
-        if (!d.isEmpty())
-            rechnungslisteSpeichern(d);
+            (this->*speichern)(d);
     });
 }
 

@@ -8,6 +8,8 @@
 #include <QFrame>
 
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
@@ -70,6 +72,12 @@ Q_SIGNALS:
     void auftraegeZeigen(bool nurUeberfaellige);
 
 private:
+    QGroupBox *buildMonate(QWidget *inhalt);
+    QHBoxLayout *buildOffenUndKunden(QWidget *inhalt);
+    QGroupBox *buildMwst(QWidget *inhalt);
+    // The button asks for a file, proposed under the pattern's name for the chosen period.
+    void speichernAnbieten(QPushButton *knopf, const QString &titel, const QString &namensMuster,
+                           const QString &filter, bool (TUebersicht_Frame::*speichern)(const QString &));
     void zeigen();
     bool abrechnungSpeichern(const QString &datei, bool pdf);
     void zeitraumGewaehlt();
