@@ -1,5 +1,6 @@
 #include "admin/settingsLogic.h"
 
+#include "core/appError.h"
 #include "data/controlDB.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
@@ -81,13 +82,16 @@ bool SettingsLogic::switchValue(const Tlokal_settings &ls, int tag)
 
 void SettingsLogic::setSwitch(Tlokal_settings &ls, int tag, bool on)
 {
+    bool *flag = nullptr;
     switch (tag) {
-    case 1: ls.nonHtmlUser = on; break;
-    case 2: ls.easyEnter = on; break;
-    case 3: ls.helpSplitScreen = on; break;
-    case 4: ls.closeImmediate = on; break;
+    case 1: flag = &ls.nonHtmlUser; break;
+    case 2: flag = &ls.easyEnter; break;
+    case 3: flag = &ls.helpSplitScreen; break;
+    case 4: flag = &ls.closeImmediate; break;
     default: return;
     }
-    if (ls.controlDB)
-        ls.controlDB->put(switchKey(tag), on);
+    if (ls.controlDB && !ls.controlDB->put(switchKey(tag), on))
+        throw AppError(QStringLiteral("Die Einstellung konnte nicht gespeichert werden (Datei schreibgeschützt "
+                                      "oder Datenträger voll). Sie bleibt, wie sie war."));
+    *flag = on;
 }

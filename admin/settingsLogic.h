@@ -23,6 +23,8 @@ public:
     static Channels channels(const DbQuery *mandant);
 
     // Switch tag 1..4 set to on: the session flag follows and the control store keeps it.
+    // A store that refuses the value throws (AppError) and leaves the flag as it was, so the
+    // screen never shows a choice the next start would not know.
     static void setSwitch(Tlokal_settings &ls, int tag, bool on);
     static bool switchValue(const Tlokal_settings &ls, int tag);
     static QString switchKey(int tag);

@@ -468,7 +468,14 @@ void Tsettings_Frame::nonHtmlUser_BTClick(FkSwitch *sender)
     const int tag = sender->property("tag").toInt();
     const bool on = sender->isChecked();
     const bool wasOn = SettingsLogic::switchValue(*ls, tag);
-    SettingsLogic::setSwitch(*ls, tag, on);
+    try {
+        SettingsLogic::setSwitch(*ls, tag, on);
+    } catch (const AppError &e) {
+        const QSignalBlocker quiet(sender);
+        sender->setChecked(wasOn);
+        ConfirmDialog::message(this, e.message());
+        return;
+    }
     // Without direct field editing there is nothing to switch to.
     if (tag == 1 && wasOn && !on)
         easyEnter_BT->setChecked(false);

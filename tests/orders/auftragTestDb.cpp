@@ -1,5 +1,7 @@
 #include "tests/orders/auftragTestDb.h"
 
+#include "tests/support/testDaten.h"
+
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
@@ -72,16 +74,5 @@ Money AuftragWelt::betrag(const QString &sql)
 
 void AuftragWelt::fehlerAusloesen(const QString &table, const QString &event)
 {
-    // Trigger bodies hold a ";" on SQLite, so they bypass the statement splitter.
-    const QString name = QStringLiteral("fk_fail_") + table + QLatin1Char('_') + event;
-    QString sql = db.isMySql()
-                      ? QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ") + event +
-                            QStringLiteral(" ON ") + table +
-                            QStringLiteral(" FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'erzwungen'")
-                      : QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ") + event +
-                            QStringLiteral(" ON ") + table +
-                            QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'erzwungen'); END");
-    QSqlQuery q(db.ls->any_QY->connection()->database());
-    if (!q.exec(sql))
-        throw AppError(q.lastError().text());
+    TestDaten(*db.ls).schreibenVerweigern(table, event);
 }

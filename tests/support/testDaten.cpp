@@ -3,6 +3,10 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "core/appError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -234,4 +238,19 @@ qint64 TestDaten::anzahlAuftraege(const QString &auftragName, const QString &kun
     return scalar(QStringLiteral("SELECT count(*) FROM auftraege WHERE auftragName = :a AND kundenName = :k"),
                   {QStringLiteral("a"), auftragName, QStringLiteral("k"), kundenName})
         .toLongLong();
+}
+
+void TestDaten::schreibenVerweigern(const QString &table, const QString &event)
+{
+    // Trigger bodies hold a ";" on SQLite, so they bypass the statement splitter.
+    const QString name = QStringLiteral("fk_fail_") + table + QLatin1Char('_') + event;
+    const QString head = QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ") + event +
+                         QStringLiteral(" ON ") + table;
+    DbConnection *db = m_ls.any_QY->connection();
+    const QString sql =
+        db->isMySql() ? head + QStringLiteral(" FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'erzwungen'")
+                      : head + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'erzwungen'); END");
+    QSqlQuery q(db->database());
+    if (!q.exec(sql))
+        throw AppError(q.lastError().text());
 }

@@ -36,6 +36,9 @@ public:
                         const QString &password);
     // Removes every item, as another window may have meanwhile.
     void itemsLoeschen();
+    // From now on the database refuses every statement of the kind (INSERT, UPDATE, DELETE)
+    // on the table, as a full disk or a lost right would.
+    void schreibenVerweigern(const QString &table, const QString &event);
     // A stored document (content "inhalt") of the order.
     void dokument(qint64 auftragID, const QString &typ);
 

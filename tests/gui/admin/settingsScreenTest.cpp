@@ -3,6 +3,7 @@
 #include "data/controlDB.h"
 #include "data/dataModul.h"
 #include "data/dbQuery.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testSupport.h"
 #include "gui/ui/confirmDialog.h"
 #include "gui/ui/fkHtmlPanel.h"
@@ -146,6 +147,21 @@ TEST_F(SettingsShell, StoredSwitchShownAndOnlyItsKeyWritten)
     s->closeQuestion_BT->setChecked(false);
     EXPECT_EQ(control(QStringLiteral("closeImmediate")), QStringLiteral("0"));
     EXPECT_EQ(control(QStringLiteral("helpSplitScreen")), QStringLiteral("<fehlt>"));
+}
+
+// A switch the control store refuses (read-only file, full disk) goes back and says so:
+// the screen must not show a choice the next start would not know.
+TEST_F(SettingsShell, SwitchTheStoreRefusesGoesBackWithMessage)
+{
+    Tsettings_Frame *s = open();
+    TestDaten(w->lokal_Settings()).schreibenVerweigern(QStringLiteral("control"), QStringLiteral("INSERT"));
+    s->helpSplit_BT->setChecked(true);
+    EXPECT_FALSE(s->helpSplit_BT->isChecked());
+    EXPECT_FALSE(w->lokal_Settings().helpSplitScreen);
+    EXPECT_EQ(control(QStringLiteral("helpSplitScreen")), QStringLiteral("<fehlt>"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Die Einstellung konnte nicht gespeichert werden")))
+        << messages[0].toStdString();
 }
 
 TEST_F(SettingsShell, BackKeyClosesHelpThenPageThenLeaves)
