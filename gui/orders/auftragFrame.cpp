@@ -120,6 +120,7 @@ void TAuftrag_Frame::buildStartPage()
     faelligeMahnungen_BT->setObjectName(QStringLiteral("faelligeMahnungen_BT"));
     faelligeMahnungen_BT->setAccessibleName(QStringLiteral("Fällige Mahnungen"));
     faelligeMahnungen_BT->setAutoDefault(true);
+    faelligeMahnungen_BT->setMinimumHeight(44); // a target as easy to hit as the others
     connect(faelligeMahnungen_BT, &QPushButton::clicked, this, [this]() {
         ConfirmDialog::guard(this, [this]() {
             FaelligeMahnungenDialog dialog(*ls, this);
