@@ -21,28 +21,38 @@ MahnStufen MahnStufen::standard()
     return s;
 }
 
-MahnStufen MahnStufen::lesen(Tlokal_settings &ls)
+QString MahnStufen::spalten()
+{
+    return QStringLiteral("mahnung1Name, mahnung1Tage, mahnung1Gebuehr, mahnung1Text, mahnung2Name, mahnung2Tage, "
+                          "mahnung2Gebuehr, mahnung2Text, mahnung3Name, mahnung3Tage, mahnung3Gebuehr, mahnung3Text");
+}
+
+MahnStufen MahnStufen::aus(const DbQuery &q)
 {
     MahnStufen s = standard();
+    if (q.eof())
+        return s;
+    for (int n = 1; n <= kAnzahl; ++n) {
+        const QString p = QStringLiteral("mahnung%1").arg(n);
+        MahnStufe &st = s.stufe[n - 1];
+        st.name = q.asString(p + QStringLiteral("Name")).trimmed();
+        if (!q.isNull(p + QStringLiteral("Tage")))
+            st.tage = int(qMax<qint64>(0, q.asInteger(p + QStringLiteral("Tage"))));
+        if (!q.isNull(p + QStringLiteral("Gebuehr")))
+            st.gebuehr = Money(qMax<qint64>(0, Money::fromVariant(q.value(p + QStringLiteral("Gebuehr"))).rappen()));
+        st.text = q.asString(p + QStringLiteral("Text"));
+    }
+    return s;
+}
+
+MahnStufen MahnStufen::lesen(Tlokal_settings &ls)
+{
     DbQuery q(QStringLiteral("mahnStufen"), ls.any_QY->connection());
-    q.setSql(QStringLiteral("SELECT mahnung1Name, mahnung1Tage, mahnung1Gebuehr, mahnung1Text, mahnung2Name, "
-                            "mahnung2Tage, mahnung2Gebuehr, mahnung2Text, mahnung3Name, mahnung3Tage, mahnung3Gebuehr, "
-                            "mahnung3Text FROM ")
-             + ls.mandantTabName + QStringLiteral(" WHERE user = :user"));
+    q.setSql(QStringLiteral("SELECT ") + spalten() + QStringLiteral(" FROM ") + ls.mandantTabName
+             + QStringLiteral(" WHERE user = :user"));
     q.setString(QStringLiteral("user"), ls.user);
     q.open();
-    if (!q.eof()) {
-        for (int n = 1; n <= kAnzahl; ++n) {
-            const QString p = QStringLiteral("mahnung%1").arg(n);
-            MahnStufe &st = s.stufe[n - 1];
-            st.name = q.asString(p + QStringLiteral("Name")).trimmed();
-            if (!q.isNull(p + QStringLiteral("Tage")))
-                st.tage = int(qMax<qint64>(0, q.asInteger(p + QStringLiteral("Tage"))));
-            if (!q.isNull(p + QStringLiteral("Gebuehr")))
-                st.gebuehr = Money(qMax<qint64>(0, Money::fromVariant(q.value(p + QStringLiteral("Gebuehr"))).rappen()));
-            st.text = q.asString(p + QStringLiteral("Text"));
-        }
-    }
+    const MahnStufen s = aus(q);
     q.close();
     return s;
 }

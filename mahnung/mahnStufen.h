@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class DbQuery;
 class Tlokal_settings;
 
 // The three reminder levels of the company profile ("Mahnungen").
@@ -26,6 +27,10 @@ struct MahnStufen
     // The session user's levels; the defaults (10 days without fee, 20 days CHF 20.00,
     // 20 days CHF 30.00) without a company row. Negative days or fees count as 0.
     static MahnStufen lesen(Tlokal_settings &ls);
+    // The columns of the levels in the company row, and the levels from a row read with them
+    // (the defaults when the query has no row).
+    static QString spalten();
+    static MahnStufen aus(const DbQuery &q);
     static MahnStufen standard();
 };
 

@@ -6,6 +6,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/sammelAnfrage.h"
 #include "doctexts/docTexts.h"
 #include "mahnung/mahnungPdf.h"
 #include "orders/rechnungHtml.h"
@@ -15,6 +16,14 @@
 namespace {
 
 const QString kOwner = QStringLiteral("AUFTRAG");
+// The order's level, day and fees, set only while it still has the level read and is an
+// unpaid invoice: a second program creating at the same time creates nothing twice.
+const QLatin1String kStufeSetzen(
+    "mahnStufe = :STUFE, gemahntAm = :HEUTE, mahnGebuehrenRappen = COALESCE(mahnGebuehrenRappen, 0) + :GEBUEHR");
+const QLatin1String kStufeWaerend("COALESCE(mahnStufe, 0) = :VORHER AND rechnungBezahlt = 0 AND rechnungErstellt = 1");
+const QLatin1String kDokumentSpalten("(artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact)");
+const QLatin1String kZeilenSpalten("(auftragID, stufe, erstelltAm, erstelltVon, gebuehrRappen, offenRappen, "
+                                   "totalRappen, faelligAm, artefactID, verschickt, gedruckt)");
 
 DbConnection &verbindung(Tlokal_settings &ls)
 {
@@ -62,45 +71,73 @@ QString rechnungText(const FaelligeMahnung &m)
                                        : QStringLiteral("Nr. ") + m.rechnungsNummer;
 }
 
-// The company and order texts one reminder needs besides the due list's values.
-struct Umfeld
+// The company's texts and levels, read once for all reminders of a run.
+struct Mandant
 {
-    QStringList mandantZeilen;
+    bool gefunden = false;
+    MahnStufen stufen;
+    QStringList zeilen;
     QString ort;
+};
+
+Mandant mandantLesen(Tlokal_settings &ls)
+{
+    Mandant m;
+    DbQuery q(QStringLiteral("mahnungMandant"), &verbindung(ls));
+    q.setSql(QStringLiteral("SELECT ") + MahnStufen::spalten()
+             + QStringLiteral(", adresse, anschriftOrt, mwstPflicht, mwstNummer FROM ") + ls.mandantTabName
+             + QStringLiteral(" WHERE user = :user"));
+    q.setString(QStringLiteral("user"), ls.user);
+    q.open();
+    m.stufen = MahnStufen::aus(q);
+    m.gefunden = !q.eof();
+    if (m.gefunden) {
+        m.zeilen = adressZeilen(q.asString(QStringLiteral("adresse")), ls.crlfC);
+        if (q.asBoolean(QStringLiteral("mwstPflicht")) && !q.asString(QStringLiteral("mwstNummer")).trimmed().isEmpty())
+            m.zeilen << q.asString(QStringLiteral("mwstNummer")).trimmed();
+        m.ort = printableText(q.asString(QStringLiteral("anschriftOrt")));
+    }
+    q.close();
+    return m;
+}
+
+// An order's texts one reminder needs besides the due list's values.
+struct AuftragTexte
+{
     QStringList kundeZeilen;
     QString payload;
     QString anrede;
     QString gruss;
 };
 
-Umfeld umfeldLesen(Tlokal_settings &ls, qint64 auftragID)
+// The texts of the orders, one statement per 500 of them.
+QHash<qint64, AuftragTexte> auftragTexteLesen(Tlokal_settings &ls, const QList<qint64> &ids)
 {
-    Umfeld u;
-    DbQuery q(QStringLiteral("mahnungUmfeld"), &verbindung(ls));
-    q.setSql(QStringLiteral("SELECT adresse, anschriftOrt, mwstPflicht, mwstNummer FROM ") + ls.mandantTabName
-             + QStringLiteral(" WHERE user = :user"));
-    q.setString(QStringLiteral("user"), ls.user);
-    q.open();
-    if (q.eof())
-        throw AppError(QStringLiteral("Firmenprofil: Für den Benutzer „%1“ ist kein Firmenprofil erfasst.").arg(ls.user));
-    u.mandantZeilen = adressZeilen(q.asString(QStringLiteral("adresse")), ls.crlfC);
-    if (q.asBoolean(QStringLiteral("mwstPflicht")) && !q.asString(QStringLiteral("mwstNummer")).trimmed().isEmpty())
-        u.mandantZeilen << q.asString(QStringLiteral("mwstNummer")).trimmed();
-    u.ort = printableText(q.asString(QStringLiteral("anschriftOrt")));
-    q.close();
-    q.setSql(QStringLiteral("SELECT kundenAdresse, rechnungQRCodeText, kundenAnredeText, kundenGrussText FROM ")
-             + ls.auftragTabName + QStringLiteral(" WHERE auftragID = :ID"));
-    q.clearParams();
-    q.setInteger(QStringLiteral("ID"), auftragID);
-    q.open();
-    if (q.eof())
-        throw AppError(QStringLiteral("Auftrag: Der Auftrag %1 wurde nicht gefunden.").arg(auftragID));
-    u.kundeZeilen = adressZeilen(q.asString(QStringLiteral("kundenAdresse")), ls.crlfC);
-    u.payload = q.asString(QStringLiteral("rechnungQRCodeText"));
-    u.anrede = zeilenText(q.asString(QStringLiteral("kundenAnredeText")), ls.crlfC);
-    u.gruss = zeilenText(q.asString(QStringLiteral("kundenGrussText")), ls.crlfC);
-    q.close();
-    return u;
+    constexpr int kProAbfrage = 500;
+    QHash<qint64, AuftragTexte> out;
+    for (qsizetype von = 0; von < ids.size(); von += kProAbfrage) {
+        Werte w;
+        QStringList liste;
+        for (const qint64 id : ids.mid(von, kProAbfrage))
+            liste << w(id);
+        DbQuery q(QStringLiteral("mahnungAuftraege"), &verbindung(ls));
+        q.setSql(QStringLiteral("SELECT auftragID, kundenAdresse, rechnungQRCodeText, kundenAnredeText, kundenGrussText "
+                                "FROM ")
+                 + ls.auftragTabName + QStringLiteral(" WHERE auftragID IN (") + liste.join(QStringLiteral(", "))
+                 + QLatin1Char(')'));
+        w.setzen(q);
+        q.open();
+        for (bool row = !q.eof(); row; row = q.next()) {
+            AuftragTexte t;
+            t.kundeZeilen = adressZeilen(q.asString(QStringLiteral("kundenAdresse")), ls.crlfC);
+            t.payload = q.asString(QStringLiteral("rechnungQRCodeText"));
+            t.anrede = zeilenText(q.asString(QStringLiteral("kundenAnredeText")), ls.crlfC);
+            t.gruss = zeilenText(q.asString(QStringLiteral("kundenGrussText")), ls.crlfC);
+            out.insert(q.asInteger(QStringLiteral("auftragID")), t);
+        }
+        q.close();
+    }
+    return out;
 }
 
 // The invoice's own bill with the new total: its reference stays, so the payment import
@@ -130,19 +167,19 @@ QrBillData mahnungBill(const FaelligeMahnung &m, const QString &payload)
     return bill;
 }
 
-ErstellteMahnung dokumentBauen(Tlokal_settings &ls, const FaelligeMahnung &m, const MahnStufen &stufen,
-                               const QDate &heute)
+ErstellteMahnung dokumentBauen(Tlokal_settings &ls, const FaelligeMahnung &m, const Mandant &mandant,
+                               const AuftragTexte &u, const QDate &heute)
 {
-    const Umfeld u = umfeldLesen(ls, m.auftragID);
+    const MahnStufen &stufen = mandant.stufen;
     ErstellteMahnung e;
     e.daten = m;
     e.faelligAm = heute.addDays(kMahnFristTage);
     MahnungDokument d;
     d.sprache = m.sprache;
     d.titel = m.stufenName;
-    d.mandantZeilen = u.mandantZeilen;
+    d.mandantZeilen = mandant.zeilen;
     d.kundeZeilen = u.kundeZeilen;
-    d.ort = u.ort;
+    d.ort = mandant.ort;
     d.datum = heute;
     d.rechnungsNummer = m.rechnungsNummer;
     d.auftragName = m.auftragName;
@@ -175,6 +212,11 @@ ErstellteMahnung dokumentBauen(Tlokal_settings &ls, const FaelligeMahnung &m, co
     d.bill = mahnungBill(m, u.payload);
     e.pdf = mahnungPdf(d);
     return e;
+}
+
+QString dokumentTyp(const FaelligeMahnung &m)
+{
+    return QStringLiteral("MAHNUNG%1").arg(m.stufe);
 }
 
 MahnungEintrag eintragAus(const DbQuery &q)
@@ -237,9 +279,10 @@ int faelligeStufe(const QDate &faelligAm, int mahnStufe, const QDate &gemahntAm,
     return heute >= basis.addDays(tage) ? naechste : 0;
 }
 
-QList<FaelligeMahnung> faelligeMahnungen(Tlokal_settings &ls, const QDate &heute)
+namespace {
+
+QList<FaelligeMahnung> faelligMit(Tlokal_settings &ls, const MahnStufen &stufen, const QDate &heute)
 {
-    const MahnStufen stufen = MahnStufen::lesen(ls);
     DbQuery q(QStringLiteral("faelligeMahnungen"), &verbindung(ls));
     q.setSql(QStringLiteral("SELECT a.auftragID, a.auftragName, a.kundenName, a.kundenEmail, a.total, "
                             "a.rechnungErstelltAm, a.rechnungFaelligAm, a.mahnStufe, a.gemahntAm, a.rechnungNummerieren, "
@@ -284,32 +327,21 @@ QList<FaelligeMahnung> faelligeMahnungen(Tlokal_settings &ls, const QDate &heute
     return out;
 }
 
-QList<ErstellteMahnung> mahnungenErstellen(Tlokal_settings &ls, const QDate &heute,
-                                           const std::optional<QSet<qint64>> &auswahl)
+// The local file: one statement per order and table, which nothing makes wait there.
+void lokalSpeichern(DbConnection &connection, Tlokal_settings &ls, const QDate &heute, QList<ErstellteMahnung> &neu)
 {
-    const MahnStufen stufen = MahnStufen::lesen(ls);
-    QList<ErstellteMahnung> neu;
-    for (const FaelligeMahnung &m : faelligeMahnungen(ls, heute))
-        if (!auswahl || auswahl->contains(m.auftragID))
-            neu << dokumentBauen(ls, m, stufen, heute);
-    if (neu.isEmpty())
-        return neu;
-
-    DbConnection &connection = verbindung(ls);
     QList<ErstellteMahnung> erstellt;
     DbTransaction transaction(connection);
     DbQuery stufe(QStringLiteral("mahnStufeSetzen"), &connection);
-    stufe.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName
-                 + QStringLiteral(" SET mahnStufe = :STUFE, gemahntAm = :HEUTE, mahnGebuehrenRappen = "
-                                  "COALESCE(mahnGebuehrenRappen, 0) + :GEBUEHR WHERE auftragID = :ID AND "
-                                  "COALESCE(mahnStufe, 0) = :VORHER AND rechnungBezahlt = 0 AND rechnungErstellt = 1"));
+    stufe.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ") + kStufeSetzen
+                 + QStringLiteral(" WHERE auftragID = :ID AND ") + kStufeWaerend);
     DbQuery dokument(QStringLiteral("mahnungDokument"), &connection);
-    dokument.setSql(QStringLiteral("INSERT INTO artefact (artefactTyp, artefactTabOwner, artefactTabOwnerID, artefact) "
-                                   "VALUES (:TYP, :OWNER, :OWNERID, :PDF)"));
+    dokument.setSql(QStringLiteral("INSERT INTO artefact ") + kDokumentSpalten
+                    + QStringLiteral(" VALUES (:TYP, :OWNER, :OWNERID, :PDF)"));
     DbQuery zeile(QStringLiteral("mahnungZeile"), &connection);
-    zeile.setSql(QStringLiteral("INSERT INTO mahnungen (auftragID, stufe, erstelltAm, erstelltVon, gebuehrRappen, "
-                                "offenRappen, totalRappen, faelligAm, artefactID, verschickt, gedruckt) VALUES (:ID, "
-                                ":STUFE, :HEUTE, :USER, :GEBUEHR, :OFFEN, :TOTAL, :FAELLIG, :ARTEFACT, 0, 0)"));
+    zeile.setSql(QStringLiteral("INSERT INTO mahnungen ") + kZeilenSpalten
+                 + QStringLiteral(" VALUES (:ID, :STUFE, :HEUTE, :USER, :GEBUEHR, :OFFEN, :TOTAL, :FAELLIG, :ARTEFACT, "
+                                  "0, 0)"));
     for (ErstellteMahnung &e : neu) {
         const FaelligeMahnung &m = e.daten;
         stufe.clearParams();
@@ -323,9 +355,9 @@ QList<ErstellteMahnung> mahnungenErstellen(Tlokal_settings &ls, const QDate &heu
         if (stufe.rowsAffected() < 1)
             continue;
         dokument.clearParams();
-        dokument.setString(QStringLiteral("TYP"), QStringLiteral("MAHNUNG%1").arg(m.stufe));
+        dokument.setString(QStringLiteral("TYP"), dokumentTyp(m));
         dokument.setString(QStringLiteral("OWNER"), kOwner);
-        dokument.setString(QStringLiteral("OWNERID"), QString::number(m.auftragID));
+        dokument.setInteger(QStringLiteral("OWNERID"), m.auftragID);
         dokument.setBlob(QStringLiteral("PDF"), e.pdf);
         dokument.execute();
         const qint64 artefactID = dokument.lastInsertId();
@@ -344,7 +376,155 @@ QList<ErstellteMahnung> mahnungenErstellen(Tlokal_settings &ls, const QDate &heu
         erstellt << e;
     }
     transaction.commit();
-    return erstellt;
+    neu = erstellt;
+}
+
+// On a server, whatever the number of orders: the transaction's start with every order's
+// guarded level and the reading of the orders it really changed (and of the server's packet
+// limit); the documents and rows of those in multi-row INSERTs with the reading of the new
+// rows' keys (one request per packet's worth of PDFs); the commit.
+void aufDemServerSpeichern(DbConnection &connection, Tlokal_settings &ls, const QDate &heute,
+                           QList<ErstellteMahnung> &neu)
+{
+    const QString fehler = QStringLiteral("Die Mahnungen können nicht gespeichert werden: ");
+    DbTransaction transaction(connection, true);
+
+    SammelAnfrage stufen(connection);
+    stufen.add(QStringLiteral("SET @fk_gemahnt = ''"));
+    for (const ErstellteMahnung &e : std::as_const(neu)) {
+        const FaelligeMahnung &m = e.daten;
+        Werte &w = stufen.werte();
+        const QString setzen = QString(kStufeSetzen)
+                                   .replace(QStringLiteral(":STUFE"), w(m.stufe))
+                                   .replace(QStringLiteral(":HEUTE"), w(isoTag(heute)))
+                                   .replace(QStringLiteral(":GEBUEHR"), w(m.gebuehrRappen));
+        const QString solange = QString(kStufeWaerend).replace(QStringLiteral(":VORHER"), w(m.stufe - 1));
+        stufen.add(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" SET ") + setzen
+                   + QStringLiteral(" WHERE auftragID = ") + w(m.auftragID) + QStringLiteral(" AND ") + solange);
+        // Another program created this level meanwhile, or the invoice was paid: its key stays out.
+        Werte &k = stufen.werte();
+        stufen.add(QStringLiteral("SET @fk_gemahnt = IF(ROW_COUNT() > 0, CONCAT(@fk_gemahnt, ',', ") + k(m.auftragID)
+                   + QStringLiteral("), @fk_gemahnt)"));
+    }
+    stufen.add(QStringLiteral("SELECT @fk_gemahnt AS gemahnt, @@max_allowed_packet AS paket"));
+    QSet<qint64> gemahnt;
+    qint64 paket = 0;
+    stufen.ausfuehren(fehler, [&](const DbQuery &q) {
+        for (const QString &id : q.asString(QStringLiteral("gemahnt")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            gemahnt.insert(id.toLongLong());
+        paket = q.asInteger(QStringLiteral("paket"));
+    });
+
+    QList<ErstellteMahnung> erstellt;
+    for (const ErstellteMahnung &e : std::as_const(neu))
+        if (gemahnt.contains(e.daten.auftragID))
+            erstellt << e;
+    if (!erstellt.isEmpty()) {
+        // Below the server's limit for one request, with room for the statements' texts.
+        const qsizetype grenze = qMax<qsizetype>(paket - 64 * 1024, 64 * 1024);
+        SammelAnfrage schreiben(connection, grenze);
+        const QString artefactDerZeile = QStringLiteral("(SELECT MAX(d.artefactID) FROM artefact d WHERE d.artefactID >= "
+                                                  "@fk_dokument AND d.artefactTabOwner = %1 AND d.artefactTabOwnerID = "
+                                                  "%2 AND d.artefactTyp = %3)");
+        for (qsizetype von = 0; von < erstellt.size();) {
+            // Documents of about a quarter of a request in one INSERT, at least one.
+            Werte &w = schreiben.werte();
+            QStringList dokumente;
+            qsizetype bis = von;
+            for (; bis < erstellt.size(); ++bis) {
+                const ErstellteMahnung &e = erstellt[bis];
+                const qsizetype groesse = 2 * e.pdf.size();
+                if (groesse > grenze)
+                    throw AppError(QStringLiteral("Die Mahnung für „%1“ ist zu gross für den Datenbankserver: %2 KB, "
+                                                  "er nimmt höchstens %3 KB in einer Anfrage an (max_allowed_packet).")
+                                       .arg(e.daten.auftragName.simplified())
+                                       .arg(groesse / 1024)
+                                       .arg(grenze / 1024));
+                if (bis > von && w.groesse() + groesse > grenze / 4)
+                    break;
+                dokumente << QLatin1Char('(') + w(dokumentTyp(e.daten)) + QStringLiteral(", ") + w(kOwner)
+                                 + QStringLiteral(", ") + w(e.daten.auftragID) + QStringLiteral(", ")
+                                 + w(e.pdf.isNull() ? QByteArray("") : e.pdf) + QLatin1Char(')');
+            }
+            schreiben.add(QStringLiteral("INSERT INTO artefact ") + kDokumentSpalten + QStringLiteral(" VALUES ")
+                          + dokumente.join(QStringLiteral(", ")));
+            // The first key of a multi-row INSERT; the others are above it, not necessarily next to it.
+            schreiben.add(QStringLiteral("SET @fk_dokument = LAST_INSERT_ID()"));
+            Werte &z = schreiben.werte();
+            QStringList zeilen;
+            for (qsizetype i = von; i < bis; ++i) {
+                const ErstellteMahnung &e = erstellt[i];
+                const FaelligeMahnung &m = e.daten;
+                const QString id = z(m.auftragID);
+                zeilen << QStringList{id, z(m.stufe), z(isoTag(heute)), z(ls.user), z(m.gebuehrRappen),
+                                      z(m.offenRappen), z(m.neuesTotalRappen), z(isoTag(e.faelligAm)),
+                                      artefactDerZeile.arg(z(kOwner), id, z(dokumentTyp(m))), QStringLiteral("0"),
+                                      QStringLiteral("0")}
+                              .join(QStringLiteral(", "))
+                              .prepend(QLatin1Char('('))
+                              .append(QLatin1Char(')'));
+            }
+            schreiben.add(QStringLiteral("INSERT INTO mahnungen ") + kZeilenSpalten + QStringLiteral(" VALUES ")
+                          + zeilen.join(QStringLiteral(", ")));
+            if (von == 0)
+                schreiben.add(QStringLiteral("SET @fk_erste = LAST_INSERT_ID()"));
+            von = bis;
+        }
+        // Level and order name a row: each one of this run's is this run's, whoever wrote beside it.
+        schreiben.add(QStringLiteral("SELECT mahnungID, auftragID, stufe FROM mahnungen WHERE mahnungID >= @fk_erste"));
+        QHash<QPair<qint64, int>, qint64> schluessel;
+        schreiben.ausfuehren(fehler, [&](const DbQuery &q) {
+            schluessel.insert({q.asInteger(QStringLiteral("auftragID")), int(q.asInteger(QStringLiteral("stufe")))},
+                              q.asInteger(QStringLiteral("mahnungID")));
+        });
+        for (ErstellteMahnung &e : erstellt) {
+            e.mahnungID = schluessel.value({e.daten.auftragID, e.daten.stufe});
+            if (e.mahnungID <= 0)
+                throw AppError(fehler + QStringLiteral("Die Mahnung für „%1“ wurde nicht gefunden.")
+                                            .arg(e.daten.auftragName.simplified()));
+        }
+    }
+    transaction.commit();
+    neu = erstellt;
+}
+
+} // namespace
+
+QList<FaelligeMahnung> faelligeMahnungen(Tlokal_settings &ls, const QDate &heute)
+{
+    return faelligMit(ls, MahnStufen::lesen(ls), heute);
+}
+
+QList<ErstellteMahnung> mahnungenErstellen(Tlokal_settings &ls, const QDate &heute,
+                                           const std::optional<QSet<qint64>> &auswahl)
+{
+    const Mandant mandant = mandantLesen(ls);
+    QList<FaelligeMahnung> faellig;
+    for (const FaelligeMahnung &m : faelligMit(ls, mandant.stufen, heute))
+        if (!auswahl || auswahl->contains(m.auftragID))
+            faellig << m;
+    if (faellig.isEmpty())
+        return {};
+    if (!mandant.gefunden)
+        throw AppError(QStringLiteral("Firmenprofil: Für den Benutzer „%1“ ist kein Firmenprofil erfasst.").arg(ls.user));
+    QList<qint64> ids;
+    for (const FaelligeMahnung &m : std::as_const(faellig))
+        ids << m.auftragID;
+    const QHash<qint64, AuftragTexte> texte = auftragTexteLesen(ls, ids);
+    QList<ErstellteMahnung> neu;
+    for (const FaelligeMahnung &m : std::as_const(faellig)) {
+        const auto t = texte.constFind(m.auftragID);
+        if (t == texte.constEnd())
+            throw AppError(QStringLiteral("Auftrag: Der Auftrag %1 wurde nicht gefunden.").arg(m.auftragID));
+        neu << dokumentBauen(ls, m, mandant, *t, heute);
+    }
+
+    DbConnection &connection = verbindung(ls);
+    if (connection.isMySql())
+        aufDemServerSpeichern(connection, ls, heute, neu);
+    else
+        lokalSpeichern(connection, ls, heute, neu);
+    return neu;
 }
 
 QList<MahnungEintrag> mahnHistorie(Tlokal_settings &ls, qint64 auftragID)

@@ -63,7 +63,8 @@ struct ErstellteMahnung
 // per order the level, day and fees on the order (only while it still has the level read, so a
 // second program creating at the same time creates nothing twice), the PDF as a document of the
 // order and the row in mahnungen. A failure rolls back all of them. Answers what was created;
-// empty when nothing was due.
+// empty when nothing was due. On a server the requests do not grow with the number of
+// reminders (see docs/mahnungen.md); the local file keeps a statement per order and table.
 QList<ErstellteMahnung> mahnungenErstellen(Tlokal_settings &ls, const QDate &heute = QDate::currentDate(),
                                            const std::optional<QSet<qint64>> &auswahl = std::nullopt);
 

@@ -7,6 +7,7 @@
 #include "data/dbErrorText.h"
 #include "data/dbQuery.h"
 #include "data/lokalSettings.h"
+#include "data/sammelAnfrage.h"
 #include "data/zahlungsReferenz.h"
 #include "qrbill/qrBillData.h"
 
@@ -112,29 +113,6 @@ namespace {
 
 // Values per IN list: few statements for a big file, far below every driver's limit.
 constexpr int kProAbfrage = 500;
-// A statement's values as named parameters: they travel bound, never as SQL text.
-class Werte
-{
-public:
-    // The prefix keeps the names of statements sent together apart.
-    explicit Werte(const QString &praefix = QStringLiteral("w")) : m_praefix(praefix) {}
-    QString operator()(const QVariant &v)
-    {
-        m_werte.append(v);
-        return QLatin1Char(':') + name(m_werte.size() - 1);
-    }
-    void setzen(DbQuery &q) const
-    {
-        for (int i = 0; i < m_werte.size(); ++i)
-            q.setParam(name(i), m_werte[i]);
-    }
-
-private:
-    QString name(qsizetype i) const { return m_praefix + QString::number(i); }
-
-    QString m_praefix;
-    QVariantList m_werte;
-};
 
 void abfrageAusfuehren(DbQuery &q, const QString &fehlerText)
 {
@@ -451,81 +429,6 @@ QVariant zielWert(qint64 ziel)
     return ziel ? QVariant(ziel) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-// The statements of a booking on a server, in as few requests as their size allows; the
-// rows the counted statements changed come back in the same request through session
-// variables.
-class Buchung
-{
-public:
-    explicit Buchung(DbConnection &db) : m_db(db) {}
-
-    // The values of the next statement; valid until add().
-    Werte &werte() { return m_naechste; }
-    void add(const QString &text, int *zaehler = nullptr)
-    {
-        m_saetze.append({text, m_naechste, zaehler});
-        m_naechste = Werte(QStringLiteral("s") + QString::number(m_saetze.size()) + QLatin1Char('w'));
-    }
-
-    void ausfuehren(const QString &fehlerText)
-    {
-        // Far below the server's smallest packet limit of 16 MB, however long the file.
-        constexpr qsizetype kProAnfrage = 4 * 1024 * 1024;
-        QList<int *> zaehler;
-        for (const Satz &satz : std::as_const(m_saetze))
-            if (satz.zaehler && !zaehler.contains(satz.zaehler))
-                zaehler.append(satz.zaehler);
-        const auto variable = [&](int *z) { return QStringLiteral("@fk_zahl") + QString::number(zaehler.indexOf(z)); };
-        QStringList teile;
-        for (int *z : std::as_const(zaehler))
-            teile << QStringLiteral("SET ") + variable(z) + QStringLiteral(" = 0");
-        QList<const Satz *> gruppe;
-        qsizetype laenge = 0;
-        for (int i = 0; i < m_saetze.size(); ++i) {
-            const Satz &satz = m_saetze[i];
-            teile << satz.text;
-            if (satz.zaehler)
-                teile << QStringLiteral("SET ") + variable(satz.zaehler) + QStringLiteral(" = ") + variable(satz.zaehler)
-                             + QStringLiteral(" + ROW_COUNT()");
-            gruppe << &satz;
-            laenge += satz.text.size();
-            const bool letzter = i + 1 == m_saetze.size();
-            if (letzter && !zaehler.isEmpty()) {
-                QStringList spalten;
-                for (int *z : std::as_const(zaehler))
-                    spalten << variable(z);
-                teile << QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", "));
-            }
-            if (!letzter && laenge < kProAnfrage)
-                continue;
-            DbQuery q(QStringLiteral("zahlungenVerbuchen"), &m_db);
-            q.setSql(teile.join(QStringLiteral(";\n")));
-            for (const Satz *g : std::as_const(gruppe))
-                g->werte.setzen(q);
-            abfrageAusfuehren(q, fehlerText);
-            if (letzter)
-                for (int k = 0; k < zaehler.size(); ++k)
-                    *zaehler[k] += int(q.value(k).toLongLong());
-            teile.clear();
-            gruppe.clear();
-            laenge = 0;
-        }
-        m_saetze.clear();
-    }
-
-private:
-    struct Satz
-    {
-        QString text;
-        Werte werte;
-        int *zaehler;
-    };
-
-    DbConnection &m_db;
-    QList<Satz> m_saetze;
-    Werte m_naechste{QStringLiteral("s0w")};
-};
-
 // "IN (...)" and "CASE auftragID WHEN ... END" of the invoices, with each one's threshold:
 // the amount of its bill, or any payment when the bill names none.
 QString schwelle(Werte &w, const QList<QPair<qint64, qint64>> &rechnungen, QString *liste)
@@ -549,7 +452,7 @@ void aufDemServerVerbuchen(DbConnection &db, const Tlokal_settings &ls, const QL
     constexpr int kZeilenProInsert = 100;
     constexpr int kRechnungenProMarkierung = 200;
     const QString tab = ls.auftragTabName;
-    Buchung buchung(db);
+    SammelAnfrage buchung(db);
     const auto reihe = [&](Werte &w, int i) {
         QStringList p;
         for (const QVariant &v : werteDerZahlung(zeilen[i], datei, ls.user))

@@ -64,7 +64,9 @@ const char *const tabHeaders[] = {"Personalien",          "EMail Informationen",
 QString mahnPlatzhalter(int feld)
 {
     const int stufe = (feld - 90) / 3 + 1;
-    const MahnStufe &standard = MahnStufen::standard()[stufe];
+    // Kept: a reference into the temporary levels would dangle.
+    const MahnStufen standardStufen = MahnStufen::standard();
+    const MahnStufe &standard = standardStufen[stufe];
     switch ((feld - 90) % 3) {
     case 0:
         return standardMahnName(stufe);

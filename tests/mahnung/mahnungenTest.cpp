@@ -1,14 +1,23 @@
 #include "tests/mahnung/mahnWelt.h"
 
 #include "core/appError.h"
+#include "data/dbConnection.h"
+#include "data/dbQuery.h"
 #include "mahnung/mahnungen.h"
 #include "orders/rechnung.h"
 #include "payments/camtReader.h"
 #include "payments/zahlungsAbgleich.h"
 #include "qrbill/qrBillData.h"
 #include "tests/orders/invoiceTestTools.h"
+#include "tests/support/mysqlWire.h"
 
 #include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <future>
+#include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +188,147 @@ TEST_P(Mahnungen, FailedInsertRollsBackEveryReminderOfTheCall)
     EXPECT_THROW(mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe()), AppError);
     EXPECT_EQ(w->wert(QStringLiteral("mahnStufe"), a), 0);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM artefact WHERE artefactTyp LIKE 'MAHN%'")), 0);
+}
+
+// On a server a run's requests do not grow with the invoices: the company row with its
+// levels, the due list, the orders' texts; the start with every order's guarded level and
+// the reading of those really changed, the documents and rows with their new keys, the
+// commit. Every request counted as the wire sees it. Each reminder reads back its own PDF.
+TEST_P(Mahnungen, CreatingTakesFewRequestsWhateverTheNumberOfInvoices)
+{
+    DbConnection &c = *w->db.ls->any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c.isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        c.connect();
+    }
+    const auto erstellen = [&](int anzahl) -> qint64 {
+        for (int i = 0; i < anzahl; ++i)
+            w->faelligeRechnung(QStringLiteral("Auftrag %1 von %2").arg(i + 1).arg(anzahl), "220.00");
+        const qint64 vorher = c.roundTrips();
+        const qint64 vorherWire = wire ? wire->requests() : 0;
+        const QList<ErstellteMahnung> erstellt = mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe());
+        const qint64 n = c.roundTrips() - vorher;
+        if (wire) {
+            EXPECT_EQ(wire->requests() - vorherWire, n) << "requests on the wire";
+        }
+        EXPECT_EQ(erstellt.size(), anzahl);
+        for (const ErstellteMahnung &e : erstellt) {
+            EXPECT_EQ(mahnungPdfLesen(*w->db.ls, e.mahnungID), e.pdf) << e.daten.auftragName.toStdString();
+            const QList<MahnungEintrag> historie = mahnHistorie(*w->db.ls, e.daten.auftragID);
+            EXPECT_EQ(historie.size(), 1);
+            EXPECT_EQ(historie.value(0).mahnungID, e.mahnungID);
+            EXPECT_EQ(historie.value(0).totalRappen, 22000);
+        }
+        return n;
+    };
+    const qint64 eine = erstellen(1);
+    const qint64 fuenf = erstellen(5);
+    std::printf("requests of a run: %lld for one invoice, %lld for five\n", static_cast<long long>(eine),
+                static_cast<long long>(fuenf));
+    // The local file, without round trips, keeps a statement per order and table.
+    if (c.isMySql()) {
+        EXPECT_LE(eine, 6);
+        EXPECT_EQ(fuenf, eine);
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM artefact WHERE artefactTyp = 'MAHNUNG1'")), 6);
+}
+
+// Another program pays one invoice and reminds another while the run builds its PDFs: it
+// holds its changes until the run waits for them (on a server until the run's UPDATE waits
+// for its lock; on the local file the run waits for the write lock, given a second), then
+// commits. Neither gets a reminder, a document or a second fee; the third one does.
+TEST_P(Mahnungen, InvoiceChangedMeanwhileGetsNoReminderNorDocument)
+{
+    const qint64 bleibt = w->faelligeRechnung(QStringLiteral("Badumbau"), "1505.00");
+    const qint64 bezahlt = w->faelligeRechnung(QStringLiteral("Boiler"), "220.00");
+    const qint64 gemahnt = w->faelligeRechnung(QStringLiteral("Cheminée"), "400.00");
+    w->stufeSetzen(1, 10, "5.00");
+    DbConnection &c = *w->db.ls->any_QY->connection();
+    const QString datenbank = c.databaseName();
+    const bool mysql = c.isMySql();
+    qint64 ich = 0;
+    if (mysql)
+        ich = w->db.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+
+    std::promise<void> bereit;
+    bool gemeldet = false;
+    const auto melden = [&] {
+        if (!std::exchange(gemeldet, true))
+            bereit.set_value();
+    };
+    QString fehler;
+    bool gewartet = false;
+    std::thread anderes([&] {
+        try {
+            DbConnection o(mysql ? DbConnection::Kind::MySQL : DbConnection::Kind::SQLite,
+                           QStringLiteral("anderesProgramm"));
+            o.setDatabaseName(datenbank);
+            if (mysql) {
+                const QMap<QString, QString> env = testServers();
+                o.setServer(env.value(QStringLiteral("MYSQL_HOST")));
+                o.setPort(env.value(QStringLiteral("MYSQL_PORT")).toInt());
+                o.setUserName(env.value(QStringLiteral("MYSQL_USER")));
+                o.setPassword(env.value(QStringLiteral("MYSQL_PASSWORD")));
+            }
+            o.connect();
+            const auto ausfuehren = [&](const QString &sql, qint64 id) {
+                DbQuery q(QStringLiteral("anderes"), &o);
+                q.setSql(sql);
+                q.setInteger(QStringLiteral("ID"), id);
+                q.execute();
+                return q.isActive() && !q.eof() ? q.value(0).toLongLong() : 0;
+            };
+            o.beginTransaction();
+            ausfuehren(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 1 WHERE auftragID = :ID"), bezahlt);
+            ausfuehren(QStringLiteral("UPDATE auftraege SET mahnStufe = 1, gemahntAm = '2026-04-11' WHERE auftragID = :ID"),
+                       gemahnt);
+            melden();
+            if (mysql) {
+                for (int i = 0; i < 2000; ++i) {
+                    if (ausfuehren(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :ID "
+                                                  "AND INFO LIKE 'UPDATE%'"),
+                                   ich)
+                        > 0) {
+                        gewartet = true;
+                        break;
+                    }
+                    QThread::msleep(10);
+                }
+            } else {
+                QThread::msleep(1000);
+            }
+            o.commit();
+        } catch (const AppError &e) {
+            fehler = e.message();
+            melden();
+        }
+    });
+    bereit.get_future().wait();
+    QList<ErstellteMahnung> erstellt;
+    EXPECT_NO_THROW(erstellt = mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe()));
+    anderes.join();
+    ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+    if (mysql) {
+        EXPECT_TRUE(gewartet) << "the run never waited for the other program's changes";
+    }
+
+    ASSERT_EQ(erstellt.size(), 1);
+    EXPECT_EQ(erstellt[0].daten.auftragID, bleibt);
+    for (const qint64 id : {bezahlt, gemahnt}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(mahnHistorie(*w->db.ls, id).isEmpty());
+        EXPECT_EQ(w->db.scalar(QStringLiteral("SELECT COUNT(*) FROM artefact WHERE artefactTabOwnerID = :ID AND "
+                                              "artefactTyp LIKE 'MAHN%'"),
+                               {QStringLiteral("ID"), id})
+                      .toLongLong(),
+                  0);
+        EXPECT_EQ(w->wert(QStringLiteral("mahnGebuehrenRappen"), id), 0);
+    }
+    EXPECT_EQ(w->wert(QStringLiteral("mahnStufe"), gemahnt), 1) << "the other program's level stays";
+    EXPECT_EQ(w->wert(QStringLiteral("mahnGebuehrenRappen"), bleibt), 500);
+    EXPECT_EQ(mahnungPdfLesen(*w->db.ls, erstellt[0].mahnungID), erstellt[0].pdf);
 }
 
 // The reminder's payment part is the invoice's bill over the new total: a scanner reads the
