@@ -91,3 +91,13 @@ void offeneSummenEinrichten(DbConnection &db)
     if (transaktion)
         transaktion->commit();
 }
+
+void offeneSummenAussetzen(DbConnection &db)
+{
+    if (db.isMySql() || db.isReadOnly())
+        return;
+    if (!db.inTransaction())
+        throw AppError(QStringLiteral("Die Summen der offenen Rechnungen werden nur in einer Transaktion ausgesetzt."));
+    QSqlQuery q(db.database());
+    SummenTrigger::entfernen(q, SummenTrigger::namen(kTrigger), fehler());
+}
