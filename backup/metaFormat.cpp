@@ -236,13 +236,15 @@ public:
             const auto *text = static_cast<const QString *>(v.constData());
             if (k >= int(m_utf8.size()))
                 m_utf8.resize(size_t(k) + 1);
-            std::vector<char> &buffer = m_utf8[size_t(k)];
-            // Never empty: a null pointer would bind NULL instead of an empty text.
+            // Grown without filling (three bytes a character at most; only what is written
+            // takes memory), and never empty: a null pointer would bind NULL, not ''.
+            QByteArray &buffer = m_utf8[size_t(k)];
             const qsizetype needed = std::max<qsizetype>(m_encoder.requiredSpace(text->size()), 1);
-            if (qsizetype(buffer.size()) < needed)
-                buffer.resize(size_t(needed));
-            const char *end = m_encoder.appendToBuffer(buffer.data(), *text);
-            rc = sqlite3_bind_text(m_stmt, k + 1, buffer.data(), int(end - buffer.data()), SQLITE_STATIC);
+            if (buffer.size() < needed)
+                buffer.resize(needed);
+            char *start = buffer.data();
+            const char *end = m_encoder.appendToBuffer(start, *text);
+            rc = sqlite3_bind_text(m_stmt, k + 1, start, int(end - start), SQLITE_STATIC);
             break;
         }
         case QMetaType::QByteArray: {
@@ -285,7 +287,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_error;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
-    std::vector<std::vector<char>> m_utf8;
+    std::vector<QByteArray> m_utf8;
 };
 
 void writeAll(QIODevice &out, QByteArray &buffer)
