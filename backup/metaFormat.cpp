@@ -234,14 +234,12 @@ public:
             // Bound as UTF-8, the file's encoding, into a buffer kept per column: SQLite would
             // otherwise convert every UTF-16 value itself, byte by byte, in a fresh allocation.
             const auto *text = static_cast<const QString *>(v.constData());
-            if (k >= int(m_utf8.size()))
-                m_utf8.resize(size_t(k) + 1);
+            if (k >= int(m_utf8.size())) m_utf8.resize(size_t(k) + 1);
             // Grown without filling (three bytes a character at most; only what is written
             // takes memory), and never empty: a null pointer would bind NULL, not ''.
             QByteArray &buffer = m_utf8[size_t(k)];
             const qsizetype needed = std::max<qsizetype>(m_encoder.requiredSpace(text->size()), 1);
-            if (buffer.size() < needed)
-                buffer.resize(needed);
+            if (buffer.size() < needed) buffer.resize(needed);
             char *start = buffer.data();
             const char *end = m_encoder.appendToBuffer(start, *text);
             rc = sqlite3_bind_text(m_stmt, k + 1, start, int(end - start), SQLITE_STATIC);

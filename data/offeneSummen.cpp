@@ -94,10 +94,8 @@ void offeneSummenEinrichten(DbConnection &db)
 
 void offeneSummenAussetzen(DbConnection &db)
 {
-    if (db.isMySql() || db.isReadOnly())
-        return;
-    if (!db.inTransaction())
-        throw AppError(QStringLiteral("Die Summen der offenen Rechnungen werden nur in einer Transaktion ausgesetzt."));
-    QSqlQuery q(db.database());
-    SummenTrigger::entfernen(q, SummenTrigger::namen(kTrigger), fehler());
+    SummenTrigger::aussetzen(
+        db, SummenTrigger::namen(kTrigger),
+        QStringLiteral("Die Summen der offenen Rechnungen werden nur in einer Transaktion ausgesetzt."),
+        fehler());
 }

@@ -57,8 +57,7 @@ std::unique_ptr<Tdm> freshDb(const QString &name)
 
 void check(QSqlQuery &q, bool ok)
 {
-    if (!ok)
-        throw AppError(q.lastError().text());
+    if (!ok) throw AppError(q.lastError().text());
 }
 
 Tdm &source()
@@ -72,8 +71,9 @@ Tdm &source()
         // program gives each it creates (a set without them is filled on restore, see README).
         prepareBenchOpenInvoices(c);
         QSqlQuery q(c.database());
-        check(q, q.exec(QStringLiteral("UPDATE auftraege SET rechnungFaelligAm = date(rechnungErstelltAm, '+30 days') "
-                                       "WHERE rechnungErstellt = 1 AND istOfferte = 0 AND rechnungFaelligAm IS NULL")));
+        check(q, q.exec(QStringLiteral(
+                     "UPDATE auftraege SET rechnungFaelligAm = date(rechnungErstelltAm, '+30 days') "
+                     "WHERE rechnungErstellt = 1 AND istOfferte = 0 AND rechnungFaelligAm IS NULL")));
     }
     return *b.source;
 }
@@ -169,7 +169,8 @@ void checkRc(sqlite3 *db, int rc, int expected = SQLITE_OK)
 void dropTriggers(sqlite3 *db)
 {
     sqlite3_stmt *names = nullptr;
-    checkRc(db, sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'", -1, &names, nullptr));
+    checkRc(db, sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'", -1, &names,
+                                   nullptr));
     QList<QByteArray> triggers;
     while (sqlite3_step(names) == SQLITE_ROW)
         triggers << reinterpret_cast<const char *>(sqlite3_column_text(names, 0));

@@ -6,8 +6,8 @@
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
-#include "data/schema.h"
 #include "data/offeneSummen.h"
+#include "data/schema.h"
 #include "data/uebersichtSummen.h"
 #include "orders/rechnung.h"
 #include "orders/rechnungMwst.h"
@@ -409,7 +409,8 @@ TEST_P(Welt, KeptFiguresAfterRestore)
     // Without them the figures would be summed from the rows and still look right.
     EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
     EXPECT_EQ(offeneSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
-    gleicheUebersicht(uebersichtGezaehlt(c(), user(), heute), geaendert, "gezählt nach missglückter Wiederherstellung");
+    gleicheUebersicht(uebersichtGezaehlt(c(), user(), heute), geaendert,
+                      "gezählt nach missglückter Wiederherstellung");
 
     BackupSet::restoreFromDirectory(c(), satz.path());
     EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
