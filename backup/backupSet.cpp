@@ -4,6 +4,7 @@
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbErrorText.h"
+#include "data/offeneSummen.h"
 #include "data/rechnungFaelligkeit.h"
 #include "data/uebersichtSummen.h"
 #include "data/zahlungsReferenz.h"
@@ -463,8 +464,10 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     BackupSummary summary;
     Step step{progress, int(tables.size() + docs.size())};
     DbTransaction transaction(db);
-    // The overview's monthly sums are counted once after the load instead of row by row.
+    // The kept sums (overview by month, open invoices) are counted once after the load
+    // instead of row by row: a trigger per order cost more than the load itself.
     uebersichtSummenAussetzen(db);
+    offeneSummenAussetzen(db);
     for (const QString &table : tables) {
         step.tick(QStringLiteral("Tabelle ") + table);
         if (fehltInAelteremSatz(place, table)) {
@@ -512,6 +515,7 @@ BackupSummary restoreSet(DbConnection &db, const SetPlace &place, const BackupPr
     // Nor the paid sums, which follow from the payments restored with them.
     bezahltRappenNachtragen(db);
     uebersichtSummenEinrichten(db);
+    offeneSummenEinrichten(db);
     step.tick(QStringLiteral("Speichern"));
     transaction.commit();
     return summary;

@@ -20,6 +20,7 @@
 #include <QTime>
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 const QString metaBlobMarker = QStringLiteral("BLOB");
 
@@ -229,8 +231,18 @@ public:
         switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
         case QMetaType::UnknownType: rc = sqlite3_bind_null(m_stmt, k + 1); break;
         case QMetaType::QString: {
+            // Bound as UTF-8, the file's encoding, into a buffer kept per column: SQLite would
+            // otherwise convert every UTF-16 value itself, byte by byte, in a fresh allocation.
             const auto *text = static_cast<const QString *>(v.constData());
-            rc = sqlite3_bind_text16(m_stmt, k + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+            if (k >= int(m_utf8.size())) m_utf8.resize(size_t(k) + 1);
+            // Grown without filling (three bytes a character at most; only what is written
+            // takes memory), and never empty: a null pointer would bind NULL, not ''.
+            QByteArray &buffer = m_utf8[size_t(k)];
+            const qsizetype needed = std::max<qsizetype>(m_encoder.requiredSpace(text->size()), 1);
+            if (buffer.size() < needed) buffer.resize(needed);
+            char *start = buffer.data();
+            const char *end = m_encoder.appendToBuffer(start, *text);
+            rc = sqlite3_bind_text(m_stmt, k + 1, start, int(end - start), SQLITE_STATIC);
             break;
         }
         case QMetaType::QByteArray: {
@@ -272,6 +284,8 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_error;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    std::vector<QByteArray> m_utf8;
 };
 
 void writeAll(QIODevice &out, QByteArray &buffer)

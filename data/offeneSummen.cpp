@@ -91,3 +91,11 @@ void offeneSummenEinrichten(DbConnection &db)
     if (transaktion)
         transaktion->commit();
 }
+
+void offeneSummenAussetzen(DbConnection &db)
+{
+    SummenTrigger::aussetzen(
+        db, SummenTrigger::namen(kTrigger),
+        QStringLiteral("Die Summen der offenen Rechnungen werden nur in einer Transaktion ausgesetzt."),
+        fehler());
+}

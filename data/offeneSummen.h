@@ -15,3 +15,7 @@ bool offeneSummenGefuehrt(DbConnection &db);
 // orders, in one transaction (or the caller's). Nothing on MariaDB or a read-only file.
 // Errors reach the caller as AppError.
 void offeneSummenEinrichten(DbConnection &db);
+// Drops the triggers inside the caller's transaction, so that a bulk load (restore) does not
+// keep the sums row by row; offeneSummenEinrichten in the same transaction then counts them
+// once. A rollback brings the triggers back. Nothing on MariaDB.
+void offeneSummenAussetzen(DbConnection &db);

@@ -32,7 +32,8 @@ qint64 faelligkeitenNachtragen(DbConnection &db)
                        "k.zahlungsfrist, m.zahlungsfrist FROM auftraege a "
                        "LEFT JOIN kunden k ON k.kundenID = a.kundenID "
                        "LEFT JOIN mandant m ON m.user = a.adminOwner "
-                       "WHERE a.auftragID > ? AND a.rechnungErstellt = 1 ORDER BY a.auftragID"),
+                       "WHERE a.auftragID > ? AND a.rechnungErstellt = 1 AND a.rechnungFaelligAm IS NULL "
+                       "AND COALESCE(a.istOfferte, 0) = 0 ORDER BY a.auftragID"),
         QStringLiteral("rechnungFaelligAm"),
         [](const QSqlQuery &zeile) {
             const QDate rechnungsDatum = gespeichertesDatum(zeile.value(1));

@@ -1,6 +1,7 @@
 #include "data/summenTrigger.h"
 
 #include "core/appError.h"
+#include "data/dbConnection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,15 @@ void entfernen(QSqlQuery &q, const QStringList &trigger, const QString &fehler)
 {
     for (const QString &t : trigger)
         ausfuehren(q, QStringLiteral("drop trigger if exists ") + t, fehler);
+}
+
+void aussetzen(DbConnection &db, const QStringList &trigger, const QString &ohneTransaktion,
+               const QString &fehler)
+{
+    if (db.isMySql() || db.isReadOnly()) return;
+    if (!db.inTransaction()) throw AppError(ohneTransaktion);
+    QSqlQuery q(db.database());
+    entfernen(q, trigger, fehler);
 }
 
 } // namespace SummenTrigger

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+class DbConnection;
 class QSqlQuery;
 
 // What the sums SQLite keeps by triggers (open invoices, overview) share: their set-up
@@ -27,5 +28,11 @@ bool vorhanden(QSqlQuery &q, const QStringList &trigger, const QStringList &tabe
 
 // Drops the triggers named that exist, before they are made anew.
 void entfernen(QSqlQuery &q, const QStringList &trigger, const QString &fehler);
+
+// Drops the triggers inside the caller's transaction for a bulk load, which counts the sums
+// once afterwards; a rollback brings them back. Nothing on MariaDB or a read-only file;
+// outside a transaction it refuses with ohneTransaktion.
+void aussetzen(DbConnection &db, const QStringList &trigger, const QString &ohneTransaktion,
+               const QString &fehler);
 
 } // namespace SummenTrigger

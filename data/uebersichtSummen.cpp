@@ -272,10 +272,7 @@ void uebersichtSummenEinrichten(DbConnection &db)
 
 void uebersichtSummenAussetzen(DbConnection &db)
 {
-    if (db.isMySql() || db.isReadOnly())
-        return;
-    if (!db.inTransaction())
-        throw AppError(QStringLiteral("Die Summen der Übersicht werden nur in einer Transaktion ausgesetzt."));
-    QSqlQuery q(db.database());
-    SummenTrigger::entfernen(q, SummenTrigger::namen(kTrigger), fehler());
+    SummenTrigger::aussetzen(
+        db, SummenTrigger::namen(kTrigger),
+        QStringLiteral("Die Summen der Übersicht werden nur in einer Transaktion ausgesetzt."), fehler());
 }

@@ -55,12 +55,25 @@ std::unique_ptr<Tdm> freshDb(const QString &name)
     return dm;
 }
 
+void check(QSqlQuery &q, bool ok)
+{
+    if (!ok) throw AppError(q.lastError().text());
+}
+
 Tdm &source()
 {
     Bench &b = bench();
     if (!b.source) {
         b.source = freshDb(QStringLiteral("source.sqlite3"));
-        fillBenchOrders(*b.source->SQLite_UniConnection, kOrders, kItems);
+        DbConnection &c = *b.source->SQLite_UniConnection;
+        fillBenchOrders(c, kOrders, kItems);
+        // Open, partly paid and reminded invoices, and a due date on every invoice, as the
+        // program gives each it creates (a set without them is filled on restore, see README).
+        prepareBenchOpenInvoices(c);
+        QSqlQuery q(c.database());
+        check(q, q.exec(QStringLiteral(
+                     "UPDATE auftraege SET rechnungFaelligAm = date(rechnungErstelltAm, '+30 days') "
+                     "WHERE rechnungErstellt = 1 AND istOfferte = 0 AND rechnungFaelligAm IS NULL")));
     }
     return *b.source;
 }
@@ -136,12 +149,6 @@ void report(benchmark::State &state, qint64 rows, const Stopwatch &w, std::pair<
     state.counters["peak_rss_mb"] = double(peakRssMb());
 }
 
-void check(QSqlQuery &q, bool ok)
-{
-    if (!ok)
-        throw AppError(q.lastError().text());
-}
-
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -157,9 +164,24 @@ void checkRc(sqlite3 *db, int rc, int expected = SQLITE_OK)
         throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+// The kept sums' triggers would make the yardstick pay per row for work that the restore
+// does once, set-based, after the load; without them it is the rows and indexes alone.
+void dropTriggers(sqlite3 *db)
+{
+    sqlite3_stmt *names = nullptr;
+    checkRc(db, sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'trigger'", -1, &names,
+                                   nullptr));
+    QList<QByteArray> triggers;
+    while (sqlite3_step(names) == SQLITE_ROW)
+        triggers << reinterpret_cast<const char *>(sqlite3_column_text(names, 0));
+    sqlite3_finalize(names);
+    for (const QByteArray &t : triggers)
+        checkRc(db, sqlite3_exec(db, ("DROP TRIGGER \"" + t + "\"").constData(), nullptr, nullptr, nullptr));
+}
+
 // The yardstick: every row of every table read and inserted again through the SQLite C
-// API, one prepared statement per table, all in one transaction, no file in between.
-// This is the limit of what a restore into the same schema can reach.
+// API, one prepared statement per table, all in one transaction, no file in between, no
+// trigger. This is the limit of what a restore into the same schema can reach.
 void BM_RawCApiInsert(benchmark::State &state)
 {
     sqlite3 *from = handleOf(source().SQLite_UniConnection->database());
@@ -169,6 +191,7 @@ void BM_RawCApiInsert(benchmark::State &state)
         state.PauseTiming();
         auto target = freshDb(QStringLiteral("raw.sqlite3"));
         sqlite3 *to = handleOf(target->SQLite_UniConnection->database());
+        dropTriggers(to);
         state.ResumeTiming();
         timer.start();
         rows = 0;

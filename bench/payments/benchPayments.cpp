@@ -126,9 +126,12 @@ void build(BenchDb &b)
                  xml.size() / 1048576.0, kPayments, timer.elapsed() / 1000.0);
 }
 
+// Emptied before main returns: a database closed after the application object is gone
+// crashes the process at its end.
+std::map<int, std::unique_ptr<BenchDb>> dbs;
+
 BenchDb &db(int rechnungen)
 {
-    static std::map<int, std::unique_ptr<BenchDb>> dbs;
     std::unique_ptr<BenchDb> &b = dbs[rechnungen];
     if (!b) {
         // One database at a time: a million invoices fill the temporary directory.
@@ -213,8 +216,10 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
+        dbs.clear();
         return 1;
     }
     benchmark::Shutdown();
+    dbs.clear();
     return 0;
 }

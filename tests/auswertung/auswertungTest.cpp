@@ -6,6 +6,7 @@
 #include "core/appError.h"
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
+#include "data/offeneSummen.h"
 #include "data/schema.h"
 #include "data/uebersichtSummen.h"
 #include "orders/rechnung.h"
@@ -404,9 +405,16 @@ TEST_P(Welt, KeptFiguresAfterRestore)
                                                  }),
                  AppError);
     gleicheUebersicht(uebersichtBerechnen(c(), user(), heute), geaendert, "nach missglückter Wiederherstellung");
+    // The restore sets the triggers aside while it loads; its rollback brings them back.
+    // Without them the figures would be summed from the rows and still look right.
+    EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
+    EXPECT_EQ(offeneSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
+    gleicheUebersicht(uebersichtGezaehlt(c(), user(), heute), geaendert,
+                      "gezählt nach missglückter Wiederherstellung");
 
     BackupSet::restoreFromDirectory(c(), satz.path());
     EXPECT_EQ(uebersichtSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
+    EXPECT_EQ(offeneSummenGefuehrt(c()), GetParam() == TestDb::Dialect::SQLite);
     gleicheUebersicht(uebersichtBerechnen(c(), user(), heute), vorher, "nach Wiederherstellung");
     gleicheUebersicht(uebersichtGezaehlt(c(), user(), heute), vorher, "gezählt nach Wiederherstellung");
 }
