@@ -70,9 +70,10 @@ Money AuftragWelt::betrag(const QString &sql)
     return m;
 }
 
-void AuftragWelt::fehlerAusloesen(const QString &table, const QString &event)
+void AuftragWelt::fehlerAusloesen(const QString &table, TestDaten::Ereignis ereignis)
 {
     // Trigger bodies hold a ";" on SQLite, so they bypass the statement splitter.
+    const QString event = TestDaten::sqlWort(ereignis);
     const QString name = QStringLiteral("fk_fail_") + table + QLatin1Char('_') + event;
     QString sql = db.isMySql()
                       ? QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ") + event +
