@@ -17,10 +17,11 @@ TEST_P(ColumnValuesStatement, TenColumnsGiveF0ToF9AndTheUpdateK1)
 {
     TestDb db(GetParam());
     DB_Build(*db.ls->any_QY, QStringLiteral("gast"), QStringLiteral("sys1"));
-    const QStringList columns = {QStringLiteral("name"),      QStringLiteral("adresse"),  QStringLiteral("telefon"),
-                                 QStringLiteral("anredeText"), QStringLiteral("endText"),  QStringLiteral("grussText"),
-                                 QStringLiteral("email"),     QStringLiteral("info"),     QStringLiteral("adminOwner"),
-                                 QStringLiteral("adminGruppe")};
+    const QStringList columns = {QStringLiteral("name"),       QStringLiteral("adresse"),
+                                 QStringLiteral("telefon"),    QStringLiteral("anredeText"),
+                                 QStringLiteral("endText"),    QStringLiteral("grussText"),
+                                 QStringLiteral("email"),      QStringLiteral("info"),
+                                 QStringLiteral("adminOwner"), QStringLiteral("adminGruppe")};
     QStringList values;
     for (const QString &c : columns)
         values << c + QStringLiteral("'1");
@@ -40,7 +41,8 @@ TEST_P(ColumnValuesStatement, TenColumnsGiveF0ToF9AndTheUpdateK1)
         << any.sql().toStdString();
     EXPECT_TRUE(any.sql().endsWith(QStringLiteral("adminGruppe = :F9  WHERE kundenID = :K1")))
         << any.sql().toStdString();
-    EXPECT_EQ(db.scalar(QStringLiteral("select grussText from kunden")).toString(), QStringLiteral("grussText'2"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select grussText from kunden")).toString(),
+              QStringLiteral("grussText'2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, ColumnValuesStatement,

@@ -47,9 +47,12 @@ TestDaten::TestDaten(Tlokal_settings &ls) : m_ls(ls) {}
 QString TestDaten::sqlWort(Ereignis e)
 {
     switch (e) {
-    case Ereignis::Insert: return QStringLiteral("INSERT");
-    case Ereignis::Update: return QStringLiteral("UPDATE");
-    case Ereignis::Delete: break;
+    case Ereignis::Insert:
+        return QStringLiteral("INSERT");
+    case Ereignis::Update:
+        return QStringLiteral("UPDATE");
+    case Ereignis::Delete:
+        break;
     }
     return QStringLiteral("DELETE");
 }
@@ -331,8 +334,8 @@ void TestDaten::aendern(const QString &table, const Felder &werte, const Felder 
         params << name << f.wert;
     }
     const QString where = wo(bedingungen, params);
-    exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + zuweisungen.join(QStringLiteral(", ")) +
-             where,
+    exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+             zuweisungen.join(QStringLiteral(", ")) + where,
          params);
 }
 
@@ -347,7 +350,8 @@ void TestDaten::abfrage(DbQuery &q, const QString &table, const Felder &bedingun
                         const QString &orderBy)
 {
     QVariantList params;
-    QString sql = QStringLiteral("SELECT ") + spalten + QStringLiteral(" FROM ") + table + wo(bedingungen, params);
+    QString sql =
+        QStringLiteral("SELECT ") + spalten + QStringLiteral(" FROM ") + table + wo(bedingungen, params);
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
     q.setSql(sql);
     binden(q, params);

@@ -49,7 +49,10 @@ protected:
     }
     TestDaten daten() { return TestDaten(w->lokal_Settings()); }
     qint64 count(const QString &table) { return daten().anzahl(table); }
-    void einheit(const QString &einheit) { daten().einfuegen(QStringLiteral("einheiten"), {{QStringLiteral("einheit"), einheit}}); }
+    void einheit(const QString &einheit)
+    {
+        daten().einfuegen(QStringLiteral("einheiten"), {{QStringLiteral("einheit"), einheit}});
+    }
     void einheitenLoeschen() { daten().loeschen(QStringLiteral("einheiten")); }
     QString control(const QString &key)
     {
@@ -100,15 +103,17 @@ const ChannelCase channelCases[] = {
      {{QStringLiteral("FTPHost"), QStringLiteral("ftp.example.ch")}, {QStringLiteral("FTPUser"), QStringLiteral("anna")}},
      false, false, false, "FTP\nIm Mandant sind dazu keine Daten vorhanden"},
     {"FtpComplete",
-     {{QStringLiteral("FTPHost"), QStringLiteral("ftp.example.ch")}, {QStringLiteral("FTPUser"), QStringLiteral("anna")}, {QStringLiteral("FTPPasswort"), QStringLiteral("geheim")},
-      {QStringLiteral("FTPDirectory"), QStringLiteral("b")}},
+     {{QStringLiteral("FTPHost"), QStringLiteral("ftp.example.ch")}, {QStringLiteral("FTPUser"), QStringLiteral("anna")},
+      {QStringLiteral("FTPPasswort"), QStringLiteral("geheim")}, {QStringLiteral("FTPDirectory"), QStringLiteral("b")}},
      true, false, false, "FTP-User='anna', HOST='ftp.example.ch', Directory='b'"},
     {"DatabaseComplete",
-     {{QStringLiteral("DBHost"), QStringLiteral("db")}, {QStringLiteral("DBPort"), 3306}, {QStringLiteral("DBName"), QStringLiteral("f")}, {QStringLiteral("DBUser"), QStringLiteral("u")},
+     {{QStringLiteral("DBHost"), QStringLiteral("db")}, {QStringLiteral("DBPort"), 3306},
+      {QStringLiteral("DBName"), QStringLiteral("f")}, {QStringLiteral("DBUser"), QStringLiteral("u")},
       {QStringLiteral("DBPasswort"), QStringLiteral("p")}},
      false, true, false, "DB-Name='f', HOST='db', DB-User='u'"},
     {"EmailOnly",
-     {{QStringLiteral("email"), QStringLiteral("info@example.ch")}, {QStringLiteral("smtpHost"), QStringLiteral("smtp.example.ch")}, {QStringLiteral("smtpPort"), 587}},
+     {{QStringLiteral("email"), QStringLiteral("info@example.ch")},
+      {QStringLiteral("smtpHost"), QStringLiteral("smtp.example.ch")}, {QStringLiteral("smtpPort"), 587}},
      false, false, true, "EMail='info@example.ch', HOST='smtp.example.ch', Port='587'"},
 };
 
@@ -245,8 +250,8 @@ TEST_F(SettingsShell, FtpBackupAndRestoreThroughTheScreen)
     QDir(env.value(QStringLiteral("FTP_DIR"))).mkpath(sub);
     // The fixture's plain server: the user's explicit choice, read from the profile.
     daten().aendern(QStringLiteral("mandant"),
-                    {{QStringLiteral("FTPHost"),
-                      env.value(QStringLiteral("FTP_HOST")) + QLatin1Char(':') + env.value(QStringLiteral("FTP_PORT"))},
+                    {{QStringLiteral("FTPHost"), env.value(QStringLiteral("FTP_HOST")) + QLatin1Char(':') +
+                                                     env.value(QStringLiteral("FTP_PORT"))},
                      {QStringLiteral("FTPUser"), env.value(QStringLiteral("FTP_USER"))},
                      {QStringLiteral("FTPPasswort"), env.value(QStringLiteral("FTP_PASSWORD"))},
                      {QStringLiteral("FTPDirectory"), sub},

@@ -50,7 +50,8 @@ protected:
     void kundenAendern(const TestDaten::Felder &werte, const QString &name = QString())
     {
         daten().aendern(QStringLiteral("kunden"), werte,
-                        name.isNull() ? TestDaten::Felder{} : TestDaten::Felder{{QStringLiteral("name"), name}});
+                        name.isNull() ? TestDaten::Felder{}
+                                      : TestDaten::Felder{{QStringLiteral("name"), name}});
     }
     int kundenCount() { return int(daten().anzahl(QStringLiteral("kunden"))); }
     // The panel of the inner tab that holds field n.
@@ -534,8 +535,10 @@ TEST_P(KundenKeyboard, OpenEditWithEnterAbandonWithEscape)
     k->update_BT->setFocus();
     QTest::keyClick(k->update_BT, Qt::Key_Space);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(daten().wert(QStringLiteral("kunden"), QStringLiteral("telefon")).toString(), QStringLiteral("061 222 33 44"));
-    EXPECT_EQ(daten().wert(QStringLiteral("kunden"), QStringLiteral("email")).toString(), QStringLiteral("info@example.ch"));
+    EXPECT_EQ(daten().wert(QStringLiteral("kunden"), QStringLiteral("telefon")).toString(),
+              QStringLiteral("061 222 33 44"));
+    EXPECT_EQ(daten().wert(QStringLiteral("kunden"), QStringLiteral("email")).toString(),
+              QStringLiteral("info@example.ch"));
 }
 
 TEST_P(KundenKeyboard, EveryVisibleInputHasANameAndTabFollowsTheFields)

@@ -156,17 +156,19 @@ qint64 KundenToolsShell::addKunde(const QString &name, const QString &adresse, c
                        {QStringLiteral("grussText"), QStringLiteral("Freundliche Grüsse")},
                        {QStringLiteral("adminOwner"), owner.isEmpty() ? ls().user : owner},
                        {QStringLiteral("adminGruppe"), ls().gruppe}});
-    return daten().wert(QStringLiteral("kunden"), QStringLiteral("kundenID"), {{QStringLiteral("name"), name}})
+    return daten()
+        .wert(QStringLiteral("kunden"), QStringLiteral("kundenID"), {{QStringLiteral("name"), name}})
         .toLongLong();
 }
 
 qint64 KundenToolsShell::addOrder(const QString &kundenName, const QString &kundenAdresse)
 {
-    daten().einfuegen(QStringLiteral("auftraege"), {{QStringLiteral("auftragName"), QStringLiteral("Auftrag")},
-                                                    {QStringLiteral("kundenName"), kundenName},
-                                                    {QStringLiteral("kundenAdresse"), kundenAdresse},
-                                                    {QStringLiteral("adminOwner"), ls().user},
-                                                    {QStringLiteral("adminGruppe"), ls().gruppe}});
+    daten().einfuegen(QStringLiteral("auftraege"),
+                      {{QStringLiteral("auftragName"), QStringLiteral("Auftrag")},
+                       {QStringLiteral("kundenName"), kundenName},
+                       {QStringLiteral("kundenAdresse"), kundenAdresse},
+                       {QStringLiteral("adminOwner"), ls().user},
+                       {QStringLiteral("adminGruppe"), ls().gruppe}});
     return daten().letzteAuftragID();
 }
 

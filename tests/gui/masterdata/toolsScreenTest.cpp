@@ -157,7 +157,8 @@ TEST_P(ToolsScreen, NewToolStartsEmptyIsInsertedAndAnEmptyNameRefused)
 {
     addEinheiten({QStringLiteral("h"), QStringLiteral("kg")});
     addTool(QStringLiteral("Kies"), QStringLiteral("kg"), QStringLiteral("2.50"), QStringLiteral("8.1"));
-    toolsAendern({{QStringLiteral("istMitarbeiter"), 1}, {QStringLiteral("info"), QStringLiteral("Lieferung")}});
+    toolsAendern(
+        {{QStringLiteral("istMitarbeiter"), 1}, {QStringLiteral("info"), QStringLiteral("Lieferung")}});
     Ttools_Frame *t = openTools();
     pick(t->select_LV, QStringLiteral("Kies"));
     w->zurueck_BT->click();
@@ -202,11 +203,12 @@ TEST_P(ToolsScreen, DeleteWarnsAboutItemsAndLeavesThemAlone)
 {
     addTool(QStringLiteral("Bagger"), QStringLiteral("h"), QStringLiteral("180.00"), QStringLiteral("8.1"));
     addTool(QStringLiteral("Schaufel"), QStringLiteral("Stk"), QStringLiteral("5.00"), QStringLiteral("8.1"));
-    daten().einfuegen(QStringLiteral("auftragItems"), {{QStringLiteral("auftragID"), 1},
-                                                       {QStringLiteral("name"), QStringLiteral("Bagger")},
-                                                       {QStringLiteral("einheit"), QStringLiteral("h")},
-                                                       {QStringLiteral("preisProEinheit"), QStringLiteral("180.00")},
-                                                       {QStringLiteral("menge"), 2}});
+    daten().einfuegen(QStringLiteral("auftragItems"),
+                      {{QStringLiteral("auftragID"), 1},
+                       {QStringLiteral("name"), QStringLiteral("Bagger")},
+                       {QStringLiteral("einheit"), QStringLiteral("h")},
+                       {QStringLiteral("preisProEinheit"), QStringLiteral("180.00")},
+                       {QStringLiteral("menge"), 2}});
     Ttools_Frame *t = openTools();
 
     pick(t->select_LV, QStringLiteral("Schaufel"));
@@ -227,10 +229,13 @@ TEST_P(ToolsScreen, DeleteWarnsAboutItemsAndLeavesThemAlone)
         << ConfirmDialog::asked().first().toStdString();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(toolCount(), 1);
-    EXPECT_EQ(daten().anzahlWo(QStringLiteral("auftragItems"), {{QStringLiteral("name"), QStringLiteral("Bagger")}}), 1);
-    EXPECT_EQ(Money::fromVariant(daten().wert(QStringLiteral("auftragItems"), QStringLiteral("preisProEinheit")))
-                  .rappen(),
-              18000);
+    EXPECT_EQ(daten().anzahlWo(QStringLiteral("auftragItems"),
+                               {{QStringLiteral("name"), QStringLiteral("Bagger")}}),
+              1);
+    EXPECT_EQ(
+        Money::fromVariant(daten().wert(QStringLiteral("auftragItems"), QStringLiteral("preisProEinheit")))
+            .rappen(),
+        18000);
     EXPECT_EQ(t->main_TC->currentWidget(), t->auswahl_TI);
     EXPECT_EQ(t->status_Auswahl_LB->text(), QStringLiteral("Tool Bagger gelöscht"));
     EXPECT_EQ(listItemCount(t->select_LV), 1);

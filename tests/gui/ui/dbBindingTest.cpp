@@ -383,9 +383,10 @@ TEST_P(BindingDb, OrderWithDatesAmountsAndSwitch)
     EXPECT_TRUE(value("totalNetto").isNull());
     EXPECT_TRUE(value("rechnungBezahltAm").isNull());
     EXPECT_EQ(value("auftragErledigt").toInt(), 1);
-    EXPECT_EQ(daten().anzahlWo(auftraege, {{QStringLiteral("auftragErledigtAm"), QStringLiteral("2026-03-01")},
-                                           {QStringLiteral("rechnungErstelltAm"), QStringLiteral("2026-03-02")}}),
-              1);
+    EXPECT_EQ(
+        daten().anzahlWo(auftraege, {{QStringLiteral("auftragErledigtAm"), QStringLiteral("2026-03-01")},
+                                     {QStringLiteral("rechnungErstelltAm"), QStringLiteral("2026-03-02")}}),
+        1);
 
     QWidget shown;
     auto *betrag = add<QLineEdit>(&shown, QStringLiteral("DBN_vorgabeBetrag_A"));
@@ -419,7 +420,9 @@ TEST_P(BindingDb, OrderWithDatesAmountsAndSwitch)
     EXPECT_DOUBLE_EQ(value("total").toDouble(), 1505.5);
     EXPECT_DOUBLE_EQ(value("totalNetto").toDouble(), 0.0);
     EXPECT_TRUE(value("rechnungBezahltAm").isNull());
-    EXPECT_EQ(daten().anzahlWo(auftraege, {{QStringLiteral("auftragErledigtAm"), QStringLiteral("2026-03-01")}}), 1);
+    EXPECT_EQ(
+        daten().anzahlWo(auftraege, {{QStringLiteral("auftragErledigtAm"), QStringLiteral("2026-03-01")}}),
+        1);
 }
 
 TEST_P(BindingDb, TextsANumberColumnCannotHoldAreRefusedBeforeAnythingIsWritten)
@@ -428,8 +431,9 @@ TEST_P(BindingDb, TextsANumberColumnCannotHoldAreRefusedBeforeAnythingIsWritten)
     const QStringList columns = {QStringLiteral("name"), QStringLiteral("adminOwner"), QStringLiteral("adminGruppe"),
                                  QStringLiteral("rechnungsNextNummer")};
     try {
-        insertFromValues(any, TestDaten::insertKopf(kunden), columns,
-                         {QStringLiteral("A"), QStringLiteral("gast"), QStringLiteral("sys1"), QStringLiteral("zwölf")});
+        insertFromValues(
+            any, TestDaten::insertKopf(kunden), columns,
+            {QStringLiteral("A"), QStringLiteral("gast"), QStringLiteral("sys1"), QStringLiteral("zwölf")});
         FAIL() << "accepted";
     } catch (const AppError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Ungültige Zahl im Feld rechnungsNextNummer: 'zwölf'"));
@@ -446,8 +450,9 @@ TEST_P(BindingDb, TextsLongerThanTheirColumnAreRefusedBeforeAnythingIsWritten)
     const int breite = columnWidth(QStringLiteral("kunden"), QStringLiteral("name"));
     ASSERT_GT(breite, 0);
     try {
-        insertFromValues(any, TestDaten::insertKopf(kunden), columns,
-                         {QString(breite + 1, QChar(0x00FC)), QStringLiteral("gast"), QStringLiteral("sys1")});
+        insertFromValues(
+            any, TestDaten::insertKopf(kunden), columns,
+            {QString(breite + 1, QChar(0x00FC)), QStringLiteral("gast"), QStringLiteral("sys1")});
         FAIL() << "accepted";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("„name“ ist zu lang"))) << e.message().toStdString();
@@ -484,7 +489,8 @@ TEST_P(BindingDb, TenControlsAreSavedAndChangedInTheirColumns)
     updateFromValues(any, TestDaten::updateKopf(kunden), QString(), columns, values, &row,
                      QStringLiteral("kundenID"));
     EXPECT_EQ(daten().wert(kunden, QStringLiteral("grussText")).toString(), QStringLiteral("grussText'2"));
-    EXPECT_EQ(daten().wert(kunden, QStringLiteral("adminGruppe")).toString(), QStringLiteral("adminGruppe'2"));
+    EXPECT_EQ(daten().wert(kunden, QStringLiteral("adminGruppe")).toString(),
+              QStringLiteral("adminGruppe'2"));
 }
 
 TEST_P(BindingDb, ColumnsTheQueryLacksRaiseUnlessHiddenFirst)
@@ -532,7 +538,8 @@ TEST_P(BindingDb, KeyMayComeFromTheStatementsOwnQuery)
     EXPECT_EQ(daten().anzahlWo(kunden, {{QStringLiteral("info"), QStringLiteral("nur B")},
                                         {QStringLiteral("name"), QStringLiteral("B")}}),
               1);
-    EXPECT_EQ(daten().anzahlWo(kunden, {{QStringLiteral("info"), QVariant(), TestDaten::Vergleich::Ungleich}}), 1);
+    EXPECT_EQ(
+        daten().anzahlWo(kunden, {{QStringLiteral("info"), QVariant(), TestDaten::Vergleich::Ungleich}}), 1);
 }
 
 TEST_P(BindingDb, ImageControlShowsTheBlobOfItsColumn)

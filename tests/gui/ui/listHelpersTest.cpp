@@ -28,22 +28,25 @@ protected:
     void addCustomers(const QStringList &names)
     {
         for (const QString &n : names)
-            daten().einfuegen(QStringLiteral("kunden"), {{QStringLiteral("name"), n},
-                                                         {QStringLiteral("adresse"), n + QStringLiteral(" Adresse")},
-                                                         {QStringLiteral("adminOwner"), QStringLiteral("gast")},
-                                                         {QStringLiteral("adminGruppe"), QStringLiteral("sys1")}});
+            daten().einfuegen(QStringLiteral("kunden"),
+                              {{QStringLiteral("name"), n},
+                               {QStringLiteral("adresse"), n + QStringLiteral(" Adresse")},
+                               {QStringLiteral("adminOwner"), QStringLiteral("gast")},
+                               {QStringLiteral("adminGruppe"), QStringLiteral("sys1")}});
     }
     DbQuery &customers()
     {
         DbQuery &q = *db.ls->any_QYUpdate;
-        daten().zeilen(q, QStringLiteral("kunden"), {}, QStringLiteral("name, adresse"), QStringLiteral("name"));
+        daten().zeilen(q, QStringLiteral("kunden"), {}, QStringLiteral("name, adresse"),
+                       QStringLiteral("name"));
         return q;
     }
     TestDaten daten() { return TestDaten(*db.ls); }
     // Sets q to the column of every row of the table (those meeting the conditions), unopened.
     void abfrage(DbQuery &q, const char *table, const char *column, const TestDaten::Felder &wo = {})
     {
-        daten().abfrage(q, QString::fromLatin1(table), wo, QString::fromLatin1(column), QString::fromLatin1(column));
+        daten().abfrage(q, QString::fromLatin1(table), wo, QString::fromLatin1(column),
+                        QString::fromLatin1(column));
     }
     // Records the tag of every reported click.
     QList<int> clicks;
@@ -187,7 +190,8 @@ TEST_F(ListFill, ComboFillKeepsTheQuerysOpenState)
     EXPECT_TRUE(q.isActive());
     EXPECT_EQ(combo.currentIndex(), -1);
 
-    abfrage(q, "gruppen", "gruppe", {{QStringLiteral("gruppe"), QStringLiteral("keine solche Gruppe")}}); // no row
+    abfrage(q, "gruppen", "gruppe",
+            {{QStringLiteral("gruppe"), QStringLiteral("keine solche Gruppe")}}); // no row
     fillCombo(&combo, q, QStringLiteral("gruppe"), 0);
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
