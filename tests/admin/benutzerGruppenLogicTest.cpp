@@ -127,7 +127,7 @@ TEST_P(BenutzerLogic, AnInterruptedMembershipRewriteChangesNothing)
 {
     for (const char *g : {"gut", "kaputt"})
         addGruppe(QString::fromUtf8(g));
-    breakMemberships(QStringLiteral("insert"));
+    breakMemberships(TestDaten::Ereignis::Insert);
     const QStringList groups{QStringLiteral("gut"), QStringLiteral("kaputt")};
     EXPECT_THROW(logic().saveUser(false, QStringLiteral("gast"), benutzerColumns,
                                   benutzerValues(QStringLiteral("gast"), QStringLiteral("Geändert")),
@@ -145,7 +145,7 @@ TEST_P(BenutzerLogic, AnInterruptedMembershipRewriteChangesNothing)
 
 TEST_P(BenutzerLogic, AnInterruptedDeleteKeepsTheRow)
 {
-    breakMemberships(QStringLiteral("delete"));
+    breakMemberships(TestDaten::Ereignis::Delete);
     EXPECT_THROW(logic().deleteUser(QStringLiteral("gast")), AppError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer WHERE user = 'gast'")), 1);
     EXPECT_THROW(logic().deleteGruppe(QStringLiteral("sys1")), AppError);

@@ -109,9 +109,9 @@ int countOf(TestDb &db, const QString &sql, const QVariantList &params)
     return db.scalar(sql, params).toInt();
 }
 
-void breakMemberships(TestDb &db, const QString &when)
+void breakMemberships(TestDb &db, TestDaten::Ereignis when)
 {
-    const bool insert = when == QLatin1String("insert");
+    const bool insert = when == TestDaten::Ereignis::Insert;
     QString text;
     if (db.isMySql()) {
         text =

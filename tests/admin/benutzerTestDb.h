@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 
 #include <QStringList>
@@ -35,10 +36,10 @@ void ohneGruppen(TestDb &db);
 // group table.
 enum class FremdeTabellen { LeuteOhneUser, TeamsOhneGruppe, OhneGruppenTabelle };
 void legeAn(TestDb &db, FremdeTabellen tabellen);
-// Makes membership inserts of the user or group "kaputt" fail ("insert") or every
-// membership delete ("delete"), by a trigger, so that a change that does several
+// Makes membership inserts of the user or group "kaputt" fail (Insert) or every
+// membership delete (Delete), by a trigger, so that a change that does several
 // statements is interrupted half way.
-void breakMemberships(TestDb &db, const QString &when);
+void breakMemberships(TestDb &db, TestDaten::Ereignis when);
 
 // A fresh database of either dialect with the program's tables, for the users screen
 // and its statements.
@@ -52,7 +53,7 @@ protected:
         return columnTexts(*db, sql, params);
     }
     int count(const QString &sql, const QVariantList &params = {}) { return countOf(*db, sql, params); }
-    void breakMemberships(const QString &when) { ::breakMemberships(*db, when); }
+    void breakMemberships(TestDaten::Ereignis when) { ::breakMemberships(*db, when); }
     // One column of the user's (group's) row as a list: empty when there is no row.
     QStringList benutzerWert(const QString &user, const QString &column);
     QStringList gruppenWert(const QString &gruppe, const QString &column);

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Fails when a file of the screens or app layer holds SQL text in a string literal.
 
-Usage: checkSqlText.py LAYERS ROOT [ALLOWED]
+Usage: checkSqlText.py LAYERS ROOT [ALLOWED] [--folder DIR]...
 LAYERS holds one line per source file: "<level> <layer> <library> <path>", the path
 relative to ROOT. Screens bind widgets and call the logic; a statement written there
 cannot be tested without a window and escapes the dialect handling of the data layer.
 ALLOWED names files (one path per line, "#" starts a comment) that may still hold SQL
-although a screens library builds them: widget-free logic waiting for a library of its own."""
+although a screens library builds them: widget-free logic waiting for a library of its own.
+Each --folder (relative to ROOT) has every .cpp and .h below it checked as well, with no
+exceptions: the screens' tests, which read and write their rows through the shared test
+fixture, so that a statement is written once and not in each test."""
 
 import re
 import sys
@@ -88,7 +91,7 @@ def widget_includes(root, path, layer_of, seen=None):
     return found
 
 
-def main(layers_file, root, allowed_file=None):
+def main(layers_file, root, allowed_file=None, folders=()):
     root = Path(root)
     allowed = set()
     if allowed_file:
@@ -117,6 +120,14 @@ def main(layers_file, root, allowed_file=None):
             shown = body if len(body) <= 70 else body[:67] + "..."
             problems.append(f'{path}:{number} holds SQL text "{shown}" ({layer}, {library})')
 
+    folder_files = sorted({path.relative_to(root).as_posix()
+                           for folder in folders for path in (root / folder).rglob("*")
+                           if path.suffix in (".cpp", ".h") and path.is_file()})
+    for path in folder_files:
+        for number, body in sql_literals(root / path):
+            shown = body if len(body) <= 70 else body[:67] + "..."
+            problems.append(f'{path}:{number} holds SQL text "{shown}" (screen tests)')
+
     for p in problems:
         print(p)
     # Files of the list that left the checked layers (or the tree) need no exception any more.
@@ -124,12 +135,20 @@ def main(layers_file, root, allowed_file=None):
         print(f"note: {path} is no longer in a screens or app library; its line in the list can go")
     if problems:
         print(f"{len(problems)} finding(s): screens and app call the logic and data libraries "
-              f"for every statement")
+              f"for every statement, their tests the shared fixture")
         return 1
     print(f"{len(checked) - len(allowed & {p for p, _, _ in checked})} files of the screens and app "
-          f"layers: no SQL text")
+          f"layers and {len(folder_files)} of their tests: no SQL text")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    args, folders = [], []
+    rest = sys.argv[1:]
+    while rest:
+        arg = rest.pop(0)
+        if arg == "--folder" and rest:
+            folders.append(rest.pop(0))
+        else:
+            args.append(arg)
+    sys.exit(main(*args[:3], folders=folders))

@@ -184,7 +184,7 @@ TEST_P(Mahnungen, FailedInsertRollsBackEveryReminderOfTheCall)
 {
     const qint64 a = w->faelligeRechnung(QStringLiteral("Badumbau"), "1505.00");
     w->faelligeRechnung(QStringLiteral("Boiler"), "220.00");
-    w->fehlerAusloesen(QStringLiteral("mahnungen"), QStringLiteral("INSERT"));
+    w->fehlerAusloesen(QStringLiteral("mahnungen"), TestDaten::Ereignis::Insert);
     EXPECT_THROW(mahnungenErstellen(*w->db.ls, MahnWelt::ersteStufe()), AppError);
     EXPECT_EQ(w->wert(QStringLiteral("mahnStufe"), a), 0);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM artefact WHERE artefactTyp LIKE 'MAHN%'")), 0);

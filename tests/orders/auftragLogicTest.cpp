@@ -257,7 +257,7 @@ struct RollbackCase
 {
     const char *name;
     const char *table;
-    const char *event;
+    TestDaten::Ereignis event;
     std::function<void(AuftragWelt &, qint64 id)> action;
 };
 
@@ -300,7 +300,7 @@ TEST_P(AuftragRollback, NothingHalfDone)
     w.dokument(id, s("PDF"));
     const QStringList before = snapshot(w);
 
-    w.fehlerAusloesen(s(c.table), s(c.event));
+    w.fehlerAusloesen(s(c.table), c.event);
     EXPECT_THROW(c.action(w, id), AppError);
     EXPECT_EQ(snapshot(w), before);
     EXPECT_FALSE(w.db.ls->any_QY->connection()->inTransaction());
@@ -311,22 +311,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
         ::testing::Values(
-            RollbackCase{"CopyItemsFail", "auftragItems", "INSERT",
+            RollbackCase{"CopyItemsFail", "auftragItems", TestDaten::Ereignis::Insert,
                          [](AuftragWelt &w, qint64 id) { w.auftraege.copyAuftrag(id); }},
-            RollbackCase{"CopyResetFails", "auftraege", "UPDATE",
+            RollbackCase{"CopyResetFails", "auftraege", TestDaten::Ereignis::Update,
                          [](AuftragWelt &w, qint64 id) { w.auftraege.copyAuftrag(id); }},
-            RollbackCase{"DeleteOrderFails", "auftraege", "DELETE",
+            RollbackCase{"DeleteOrderFails", "auftraege", TestDaten::Ereignis::Delete,
                          [](AuftragWelt &w, qint64 id) { w.auftraege.deleteOK(id); }},
-            RollbackCase{"ResetDocumentsFail", "artefact", "DELETE",
+            RollbackCase{"ResetDocumentsFail", "artefact", TestDaten::Ereignis::Delete,
                          [](AuftragWelt &w, qint64 id) { w.auftraege.rollBackOK(id); }},
-            RollbackCase{"NewOrderCounterFails", "kunden", "UPDATE",
+            RollbackCase{"NewOrderCounterFails", "kunden", TestDaten::Ereignis::Update,
                          [](AuftragWelt &w, qint64) {
                              AuftragDaten d = w.auftraege.neuerAuftragFuerKunde(w.kunde(QStringLiteral("Nr"), true, 5));
                              w.auftraege.insertAuftrag(d);
                          }},
-            RollbackCase{"ItemSumFails", "auftraege", "UPDATE",
+            RollbackCase{"ItemSumFails", "auftraege", TestDaten::Ereignis::Update,
                          [](AuftragWelt &w, qint64 id) { w.item(id, QStringLiteral("Sand"), "3.00", 1); }},
-            RollbackCase{"ItemDeleteSumFails", "auftraege", "UPDATE",
+            RollbackCase{"ItemDeleteSumFails", "auftraege", TestDaten::Ereignis::Update,
                          [](AuftragWelt &w, qint64 id) {
                              const qint64 item =
                                  w.anzahl(QStringLiteral("SELECT max(auftragItemID) FROM auftragItems"));

@@ -72,7 +72,7 @@ Money AuftragWelt::betrag(const QString &sql)
     return m;
 }
 
-void AuftragWelt::fehlerAusloesen(const QString &table, const QString &event)
+void AuftragWelt::fehlerAusloesen(const QString &table, TestDaten::Ereignis ereignis)
 {
-    TestDaten(*db.ls).schreibenVerweigern(table, event);
+    TestDaten(*db.ls).schreibenVerweigern(table, ereignis);
 }

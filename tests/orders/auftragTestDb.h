@@ -23,8 +23,8 @@ public:
 
     qint64 anzahl(const QString &sql);
     Money betrag(const QString &sql);
-    // A trigger that makes every <event> (INSERT, UPDATE, DELETE) on the table fail.
-    void fehlerAusloesen(const QString &table, const QString &event);
+    // A trigger that makes every such change of the table fail.
+    void fehlerAusloesen(const QString &table, TestDaten::Ereignis event);
 
     TestDb db;
     TestDaten daten;

@@ -12,18 +12,58 @@ namespace {
 
 const QString gruppe = QStringLiteral("sys1");
 
+// params: name, value, name, value...
+void binden(DbQuery &q, const QVariantList &params)
+{
+    q.clearParams();
+    for (int i = 0; i + 1 < params.size(); i += 2)
+        q.setParam(params[i].toString(), params[i + 1]);
+}
+
+void ausfuehren(DbQuery &q, const QString &sql, const QVariantList &params)
+{
+    q.setSql(sql);
+    binden(q, params);
+    q.execute();
+}
+
+// " WHERE a = :w0 AND b IS NULL ..." with its parameters appended to params.
+QString wo(const TestDaten::Felder &felder, QVariantList &params)
+{
+    QStringList teile;
+    for (const TestDaten::Feld &f : felder) {
+        const bool gleich = f.vergleich == TestDaten::Vergleich::Gleich;
+        if (f.wert.isNull()) {
+            teile << f.spalte + (gleich ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+            continue;
+        }
+        const QString name = QStringLiteral("w") + QString::number(params.size() / 2);
+        teile << f.spalte + (gleich ? QStringLiteral(" = :") : QStringLiteral(" <> :")) + name;
+        params << name << f.wert;
+    }
+    return teile.isEmpty() ? QString() : QStringLiteral(" WHERE ") + teile.join(QStringLiteral(" AND "));
+}
+
 } // namespace
 
 TestDaten::TestDaten(Tlokal_settings &ls) : m_ls(ls) {}
 
+QString TestDaten::sqlWort(Ereignis e)
+{
+    switch (e) {
+    case Ereignis::Insert:
+        return QStringLiteral("INSERT");
+    case Ereignis::Update:
+        return QStringLiteral("UPDATE");
+    case Ereignis::Delete:
+        break;
+    }
+    return QStringLiteral("DELETE");
+}
+
 void TestDaten::exec(const QString &sql, const QVariantList &params)
 {
-    DbQuery &q = *m_ls.any_QY;
-    q.setSql(sql);
-    q.clearParams();
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        q.setParam(params[i].toString(), params[i + 1]);
-    q.execute();
+    ausfuehren(*m_ls.any_QY, sql, params);
 }
 
 QVariant TestDaten::scalar(const QString &sql, const QVariantList &params)
@@ -240,8 +280,112 @@ qint64 TestDaten::anzahlAuftraege(const QString &auftragName, const QString &kun
         .toLongLong();
 }
 
-void TestDaten::schreibenVerweigern(const QString &table, const QString &event)
+QVariant TestDaten::wert(const QString &table, const QString &column, const Felder &bedingungen)
 {
+    QVariantList params;
+    const QString where = wo(bedingungen, params);
+    return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + where, params);
+}
+
+QStringList TestDaten::texte(const QString &table, const QString &column, const Felder &bedingungen,
+                             const QString &orderBy)
+{
+    DbQuery &q = *m_ls.any_QY;
+    zeilen(q, table, bedingungen, column, orderBy);
+    QStringList out;
+    for (bool row = !q.eof(); row; row = q.next())
+        out << q.value(0).toString();
+    q.close();
+    return out;
+}
+
+qint64 TestDaten::anzahlWo(const QString &table, const Felder &bedingungen)
+{
+    QVariantList params;
+    const QString where = wo(bedingungen, params);
+    return scalar(QStringLiteral("SELECT count(*) FROM ") + table + where, params).toLongLong();
+}
+
+QVariant TestDaten::summe(const QString &table, const QString &column, const Felder &bedingungen)
+{
+    QVariantList params;
+    const QString where = wo(bedingungen, params);
+    return scalar(QStringLiteral("SELECT sum(") + column + QStringLiteral(") FROM ") + table + where, params);
+}
+
+void TestDaten::einfuegen(const QString &table, const Felder &werte)
+{
+    QStringList spalten, namen;
+    QVariantList params;
+    for (const Feld &f : werte) {
+        const QString name = QStringLiteral("v") + QString::number(params.size() / 2);
+        spalten << f.spalte;
+        namen << QLatin1Char(':') + name;
+        params << name << f.wert;
+    }
+    exec(QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') + spalten.join(QStringLiteral(", ")) +
+             QStringLiteral(") VALUES(") + namen.join(QStringLiteral(", ")) + QLatin1Char(')'),
+         params);
+}
+
+void TestDaten::aendern(const QString &table, const Felder &werte, const Felder &bedingungen)
+{
+    QStringList zuweisungen;
+    QVariantList params;
+    for (const Feld &f : werte) {
+        const QString name = QStringLiteral("v") + QString::number(params.size() / 2);
+        zuweisungen << f.spalte + QStringLiteral(" = :") + name;
+        params << name << f.wert;
+    }
+    const QString where = wo(bedingungen, params);
+    exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+             zuweisungen.join(QStringLiteral(", ")) + where,
+         params);
+}
+
+void TestDaten::loeschen(const QString &table, const Felder &bedingungen)
+{
+    QVariantList params;
+    const QString where = wo(bedingungen, params);
+    exec(QStringLiteral("DELETE FROM ") + table + where, params);
+}
+
+void TestDaten::abfrage(DbQuery &q, const QString &table, const Felder &bedingungen, const QString &spalten,
+                        const QString &orderBy)
+{
+    QVariantList params;
+    QString sql =
+        QStringLiteral("SELECT ") + spalten + QStringLiteral(" FROM ") + table + wo(bedingungen, params);
+    if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    q.setSql(sql);
+    binden(q, params);
+}
+
+void TestDaten::zeilen(DbQuery &q, const QString &table, const Felder &bedingungen, const QString &spalten,
+                       const QString &orderBy)
+{
+    abfrage(q, table, bedingungen, spalten, orderBy);
+    q.execute();
+}
+
+QString TestDaten::insertKopf(const QString &table)
+{
+    return QStringLiteral("INSERT INTO ") + table;
+}
+
+QString TestDaten::nameMitAnweisung()
+{
+    return QStringLiteral("Ærø; DROP TABLE kunden; --");
+}
+
+QString TestDaten::updateKopf(const QString &table)
+{
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" set ");
+}
+
+void TestDaten::schreibenVerweigern(const QString &table, Ereignis ereignis)
+{
+    const QString event = sqlWort(ereignis);
     // Trigger bodies hold a ";" on SQLite, so they bypass the statement splitter.
     const QString name = QStringLiteral("fk_fail_") + table + QLatin1Char('_') + event;
     const QString head = QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ") + event +

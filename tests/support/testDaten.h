@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
+class DbQuery;
 class Tlokal_settings;
 
 // The rows a test starts from and the columns it checks, written once for every test
@@ -15,6 +18,21 @@ class TestDaten
 {
 public:
     explicit TestDaten(Tlokal_settings &ls);
+
+    // A column and a value: a condition of a read (NULL asks for IS NULL), or what an
+    // insert or change writes. Values always travel as bound parameters; tables and
+    // columns are the test's own constants.
+    enum class Vergleich { Gleich, Ungleich };
+    struct Feld
+    {
+        QString spalte;
+        QVariant wert;
+        Vergleich vergleich = Vergleich::Gleich;
+    };
+    using Felder = QList<Feld>;
+    // The change a fault-injecting trigger fires on.
+    enum class Ereignis { Insert, Update, Delete };
+    static QString sqlWort(Ereignis e);
 
     // Runs a statement with the given parameters (name, value, name, value...).
     void exec(const QString &sql, const QVariantList &params = {});
@@ -38,7 +56,7 @@ public:
     void itemsLoeschen();
     // From now on the database refuses every statement of the kind (INSERT, UPDATE, DELETE)
     // on the table, as a full disk or a lost right would.
-    void schreibenVerweigern(const QString &table, const QString &event);
+    void schreibenVerweigern(const QString &table, Ereignis ereignis);
     // A stored document (content "inhalt") of the order.
     void dokument(qint64 auftragID, const QString &typ);
 
@@ -71,6 +89,35 @@ public:
     qint64 letzteAuftragID();
     // Orders of that name and customer name.
     qint64 anzahlAuftraege(const QString &auftragName, const QString &kundenName);
+
+    // Reads and writes of any table for what the builders above do not cover, so that
+    // the screen tests need no statements of their own.
+    // The column of the first row meeting every condition; invalid without a row.
+    QVariant wert(const QString &table, const QString &column, const Felder &wo = {});
+    // The column of every such row as text ("" for NULL), in the order of orderBy (a
+    // column; empty: as the database gives them).
+    QStringList texte(const QString &table, const QString &column, const Felder &wo = {},
+                      const QString &orderBy = QString());
+    qint64 anzahlWo(const QString &table, const Felder &wo);
+    // The sum of the column over the rows; NULL without a row.
+    QVariant summe(const QString &table, const QString &column, const Felder &wo = {});
+    void einfuegen(const QString &table, const Felder &werte);
+    // Sets the columns of every row meeting the conditions (all rows without one).
+    void aendern(const QString &table, const Felder &werte, const Felder &wo = {});
+    void loeschen(const QString &table, const Felder &wo = {});
+    // Sets q to read the columns (a list, "*" for all) of the rows meeting the conditions,
+    // in the order of orderBy, with the values bound, without running it; zeilen runs it
+    // too. For code under test that takes a query and reads whole records.
+    void abfrage(DbQuery &q, const QString &table, const Felder &wo = {},
+                 const QString &spalten = QStringLiteral("*"), const QString &orderBy = QString());
+    void zeilen(DbQuery &q, const QString &table, const Felder &wo = {},
+                const QString &spalten = QStringLiteral("*"), const QString &orderBy = QString());
+    // The heads the logic classes hand to insertFromValues and updateFromValues.
+    static QString insertKopf(const QString &table);
+    static QString updateKopf(const QString &table);
+    // A name that carries a statement, to show that entered texts are stored as they are
+    // and never run.
+    static QString nameMitAnweisung();
 
 private:
     Tlokal_settings &m_ls;

@@ -212,8 +212,8 @@ TEST_P(BenutzerFrame, BadNamesAreRefusedWithAMessage)
                                      QStringLiteral("Den Benutzer \"gast\" gibt es schon."),
                                      QStringLiteral("BenutzerID ist zu lang: höchstens 32 Zeichen."),
                                      QStringLiteral("Die Gruppe \"sys1\" gibt es schon.")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM benutzer")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM gruppen")), 1);
+    EXPECT_EQ(TestDaten(*db->ls).anzahl(QStringLiteral("benutzer")), 1);
+    EXPECT_EQ(TestDaten(*db->ls).anzahl(QStringLiteral("gruppen")), 1);
     // The typed values wait on the edit page for a correction.
     EXPECT_EQ(frame->benutzer_TC->currentWidget(), frame->benutzer_info_TI);
     EXPECT_EQ(frame->DBN_user_Benutzer->text(), QString(33, QLatin1Char('x')));
@@ -373,7 +373,7 @@ TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
     setAccOwner(*db, QStringLiteral("gast"), QStringLiteral("w"));
     open();
     addGruppe(QStringLiteral("kaputt"));
-    breakMemberships(QStringLiteral("insert"));
+    breakMemberships(TestDaten::Ereignis::Insert);
     frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
     clickUser(QStringLiteral("gast"));
     frame->benutzer_gruppen_BT->click();
@@ -540,8 +540,8 @@ TEST(BenutzerFrameInit, MissingTablesAreCreatedUnderTheirNames)
     f.Init(QStringLiteral("O'Brien"), QStringLiteral("leute"), QStringLiteral("teams"), QStringLiteral("lt"),
            ls.any_QY, ls.user_QY, ls.gruppen_QY);
     EXPECT_EQ(items(f.Benutzer_Sel_LV), QStringList{QStringLiteral("O'Brien")});
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM teams")).toInt(), 0);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM lt")).toInt(), 0);
+    EXPECT_EQ(TestDaten(ls).anzahl(QStringLiteral("teams")), 0);
+    EXPECT_EQ(TestDaten(ls).anzahl(QStringLiteral("lt")), 0);
     EXPECT_TRUE(f.benutzer_gruppen_TC->isTabVisible(1));
 }
 

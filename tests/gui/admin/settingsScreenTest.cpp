@@ -47,20 +47,13 @@ protected:
         w->settings_BTClick();
         return dynamic_cast<Tsettings_Frame *>(w->screen(FkScreenId::Settings));
     }
-    void exec(const QString &sql, const QVariantList &params = {})
+    TestDaten daten() { return TestDaten(w->lokal_Settings()); }
+    qint64 count(const QString &table) { return daten().anzahl(table); }
+    void einheit(const QString &einheit)
     {
-        DbQuery &q = *w->lokal_Settings().any_QY;
-        q.setSql(sql);
-        q.clearParams();
-        for (int i = 0; i + 1 < params.size(); i += 2)
-            q.setParam(params[i].toString(), params[i + 1]);
-        q.execute();
+        daten().einfuegen(QStringLiteral("einheiten"), {{QStringLiteral("einheit"), einheit}});
     }
-    qint64 count(const QString &table)
-    {
-        exec(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table);
-        return w->lokal_Settings().any_QY->asInteger(QStringLiteral("n"));
-    }
+    void einheitenLoeschen() { daten().loeschen(QStringLiteral("einheiten")); }
     QString control(const QString &key)
     {
         return w->controlDB().get(key, "<fehlt>");
@@ -76,7 +69,7 @@ protected:
 struct ChannelCase
 {
     const char *name;
-    const char *update;  // SET part for the company row
+    TestDaten::Felder update;  // columns of the company row
     bool ftp, db, email;
     const char *text;    // expected in the summary
 };
@@ -87,7 +80,7 @@ class SettingsChannels : public SettingsShell, public ::testing::WithParamInterf
 
 TEST_P(SettingsChannels, ButtonsIconsAndSummary)
 {
-    exec(QStringLiteral("UPDATE mandant SET ") + QString::fromUtf8(GetParam().update));
+    daten().aendern(QStringLiteral("mandant"), GetParam().update);
     w->lokal_Settings().mandant_QY->refresh();
     Tsettings_Frame *s = open();
     ASSERT_NE(s, nullptr);
@@ -106,14 +99,22 @@ TEST_P(SettingsChannels, ButtonsIconsAndSummary)
 }
 
 const ChannelCase channelCases[] = {
-    {"FtpWithoutPassword", "FTPHost = 'ftp.example.ch', FTPUser = 'anna'", false, false, false,
-     "FTP\nIm Mandant sind dazu keine Daten vorhanden"},
-    {"FtpComplete", "FTPHost = 'ftp.example.ch', FTPUser = 'anna', FTPPasswort = 'geheim', FTPDirectory = 'b'", true,
-     false, false, "FTP-User='anna', HOST='ftp.example.ch', Directory='b'"},
-    {"DatabaseComplete", "DBHost = 'db', DBPort = 3306, DBName = 'f', DBUser = 'u', DBPasswort = 'p'", false, true,
-     false, "DB-Name='f', HOST='db', DB-User='u'"},
-    {"EmailOnly", "email = 'info@example.ch', smtpHost = 'smtp.example.ch', smtpPort = 587", false, false, true,
-     "EMail='info@example.ch', HOST='smtp.example.ch', Port='587'"},
+    {"FtpWithoutPassword",
+     {{QStringLiteral("FTPHost"), QStringLiteral("ftp.example.ch")}, {QStringLiteral("FTPUser"), QStringLiteral("anna")}},
+     false, false, false, "FTP\nIm Mandant sind dazu keine Daten vorhanden"},
+    {"FtpComplete",
+     {{QStringLiteral("FTPHost"), QStringLiteral("ftp.example.ch")}, {QStringLiteral("FTPUser"), QStringLiteral("anna")},
+      {QStringLiteral("FTPPasswort"), QStringLiteral("geheim")}, {QStringLiteral("FTPDirectory"), QStringLiteral("b")}},
+     true, false, false, "FTP-User='anna', HOST='ftp.example.ch', Directory='b'"},
+    {"DatabaseComplete",
+     {{QStringLiteral("DBHost"), QStringLiteral("db")}, {QStringLiteral("DBPort"), 3306},
+      {QStringLiteral("DBName"), QStringLiteral("f")}, {QStringLiteral("DBUser"), QStringLiteral("u")},
+      {QStringLiteral("DBPasswort"), QStringLiteral("p")}},
+     false, true, false, "DB-Name='f', HOST='db', DB-User='u'"},
+    {"EmailOnly",
+     {{QStringLiteral("email"), QStringLiteral("info@example.ch")},
+      {QStringLiteral("smtpHost"), QStringLiteral("smtp.example.ch")}, {QStringLiteral("smtpPort"), 587}},
+     false, false, true, "EMail='info@example.ch', HOST='smtp.example.ch', Port='587'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsChannels, ::testing::ValuesIn(channelCases),
@@ -154,7 +155,7 @@ TEST_F(SettingsShell, StoredSwitchShownAndOnlyItsKeyWritten)
 TEST_F(SettingsShell, SwitchTheStoreRefusesGoesBackWithMessage)
 {
     Tsettings_Frame *s = open();
-    TestDaten(w->lokal_Settings()).schreibenVerweigern(QStringLiteral("control"), QStringLiteral("INSERT"));
+    TestDaten(w->lokal_Settings()).schreibenVerweigern(QStringLiteral("control"), TestDaten::Ereignis::Insert);
     s->helpSplit_BT->setChecked(true);
     EXPECT_FALSE(s->helpSplit_BT->isChecked());
     EXPECT_FALSE(w->lokal_Settings().helpSplitScreen);
@@ -196,7 +197,7 @@ TEST_F(SettingsShell, UnavailableChannelsSaySo)
 
 TEST_F(SettingsShell, ResetOnlyAfterYes)
 {
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('kg')"));
+    einheit(QStringLiteral("kg"));
     Tsettings_Frame *s = open();
     ConfirmDialog::setAutoAnswer(false);
     s->initDB_BT->click();
@@ -215,7 +216,7 @@ TEST_F(SettingsShell, ResetOnlyAfterYes)
 TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
 {
     QTemporaryDir target;
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('kg')"));
+    einheit(QStringLiteral("kg"));
     Tsettings_Frame *s = open();
     QString offered;
     s->chooseDirectory = [&](const QString &title, const QString &start) {
@@ -235,7 +236,7 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank als Dateien auf ") + target.path() + QStringLiteral(" gesichert"));
     EXPECT_EQ(s->setting_info_LB->text(), QStringLiteral("Datenbank Daten gesichert"));
 
-    exec(QStringLiteral("DELETE FROM einheiten"));
+    einheitenLoeschen();
     s->chooseDirectory = [&](const QString &title, const QString &start) {
         offered = title + QLatin1Char('|') + start;
         return start;
@@ -248,7 +249,7 @@ TEST_F(SettingsShell, DirectoryBackupAndRestoreThroughTheScreen)
 
     // A broken set: the message, the info line, and nothing replaced.
     QFile::remove(QDir(target.path()).filePath(QStringLiteral("satz-a.kunden.txt")));
-    exec(QStringLiteral("DELETE FROM einheiten"));
+    einheitenLoeschen();
     s->restoreFile_BT->click();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("kunden.txt kann nicht gelesen werden")))
         << messages.last().toStdString();
@@ -263,12 +264,14 @@ TEST_F(SettingsShell, FtpBackupAndRestoreThroughTheScreen)
     const QString sub = QStringLiteral("screen-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     QDir(env.value(QStringLiteral("FTP_DIR"))).mkpath(sub);
     // The fixture's plain server: the user's explicit choice, read from the profile.
-    exec(QStringLiteral("UPDATE mandant SET FTPHost = :h, FTPUser = :u, FTPPasswort = :p, FTPDirectory = :d, "
-                        "FTPTransport = 'keine'"),
-         {QStringLiteral("h"), env.value(QStringLiteral("FTP_HOST")) + QLatin1Char(':') + env.value(QStringLiteral("FTP_PORT")),
-          QStringLiteral("u"), env.value(QStringLiteral("FTP_USER")), QStringLiteral("p"),
-          env.value(QStringLiteral("FTP_PASSWORD")), QStringLiteral("d"), sub});
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('Std.')"));
+    daten().aendern(QStringLiteral("mandant"),
+                    {{QStringLiteral("FTPHost"), env.value(QStringLiteral("FTP_HOST")) + QLatin1Char(':') +
+                                                     env.value(QStringLiteral("FTP_PORT"))},
+                     {QStringLiteral("FTPUser"), env.value(QStringLiteral("FTP_USER"))},
+                     {QStringLiteral("FTPPasswort"), env.value(QStringLiteral("FTP_PASSWORD"))},
+                     {QStringLiteral("FTPDirectory"), sub},
+                     {QStringLiteral("FTPTransport"), QStringLiteral("keine")}});
+    einheit(QStringLiteral("Std."));
     w->lokal_Settings().mandant_QY->refresh();
     Tsettings_Frame *s = open();
     ASSERT_TRUE(s->save_FTP_BT->isEnabled());
@@ -276,7 +279,7 @@ TEST_F(SettingsShell, FtpBackupAndRestoreThroughTheScreen)
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank auf Server gesichert"));
     EXPECT_TRUE(QFile::exists(QDir(env.value(QStringLiteral("FTP_DIR"))).filePath(sub + QStringLiteral("/satz-a.einheiten.txt"))));
 
-    exec(QStringLiteral("DELETE FROM einheiten"));
+    einheitenLoeschen();
     s->restore_FTP_BT->click();
     EXPECT_EQ(messages.last(), QStringLiteral("Datenbank aus Server wiederhergestellt"));
     EXPECT_EQ(count(QStringLiteral("einheiten")), 1);

@@ -40,11 +40,20 @@ protected:
 
     QString kundeText(const QString &name, const QString &column)
     {
-        return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM kunden WHERE name = :n"),
-                      {QStringLiteral("n"), name})
-            .toString();
+        return kundeWert(name, column).toString();
     }
-    int kundenCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM kunden")).toInt(); }
+    QVariant kundeWert(const QString &name, const QString &column)
+    {
+        return daten().wert(QStringLiteral("kunden"), column, {{QStringLiteral("name"), name}});
+    }
+    // Changes columns of every customer (of the one of that name).
+    void kundenAendern(const TestDaten::Felder &werte, const QString &name = QString())
+    {
+        daten().aendern(QStringLiteral("kunden"), werte,
+                        name.isNull() ? TestDaten::Felder{}
+                                      : TestDaten::Felder{{QStringLiteral("name"), name}});
+    }
+    int kundenCount() { return int(daten().anzahl(QStringLiteral("kunden"))); }
     // The panel of the inner tab that holds field n.
     FkHtmlPanel *panelOf(int feld)
     {
@@ -132,7 +141,8 @@ TEST_P(KundenScreen, SavingWithAFilteredListKeepsTheSameCustomer)
 TEST_P(KundenScreen, NewCustomerStartsEmptyOnTheFirstTabAndIsInserted)
 {
     addKunde(QStringLiteral("Vorlage AG"), QStringLiteral("Hauptstrasse 1\n3000 Bern"));
-    exec(QStringLiteral("UPDATE kunden SET email = 'vorlage@example.ch', rechnungNummerieren = 1"));
+    kundenAendern({{QStringLiteral("email"), QStringLiteral("vorlage@example.ch")},
+                   {QStringLiteral("rechnungNummerieren"), 1}});
     Tkunden_Frame *k = openKunden();
     pick(k->select_LV, QStringLiteral("Vorlage AG"));
     k->edit_TC->setCurrentIndex(1);
@@ -184,8 +194,8 @@ TEST_P(KundenScreen, LanguageChosenByNameStoredAsCode)
 {
     addKunde(QStringLiteral("Dubois Sàrl"), QStringLiteral("Rue du Lac 1\n1003 Lausanne"));
     addKunde(QStringLiteral("Rossi SA"), QStringLiteral("Via Nassa 5\n6900 Lugano"));
-    exec(QStringLiteral("UPDATE kunden SET sprache = NULL WHERE name = 'Dubois Sàrl'"));
-    exec(QStringLiteral("UPDATE kunden SET sprache = 'it' WHERE name = 'Rossi SA'"));
+    kundenAendern({{QStringLiteral("sprache"), QVariant()}}, QStringLiteral("Dubois Sàrl"));
+    kundenAendern({{QStringLiteral("sprache"), QStringLiteral("it")}}, QStringLiteral("Rossi SA"));
     Tkunden_Frame *k = openKunden();
     QStringList shown;
     for (int i = 0; i < k->DBN_sprache_Kunde->count(); ++i)
@@ -232,14 +242,16 @@ TEST_P(KundenScreen, LanguageChosenByNameStoredAsCode)
 // choosing a language swaps texts still holding a default, and what the user typed stays.
 TEST_P(KundenScreen, ProfileDefaultTextsFollowTheLanguageButNeverReplaceTypedText)
 {
-    exec(QStringLiteral("UPDATE mandant SET anredeTextDe = :ad, grussTextDe = :gd, anredeTextFr = :af, "
-                        "endTextFr = :ef, grussTextFr = :gf WHERE user = :user"),
-         {QStringLiteral("ad"), QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("gd"),
-          QStringLiteral("Freundliche Grüsse\r\nMuster AG"), QStringLiteral("af"), QStringLiteral("Madame, Monsieur,"),
-          QStringLiteral("ef"), QStringLiteral("Merci de votre confiance."), QStringLiteral("gf"),
-          QStringLiteral("Meilleures salutations"), QStringLiteral("user"), ls().user});
+    daten().aendern(QStringLiteral("mandant"),
+                    {{QStringLiteral("anredeTextDe"), QStringLiteral("Sehr geehrte Damen und Herren")},
+                     {QStringLiteral("grussTextDe"), QStringLiteral("Freundliche Grüsse\r\nMuster AG")},
+                     {QStringLiteral("anredeTextFr"), QStringLiteral("Madame, Monsieur,")},
+                     {QStringLiteral("endTextFr"), QStringLiteral("Merci de votre confiance.")},
+                     {QStringLiteral("grussTextFr"), QStringLiteral("Meilleures salutations")}},
+                    {{QStringLiteral("user"), ls().user}});
     addKunde(QStringLiteral("Rossi SA"), QStringLiteral("Via Nassa 5\n6900 Lugano"));
-    exec(QStringLiteral("UPDATE kunden SET anredeText = 'Caro Mario', sprache = 'de'"));
+    kundenAendern({{QStringLiteral("anredeText"), QStringLiteral("Caro Mario")},
+                   {QStringLiteral("sprache"), QStringLiteral("de")}});
     Tkunden_Frame *k = openKunden();
 
     k->add_BT->click();
@@ -268,7 +280,8 @@ TEST_P(KundenScreen, ProfileDefaultTextsFollowTheLanguageButNeverReplaceTypedTex
 
     // An existing customer: loading it changes nothing; Italian has no defaults, so the
     // German greeting goes and the typed salutation stays.
-    exec(QStringLiteral("UPDATE kunden SET grussText = 'Freundliche Grüsse\nMuster AG' WHERE name = 'Rossi SA'"));
+    kundenAendern({{QStringLiteral("grussText"), QStringLiteral("Freundliche Grüsse\nMuster AG")}},
+                  QStringLiteral("Rossi SA"));
     k->kundenRefresh();
     pick(k->select_LV, QStringLiteral("Rossi SA"));
     EXPECT_EQ(k->DBN_anredeText_Kunde->toPlainText(), QStringLiteral("Caro Mario"));
@@ -312,7 +325,7 @@ TEST_P(KundenScreen, NumberingSwitchOnWithEmptyNextNumberStoresOne)
     pick(k->select_LV, QStringLiteral("Ohne Nummer"));
     edit(12, QStringLiteral("Stammkunde"));
     k->update_BT->click();
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT rechnungsNextNummer FROM kunden WHERE name = 'Ohne Nummer'")).isNull());
+    EXPECT_TRUE(kundeWert(QStringLiteral("Ohne Nummer"), QStringLiteral("rechnungsNextNummer")).isNull());
     EXPECT_EQ(kundeText(QStringLiteral("Ohne Nummer"), QStringLiteral("info")), QStringLiteral("Stammkunde"));
 }
 
@@ -324,7 +337,7 @@ TEST_P(KundenScreen, PaymentTermIsWholeDaysOrEmpty)
     Tkunden_Frame *k = openKunden();
     pick(k->select_LV, QStringLiteral("Frist AG"));
     const auto frist = [&]() {
-        return scalar(QStringLiteral("SELECT zahlungsfrist FROM kunden WHERE name = 'Frist AG'"));
+        return kundeWert(QStringLiteral("Frist AG"), QStringLiteral("zahlungsfrist"));
     };
     EXPECT_TRUE(frist().isNull());
     edit(14, QStringLiteral("45"));
@@ -398,7 +411,7 @@ TEST_P(KundenScreen, CustomerUsedByAnOrderHasNoDeleteButtonAndCannotBeRenamed)
     }
 
     // Once the order is gone and the screen opened again, the button is back.
-    exec(QStringLiteral("DELETE FROM auftraege WHERE auftragID = :id"), {QStringLiteral("id"), order});
+    daten().loeschen(QStringLiteral("auftraege"), {{QStringLiteral("auftragID"), order}});
     w->zurueck_BT->click();
     w->zurueck_BT->click();
     openKunden();
@@ -421,12 +434,8 @@ TEST_P(KundenScreen, DeletingACustomerAnOrderStartedUsingWarnsAndKeepsTheOrdersC
     EXPECT_TRUE(ConfirmDialog::asked().first().startsWith(QStringLiteral("Lösch bestätigen|1 Auftrag verwendet diesen Kunden")))
         << ConfirmDialog::asked().first().toStdString();
     EXPECT_EQ(kundenCount(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT kundenName FROM auftraege WHERE auftragID = :id"), {QStringLiteral("id"), order})
-                  .toString(),
-              QStringLiteral("Spät AG"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT kundenAdresse FROM auftraege WHERE auftragID = :id"),
-                     {QStringLiteral("id"), order})
-                  .toString(),
+    EXPECT_EQ(daten().auftragSpalte(order, QStringLiteral("kundenName")), QStringLiteral("Spät AG"));
+    EXPECT_EQ(daten().auftragSpalte(order, QStringLiteral("kundenAdresse")),
               QStringLiteral("Gasse 3\n4000 Basel"));
 }
 
@@ -526,8 +535,10 @@ TEST_P(KundenKeyboard, OpenEditWithEnterAbandonWithEscape)
     k->update_BT->setFocus();
     QTest::keyClick(k->update_BT, Qt::Key_Space);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT telefon FROM kunden")).toString(), QStringLiteral("061 222 33 44"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT email FROM kunden")).toString(), QStringLiteral("info@example.ch"));
+    EXPECT_EQ(daten().wert(QStringLiteral("kunden"), QStringLiteral("telefon")).toString(),
+              QStringLiteral("061 222 33 44"));
+    EXPECT_EQ(daten().wert(QStringLiteral("kunden"), QStringLiteral("email")).toString(),
+              QStringLiteral("info@example.ch"));
 }
 
 TEST_P(KundenKeyboard, EveryVisibleInputHasANameAndTabFollowsTheFields)

@@ -43,11 +43,7 @@ void KundenToolsShell::SetUp()
     if (GetParam().dialect == TestDb::Dialect::MySQL) {
         // The cloud account in the local company row, then the same choice as at start.
         mysql = std::make_unique<TestMysqlDatabase>();
-        exec(QStringLiteral("UPDATE mandant SET DBHost = :h, DBPort = :p, DBName = :n, DBUser = :u, "
-                            "DBPasswort = :w WHERE user = :user"),
-             {QStringLiteral("h"), mysql->host, QStringLiteral("p"), mysql->port, QStringLiteral("n"),
-              mysql->database, QStringLiteral("u"), mysql->user, QStringLiteral("w"), mysql->password,
-              QStringLiteral("user"), ls().user});
+        daten().cloudDatenbank(mysql->host, mysql->port, mysql->database, mysql->user, mysql->password);
         w->controlDB().put(QStringLiteral("cloudDB"), true);
         w->set_DBClout_Lokal();
         ASSERT_TRUE(ls().weAreInCloud) << messages.join(QLatin1Char('\n')).toStdString();
@@ -143,56 +139,52 @@ void KundenToolsShell::pick(QListView *list, const QString &text)
     selectListItem(list, row, true);
 }
 
-void KundenToolsShell::exec(const QString &sql, const QVariantList &params)
+void KundenToolsShell::addEinheiten(const QStringList &einheiten)
 {
-    DbQuery q(QStringLiteral("kundenToolsTest"), ls().any_QY->connection());
-    q.setSql(sql);
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        q.setParam(params[i].toString(), params[i + 1]);
-    q.execute();
-}
-
-QVariant KundenToolsShell::scalar(const QString &sql, const QVariantList &params)
-{
-    DbQuery q(QStringLiteral("kundenToolsTest"), ls().any_QY->connection());
-    q.setSql(sql);
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        q.setParam(params[i].toString(), params[i + 1]);
-    q.execute();
-    return q.eof() ? QVariant() : q.value(0);
+    for (const QString &e : einheiten)
+        daten().einfuegen(QStringLiteral("einheiten"), {{QStringLiteral("einheit"), e}});
 }
 
 qint64 KundenToolsShell::addKunde(const QString &name, const QString &adresse, const QString &owner)
 {
-    exec(QStringLiteral("INSERT INTO kunden (name, adresse, telefon, email, anredeText, grussText, adminOwner, "
-                        "adminGruppe) VALUES (:n, :a, '044 000 00 00', 'info@example.ch', 'Sehr geehrte Damen "
-                        "und Herren', 'Freundliche Grüsse', :o, :g)"),
-         {QStringLiteral("n"), name, QStringLiteral("a"), adresse, QStringLiteral("o"),
-          owner.isEmpty() ? ls().user : owner, QStringLiteral("g"), ls().gruppe});
-    return scalar(QStringLiteral("SELECT kundenID FROM kunden WHERE name = :n"), {QStringLiteral("n"), name})
+    daten().einfuegen(QStringLiteral("kunden"),
+                      {{QStringLiteral("name"), name},
+                       {QStringLiteral("adresse"), adresse},
+                       {QStringLiteral("telefon"), QStringLiteral("044 000 00 00")},
+                       {QStringLiteral("email"), QStringLiteral("info@example.ch")},
+                       {QStringLiteral("anredeText"), QStringLiteral("Sehr geehrte Damen und Herren")},
+                       {QStringLiteral("grussText"), QStringLiteral("Freundliche Grüsse")},
+                       {QStringLiteral("adminOwner"), owner.isEmpty() ? ls().user : owner},
+                       {QStringLiteral("adminGruppe"), ls().gruppe}});
+    return daten()
+        .wert(QStringLiteral("kunden"), QStringLiteral("kundenID"), {{QStringLiteral("name"), name}})
         .toLongLong();
 }
 
 qint64 KundenToolsShell::addOrder(const QString &kundenName, const QString &kundenAdresse)
 {
-    exec(QStringLiteral("INSERT INTO auftraege (auftragName, kundenName, kundenAdresse, adminOwner, adminGruppe) "
-                        "VALUES ('Auftrag', :n, :a, :o, :g)"),
-         {QStringLiteral("n"), kundenName, QStringLiteral("a"), kundenAdresse, QStringLiteral("o"), ls().user,
-          QStringLiteral("g"), ls().gruppe});
-    return scalar(QStringLiteral("SELECT MAX(auftragID) FROM auftraege")).toLongLong();
+    daten().einfuegen(QStringLiteral("auftraege"),
+                      {{QStringLiteral("auftragName"), QStringLiteral("Auftrag")},
+                       {QStringLiteral("kundenName"), kundenName},
+                       {QStringLiteral("kundenAdresse"), kundenAdresse},
+                       {QStringLiteral("adminOwner"), ls().user},
+                       {QStringLiteral("adminGruppe"), ls().gruppe}});
+    return daten().letzteAuftragID();
 }
 
 void KundenToolsShell::addTool(const QString &name, const QString &einheit, const QString &preis,
                                const QString &mwst)
 {
-    exec(QStringLiteral("INSERT INTO tools (name, einheit, preisProEinheit, preisProEinheitNetto, mwstSatz, user, "
-                        "gruppe) VALUES (:n, :e, :p, :p, :m, :u, :g)"),
-         {QStringLiteral("n"), name, QStringLiteral("e"), einheit, QStringLiteral("p"), preis, QStringLiteral("m"),
-          mwst, QStringLiteral("u"), ls().user, QStringLiteral("g"), ls().gruppe});
+    daten().einfuegen(QStringLiteral("tools"), {{QStringLiteral("name"), name},
+                                                {QStringLiteral("einheit"), einheit},
+                                                {QStringLiteral("preisProEinheit"), preis},
+                                                {QStringLiteral("preisProEinheitNetto"), preis},
+                                                {QStringLiteral("mwstSatz"), mwst},
+                                                {QStringLiteral("user"), ls().user},
+                                                {QStringLiteral("gruppe"), ls().gruppe}});
 }
 
 void KundenToolsShell::setMwstPflicht(bool on)
 {
-    exec(QStringLiteral("UPDATE mandant SET mwstPflicht = :m WHERE user = :u"),
-         {QStringLiteral("m"), on ? 1 : 0, QStringLiteral("u"), ls().user});
+    daten().setMwstPflicht(on);
 }

@@ -2,6 +2,7 @@
 
 #include "app/mainFakturo.h"
 #include "data/dataModul.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 
 #include <QStringList>
@@ -54,8 +55,8 @@ protected:
     static int listRow(QListView *list, const QString &text);
     void pick(QListView *list, const QString &text);
 
-    void exec(const QString &sql, const QVariantList &params = {});
-    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    TestDaten daten() const { return TestDaten(ls()); }
+    void addEinheiten(const QStringList &einheiten);
     qint64 addKunde(const QString &name, const QString &adresse = QString(), const QString &owner = QString());
     qint64 addOrder(const QString &kundenName, const QString &kundenAdresse);
     void addTool(const QString &name, const QString &einheit, const QString &preis, const QString &mwst);

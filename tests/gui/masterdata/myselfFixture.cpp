@@ -30,11 +30,7 @@ MyselfShell::MyselfShell(TestDb::Dialect dialect, bool formMode, bool easyEnter)
     if (dialect == TestDb::Dialect::MySQL) {
         // The cloud account in the local company row, then the same choice as at start.
         mysql = std::make_unique<TestMysqlDatabase>();
-        exec(QStringLiteral("UPDATE mandant SET DBHost = :h, DBPort = :p, DBName = :n, DBUser = :u, "
-                            "DBPasswort = :w WHERE user = :user"),
-             {QStringLiteral("h"), mysql->host, QStringLiteral("p"), mysql->port, QStringLiteral("n"),
-              mysql->database, QStringLiteral("u"), mysql->user, QStringLiteral("w"), mysql->password,
-              QStringLiteral("user"), ls().user});
+        daten().cloudDatenbank(mysql->host, mysql->port, mysql->database, mysql->user, mysql->password);
         w->controlDB().put(QStringLiteral("cloudDB"), true);
         w->set_DBClout_Lokal();
         if (!ls().weAreInCloud)
@@ -99,33 +95,19 @@ void MyselfShell::save()
     screen()->update_BT->click();
 }
 
-void MyselfShell::exec(const QString &sql, const QVariantList &params)
-{
-    DbQuery q(QStringLiteral("myselfTest"), ls().any_QY->connection());
-    q.setSql(sql);
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        q.setParam(params[i].toString(), params[i + 1]);
-    q.execute();
-}
-
 QVariant MyselfShell::column(const QString &name) const
 {
     DbQuery q(QStringLiteral("myselfTest"), ls().any_QY->connection());
-    q.setSql(QStringLiteral("SELECT * FROM mandant WHERE user = :user"));
-    q.setString(QStringLiteral("user"), ls().user);
-    q.execute();
+    daten().zeilen(q, QStringLiteral("mandant"), {{QStringLiteral("user"), ls().user}});
     return q.eof() ? QVariant() : q.value(name);
 }
 
 int MyselfShell::rowCount() const
 {
-    DbQuery q(QStringLiteral("myselfTest"), ls().any_QY->connection());
-    q.setSql(QStringLiteral("SELECT count(*) FROM mandant"));
-    q.execute();
-    return static_cast<int>(q.value(0).toLongLong());
+    return static_cast<int>(daten().anzahl(QStringLiteral("mandant")));
 }
 
 void MyselfShell::deleteRow()
 {
-    exec(QStringLiteral("DELETE FROM mandant WHERE user = :user"), {QStringLiteral("user"), ls().user});
+    daten().loeschen(QStringLiteral("mandant"), {{QStringLiteral("user"), ls().user}});
 }

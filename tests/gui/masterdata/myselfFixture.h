@@ -3,6 +3,7 @@
 #include "app/mainFakturo.h"
 #include "data/dataModul.h"
 #include "gui/masterdata/myselfFrame.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 
 #include <QStringList>
@@ -37,8 +38,8 @@ public:
     QVariant column(const QString &name) const;
     int rowCount() const;
     void deleteRow();
-    // Runs a statement on the database in use.
-    void exec(const QString &sql, const QVariantList &params = {});
+    // Rows and reads on the database in use.
+    TestDaten daten() const { return TestDaten(ls()); }
 
     QTemporaryDir dir;
     std::unique_ptr<Tdm> dm;

@@ -155,14 +155,15 @@ TEST_P(MyselfScreen, SavedProfileIsWhatInvoiceMailFtpAndCloudRead)
     EXPECT_TRUE(AuftragItemLogic(shell->ls()).mwstPflicht());
 
     // The invoice of an order: address, place text and bank data of the profile.
-    shell->exec(QStringLiteral("INSERT INTO auftraege (auftragName, kundenName, kundenAdresse, adminOwner, "
-                               "adminGruppe) VALUES (:n, :k, :a, :o, :g)"),
-                {QStringLiteral("n"), QStringLiteral("Umbau"), QStringLiteral("k"), QStringLiteral("Hans Kunde"),
-                 QStringLiteral("a"), QStringLiteral("Hans Kunde\r\nWeg 2\r\n3000 Bern"), QStringLiteral("o"),
-                 shell->ls().user, QStringLiteral("g"), shell->ls().gruppe});
+    shell->daten().einfuegen(
+        QStringLiteral("auftraege"),
+        {{QStringLiteral("auftragName"), QStringLiteral("Umbau")},
+         {QStringLiteral("kundenName"), QStringLiteral("Hans Kunde")},
+         {QStringLiteral("kundenAdresse"), QStringLiteral("Hans Kunde\r\nWeg 2\r\n3000 Bern")},
+         {QStringLiteral("adminOwner"), shell->ls().user},
+         {QStringLiteral("adminGruppe"), shell->ls().gruppe}});
     DbQuery auftrag(QStringLiteral("auftrag"), shell->ls().any_QY->connection());
-    auftrag.setSql(QStringLiteral("SELECT * FROM auftraege"));
-    auftrag.execute();
+    shell->daten().zeilen(auftrag, QStringLiteral("auftraege"));
     ASSERT_FALSE(auftrag.eof());
     struct
     {

@@ -40,15 +40,15 @@ protected:
     }
     QVariant toolValue(const QString &name, const QString &column)
     {
-        return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tools WHERE name = :n"),
-                      {QStringLiteral("n"), name});
+        return daten().wert(QStringLiteral("tools"), column, {{QStringLiteral("name"), name}});
     }
     // A stored amount as Rappen, whatever type the driver hands over.
     qint64 rappen(const QString &name, const QString &column)
     {
         return Money::fromVariant(toolValue(name, column)).rappen();
     }
-    int toolCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM tools")).toInt(); }
+    int toolCount() { return int(daten().anzahl(QStringLiteral("tools"))); }
+    void toolsAendern(const TestDaten::Felder &werte) { daten().aendern(QStringLiteral("tools"), werte); }
     void edit(int feld, const QVariant &value) { editFeld(tools(), tools()->edit_HTML, feld, value); }
     QStringList units(QListWidget *list)
     {
@@ -59,12 +59,7 @@ protected:
     }
     QStringList storedUnits()
     {
-        QStringList out;
-        DbQuery q(QStringLiteral("units"), ls().any_QY->connection());
-        q.setSql(QStringLiteral("SELECT einheit FROM einheiten"));
-        q.execute();
-        for (bool ok = q.first(); ok && !q.eof(); ok = q.next())
-            out << q.asString(QStringLiteral("einheit"));
+        QStringList out = daten().texte(QStringLiteral("einheiten"), QStringLiteral("einheit"));
         out.sort(Qt::CaseInsensitive);
         return out;
     }
@@ -72,7 +67,7 @@ protected:
 
 TEST_P(ToolsScreen, PickEditPriceAndRateSaveExactly)
 {
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('h'), ('Stk')"));
+    addEinheiten({QStringLiteral("h"), QStringLiteral("Stk")});
     addTool(QStringLiteral("Montage D'Amico"), QStringLiteral("h"), QStringLiteral("95.00"), QStringLiteral("7.7"));
     addTool(QStringLiteral("Anfahrt"), QStringLiteral("Stk"), QStringLiteral("40.00"), QStringLiteral("0"));
     Ttools_Frame *t = openTools();
@@ -141,7 +136,7 @@ TEST_P(ToolsScreen, NotVatLiableHidesRateAndStoresNetEqualPrice)
 {
     setMwstPflicht(false);
     addTool(QStringLiteral("Beratung"), QStringLiteral("h"), QStringLiteral("120.00"), QStringLiteral("8.1"));
-    exec(QStringLiteral("UPDATE tools SET preisProEinheitNetto = 111.11"));
+    toolsAendern({{QStringLiteral("preisProEinheitNetto"), QStringLiteral("111.11")}});
     Ttools_Frame *t = openTools();
     EXPECT_TRUE(t->mwstSatz_PNL->isHidden());
     pick(t->select_LV, QStringLiteral("Beratung"));
@@ -160,10 +155,10 @@ TEST_P(ToolsScreen, NotVatLiableHidesRateAndStoresNetEqualPrice)
 
 TEST_P(ToolsScreen, NewToolStartsEmptyIsInsertedAndAnEmptyNameRefused)
 {
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('h')"));
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('kg')"));
+    addEinheiten({QStringLiteral("h"), QStringLiteral("kg")});
     addTool(QStringLiteral("Kies"), QStringLiteral("kg"), QStringLiteral("2.50"), QStringLiteral("8.1"));
-    exec(QStringLiteral("UPDATE tools SET istMitarbeiter = 1, info = 'Lieferung'"));
+    toolsAendern(
+        {{QStringLiteral("istMitarbeiter"), 1}, {QStringLiteral("info"), QStringLiteral("Lieferung")}});
     Ttools_Frame *t = openTools();
     pick(t->select_LV, QStringLiteral("Kies"));
     w->zurueck_BT->click();
@@ -208,8 +203,12 @@ TEST_P(ToolsScreen, DeleteWarnsAboutItemsAndLeavesThemAlone)
 {
     addTool(QStringLiteral("Bagger"), QStringLiteral("h"), QStringLiteral("180.00"), QStringLiteral("8.1"));
     addTool(QStringLiteral("Schaufel"), QStringLiteral("Stk"), QStringLiteral("5.00"), QStringLiteral("8.1"));
-    exec(QStringLiteral("INSERT INTO auftragItems (auftragID, name, einheit, preisProEinheit, menge) "
-                        "VALUES (1, 'Bagger', 'h', 180.00, 2)"));
+    daten().einfuegen(QStringLiteral("auftragItems"),
+                      {{QStringLiteral("auftragID"), 1},
+                       {QStringLiteral("name"), QStringLiteral("Bagger")},
+                       {QStringLiteral("einheit"), QStringLiteral("h")},
+                       {QStringLiteral("preisProEinheit"), QStringLiteral("180.00")},
+                       {QStringLiteral("menge"), 2}});
     Ttools_Frame *t = openTools();
 
     pick(t->select_LV, QStringLiteral("Schaufel"));
@@ -230,8 +229,13 @@ TEST_P(ToolsScreen, DeleteWarnsAboutItemsAndLeavesThemAlone)
         << ConfirmDialog::asked().first().toStdString();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(toolCount(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM auftragItems WHERE name = 'Bagger'")).toInt(), 1);
-    EXPECT_EQ(Money::fromVariant(scalar(QStringLiteral("SELECT preisProEinheit FROM auftragItems"))).rappen(), 18000);
+    EXPECT_EQ(daten().anzahlWo(QStringLiteral("auftragItems"),
+                               {{QStringLiteral("name"), QStringLiteral("Bagger")}}),
+              1);
+    EXPECT_EQ(
+        Money::fromVariant(daten().wert(QStringLiteral("auftragItems"), QStringLiteral("preisProEinheit")))
+            .rappen(),
+        18000);
     EXPECT_EQ(t->main_TC->currentWidget(), t->auswahl_TI);
     EXPECT_EQ(t->status_Auswahl_LB->text(), QStringLiteral("Tool Bagger gelöscht"));
     EXPECT_EQ(listItemCount(t->select_LV), 1);
@@ -239,7 +243,7 @@ TEST_P(ToolsScreen, DeleteWarnsAboutItemsAndLeavesThemAlone)
 
 TEST_P(ToolsScreen, UnitsListAddRenameDeleteAndSave)
 {
-    exec(QStringLiteral("INSERT INTO einheiten (einheit) VALUES ('km'), ('h'), ('Liter')"));
+    addEinheiten({QStringLiteral("km"), QStringLiteral("h"), QStringLiteral("Liter")});
     addTool(QStringLiteral("Fahrt"), QStringLiteral("km"), QStringLiteral("0.70"), QStringLiteral("8.1"));
     Ttools_Frame *t = openTools();
     t->einheiten_BT->click();

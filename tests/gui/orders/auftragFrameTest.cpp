@@ -725,7 +725,7 @@ TEST_P(AuftragFrameScreen, StatusChangeThatMovesTheOrderTakesFewStatements)
         EXPECT_TRUE(listItemDetail(frame->select_LV, row).startsWith(f.status == 9 ? s("Erledigt") : s("Offen")))
             << listItemDetail(frame->select_LV, row).toStdString();
     }
-    EXPECT_EQ(w->anzahl(QStringLiteral("SELECT count(*) FROM auftraege WHERE auftragErledigt = 1")), 2);
+    EXPECT_EQ(w->daten.anzahlWo(QStringLiteral("auftraege"), {{QStringLiteral("auftragErledigt"), 1}}), 2);
 }
 
 // A step the database refuses is not shown as done: its error is shown, the order keeps
@@ -739,7 +739,7 @@ TEST_P(AuftragFrameScreen, RefusedStepShowsItsErrorAndChangesNothing)
     selectListItem(frame->select_LV, listRow(id), true);
     ASSERT_EQ(frame->auftragStatus(), 8);
     const QString zeileVorher = listItemDetail(frame->select_LV, listRow(id));
-    w->fehlerAusloesen(QStringLiteral("auftraege"), QStringLiteral("UPDATE"));
+    w->fehlerAusloesen(QStringLiteral("auftraege"), TestDaten::Ereignis::Update);
     messages.clear();
     drueck(frame->abschliessen_BT);
     ASSERT_EQ(messages.size(), 1);

@@ -110,11 +110,18 @@ protected:
     Tlokal_settings &ls() { return w->lokal_Settings(); }
 
     TestDaten daten() { return TestDaten(ls()); }
-    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return daten().scalar(sql, params); }
-    Money betrag(const QString &sql, const QVariantList &params = {})
+    // What the screen saved: a column of the order's item of that name, of the order, the
+    // items of all orders.
+    QVariant itemWert(qint64 auftragID, const char *item, const char *column)
     {
-        return Money::fromVariant(scalar(sql, params));
+        return daten().itemSpalte(auftragID, QString::fromUtf8(item), QString::fromLatin1(column));
     }
+    QVariant auftragWert(qint64 auftragID, const char *column)
+    {
+        return daten().auftragWert(auftragID, QString::fromLatin1(column));
+    }
+    Money auftragTotal(qint64 auftragID) { return Money::fromVariant(auftragWert(auftragID, "total")); }
+    qint64 itemAnzahl() { return daten().anzahl(QStringLiteral("auftragItems")); }
 
     void tool(const QString &name, const QString &einheit, const char *preis, double satz, const char *netto,
               bool mitarbeiter)
@@ -312,28 +319,19 @@ TEST_P(ItemBooking, HoursAndLargeAmountsGiveExactSums)
 
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(f->itemCount(), 2);
-    const QVariantList key = {QStringLiteral("id"), id};
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftragItems WHERE auftragID = :id AND name = 'Montage'"), key),
-              Money(301000));
-    EXPECT_EQ(betrag(QStringLiteral("SELECT preisProEinheit FROM auftragItems WHERE auftragID = :id AND name = 'Montage'"),
-                     key),
-              Money(150500));
-    EXPECT_DOUBLE_EQ(
-        scalar(QStringLiteral("SELECT menge FROM auftragItems WHERE auftragID = :id AND name = 'Elektriker'"), key)
-            .toDouble(),
-        2.75);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT timeEnd FROM auftragItems WHERE auftragID = :id AND name = 'Elektriker'"),
-                     key)
-                  .toString()
-                  .left(5),
-              QStringLiteral("10:45"));
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), key), Money(334000));
-    EXPECT_EQ(betrag(QStringLiteral("SELECT totalNetto FROM auftraege WHERE auftragID = :id"), key),
-              c.mwst ? Money(331527) : Money(334000));
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), key),
-              betrag(QStringLiteral("SELECT sum(total) FROM auftragItems WHERE auftragID = :id"), key));
+    EXPECT_EQ(Money::fromVariant(itemWert(id, "Montage", "total")), Money(301000));
+    EXPECT_EQ(Money::fromVariant(itemWert(id, "Montage", "preisProEinheit")), Money(150500));
+    EXPECT_DOUBLE_EQ(itemWert(id, "Elektriker", "menge").toDouble(), 2.75);
+    EXPECT_EQ(itemWert(id, "Elektriker", "timeEnd").toString().left(5), QStringLiteral("10:45"));
+    EXPECT_EQ(auftragTotal(id), Money(334000));
+    EXPECT_EQ(Money::fromVariant(auftragWert(id, "totalNetto")), c.mwst ? Money(331527) : Money(334000));
+    EXPECT_EQ(auftragTotal(id),
+              Money::fromVariant(daten().summe(QStringLiteral("auftragItems"), QStringLiteral("total"),
+                                               {{QStringLiteral("auftragID"), id}})));
     if (!c.mwst) {
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems WHERE mwstSatz <> 0")).toInt(), 0);
+        EXPECT_EQ(daten().anzahlWo(QStringLiteral("auftragItems"),
+                                   {{QStringLiteral("mwstSatz"), 0, TestDaten::Vergleich::Ungleich}}),
+                  0);
     }
 
     EXPECT_TRUE(f->auftragTotal_LB->text().startsWith(QStringLiteral("Total CHF 3'340.00")))
@@ -355,9 +353,8 @@ TEST_P(ItemBooking, ChangingAnItemUpdatesTheOrder)
     speichern();
     EXPECT_EQ(f->seite(), TauftragItem_Frame::SeiteItem) << "a changed item stays shown";
     EXPECT_EQ(f->DBN_total_items->text(), QStringLiteral("1'001.25"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 1);
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege WHERE auftragID = :id"), {QStringLiteral("id"), id}),
-              Money(100125));
+    EXPECT_EQ(itemAnzahl(), 1);
+    EXPECT_EQ(auftragTotal(id), Money(100125));
 }
 
 // Every change of an item, as the screen does it with its refresh, takes at most four
@@ -383,7 +380,7 @@ TEST_P(ItemBooking, ChangingAnItemTakesFewRoundTrips)
             EXPECT_EQ(wire->requests() - vorherDraht, n) << was << ": requests on the wire";
         }
     };
-    auftrag(QStringLiteral("Service"));
+    const qint64 id = auftrag(QStringLiteral("Service"));
     oeffnen();
     auftragWaehlen(QStringLiteral("Service"));
     neuesItem(QStringLiteral("Kabel"));
@@ -392,14 +389,14 @@ TEST_P(ItemBooking, ChangingAnItemTakesFewRoundTrips)
     itemWaehlen(QStringLiteral("Kabel"));
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("4"));
     zaehlen("item saved", [&] { speichern(); });
-    EXPECT_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
+    EXPECT_EQ(itemWert(id, "Kabel", "menge").toDouble(), 4.0);
     EXPECT_EQ(f->itemCount(), 1);
 
     itemWaehlen(QStringLiteral("Kabel"));
     ConfirmDialog::setAutoAnswer(true);
     zaehlen("item deleted", [&] { f->delete_BT->click(); });
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege")), Money(0));
+    EXPECT_EQ(itemAnzahl(), 0);
+    EXPECT_EQ(auftragTotal(id), Money(0));
     EXPECT_EQ(f->itemCount(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
@@ -412,7 +409,7 @@ TEST_P(ItemBooking, SavingAnItemDeletedMeanwhileFails)
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("7"));
     daten().itemsLoeschen(); // as another window does
     speichern();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
+    EXPECT_EQ(itemAnzahl(), 0);
     const QString shown = messages.join(QLatin1Char('\n')) + f->fehler_LB->text();
     EXPECT_TRUE(shown.contains(QStringLiteral("nicht gefunden"))) << shown.toStdString();
 }
@@ -434,11 +431,12 @@ protected:
     {
         const Fall &c = GetParam();
         ASSERT_NO_FATAL_FAILURE(start(c.dialect, c.html, c.mwst));
-        auftrag(QStringLiteral("Nachtarbeit"));
+        auftragID = auftrag(QStringLiteral("Nachtarbeit"));
         oeffnen();
         auftragWaehlen(QStringLiteral("Nachtarbeit"));
         neuesItem(QStringLiteral("Elektriker"));
     }
+    qint64 auftragID = 0;
 };
 
 // Work across midnight is marked, booked as 4.00 hours and comes back marked.
@@ -450,8 +448,8 @@ TEST_P(ItemTimes, NightWorkBooksPositiveHours)
     EXPECT_EQ(f->DBN_menge_Items->text(), QStringLiteral("4.00"));
     EXPECT_EQ(f->DBN_total_items->text(), QStringLiteral("480.00"));
     speichern();
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege")), Money(48000));
+    EXPECT_DOUBLE_EQ(itemWert(auftragID, "Elektriker", "menge").toDouble(), 4.0);
+    EXPECT_EQ(auftragTotal(auftragID), Money(48000));
     itemWaehlen(QStringLiteral("Elektriker"));
     EXPECT_TRUE(f->ueberMitternacht_SW->isChecked());
     EXPECT_EQ(f->DBN_timeStart_Item->time(), QTime(22, 0));
@@ -488,7 +486,7 @@ TEST_P(ItemTimes, ReversedTimesWithoutTheSwitchAreRefused)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Das Ende (02:00) liegt vor dem Anfang (22:00)")));
     messages.clear();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 0);
+    EXPECT_EQ(itemAnzahl(), 0);
 
     // With the switch the same pair is four hours, shown and saved alike.
     nachtSetzen(true);
@@ -496,8 +494,8 @@ TEST_P(ItemTimes, ReversedTimesWithoutTheSwitchAreRefused)
     EXPECT_EQ(f->DBN_total_items->text(), QStringLiteral("480.00"));
     speichern();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT menge FROM auftragItems")).toDouble(), 4.0);
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftragItems")), Money(48000));
+    EXPECT_DOUBLE_EQ(itemWert(auftragID, "Elektriker", "menge").toDouble(), 4.0);
+    EXPECT_EQ(Money::fromVariant(itemWert(auftragID, "Elektriker", "total")), Money(48000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, ItemTimes,
@@ -576,21 +574,21 @@ TEST_P(ItemModes, DeleteAsksAndRecomputesTheOrder)
     f->delete_BT->click();
     EXPECT_EQ(ConfirmDialog::asked(),
               QStringList{QStringLiteral("Löschen bestätigen|Soll Item Montage gelöscht werden?")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 2);
+    EXPECT_EQ(itemAnzahl(), 2);
     ConfirmDialog::setAutoAnswer(true);
     f->delete_BT->click();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 1);
+    EXPECT_EQ(itemAnzahl(), 1);
     EXPECT_EQ(f->seite(), TauftragItem_Frame::SeiteItems);
     EXPECT_EQ(f->itemCount(), 1);
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege")), Money(1250));
+    EXPECT_EQ(auftragTotal(auftragID), Money(1250));
     EXPECT_TRUE(f->auftragTotal_LB->text().startsWith(QStringLiteral("Total CHF 12.50")));
 
     itemWaehlen(QStringLiteral("Kabel"));
     f->delete_BT->click();
     EXPECT_EQ(f->itemCount(), 0);
     EXPECT_TRUE(f->abschliessen_BT->isHidden());
-    EXPECT_FALSE(scalar(QStringLiteral("SELECT total FROM auftraege")).isNull()) << "no items: 0.00, not empty";
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege")), Money(0));
+    EXPECT_FALSE(auftragWert(auftragID, "total").isNull()) << "no items: 0.00, not empty";
+    EXPECT_EQ(auftragTotal(auftragID), Money(0));
 }
 
 // "Auftrag abschliessen" asks, sets the flag with date and user, and the order leaves
@@ -602,14 +600,14 @@ TEST_P(ItemModes, AbschliessenMarksTheOrderDone)
     f->abschliessen_BT->click();
     EXPECT_EQ(ConfirmDialog::asked(),
               QStringList{QStringLiteral("Erledigen bestätigen|Soll Auftrag Garten erledigt werden?")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT auftragErledigt FROM auftraege")).toInt(), 0);
+    EXPECT_EQ(auftragWert(auftragID, "auftragErledigt").toInt(), 0);
     EXPECT_EQ(f->seite(), TauftragItem_Frame::SeiteItems);
 
     ConfirmDialog::setAutoAnswer(true);
     f->abschliessen_BT->click();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT auftragErledigt FROM auftraege")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT auftragErledigtVon FROM auftraege")).toString(), ls().user);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT auftragErledigtAm FROM auftraege")).toDate(), QDate::currentDate());
+    EXPECT_EQ(auftragWert(auftragID, "auftragErledigt").toInt(), 1);
+    EXPECT_EQ(auftragWert(auftragID, "auftragErledigtVon").toString(), ls().user);
+    EXPECT_EQ(auftragWert(auftragID, "auftragErledigtAm").toDate(), QDate::currentDate());
     EXPECT_EQ(f->seite(), TauftragItem_Frame::SeiteAuftraege);
     EXPECT_EQ(f->auftragCount(), 0);
     EXPECT_EQ(zeileMit(f->select_LV, QStringLiteral("Garten")), -1);
@@ -664,7 +662,7 @@ TEST_P(ItemModes, BadInputIsReportedAndNothingWritten)
     EXPECT_TRUE(f->DBN_total_items->text().isEmpty());
     f->update_BT->click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Preis pro Einheit: „zwei“ ist keine Zahl.")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 2);
+    EXPECT_EQ(itemAnzahl(), 2);
     messages.clear();
 
     // Never rounded or guessed: Rappen beyond the second decimal, a quantity that could be
@@ -682,7 +680,7 @@ TEST_P(ItemModes, BadInputIsReportedAndNothingWritten)
         ASSERT_EQ(messages.size(), 1) << text;
         EXPECT_TRUE(messages.first().contains(QString::fromUtf8(grund))) << messages.first().toStdString();
         messages.clear();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM auftragItems")).toInt(), 2) << text;
+        EXPECT_EQ(itemAnzahl(), 2) << text;
     }
     tippen(TauftragItem_Frame::FeldMenge, f->DBN_menge_Items, QStringLiteral("1"));
 
@@ -762,7 +760,7 @@ TEST_F(ItemScreen, ItemSaveUpdatesOnlyThePickedRow)
 TEST_F(ItemScreen, KeyboardOnlyAddsAnItem)
 {
     start(TestDb::Dialect::SQLite, true, true);
-    auftrag(QStringLiteral("Tastatur"));
+    const qint64 id = auftrag(QStringLiteral("Tastatur"));
     QWidget *menu = w->mainMenu->auswahl_LBX;
     menu->setFocus();
     QTest::keyClick(menu, Qt::Key_Home);
@@ -802,7 +800,7 @@ TEST_F(ItemScreen, KeyboardOnlyAddsAnItem)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f->seite(), TauftragItem_Frame::SeiteItems);
-    EXPECT_EQ(betrag(QStringLiteral("SELECT total FROM auftraege")), Money(3000));
+    EXPECT_EQ(auftragTotal(id), Money(3000));
 }
 
 // Issue 7: every visible input and icon-only button is named, and Tab reaches every

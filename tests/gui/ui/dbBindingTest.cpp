@@ -3,6 +3,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/schema.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 #include "core/appError.h"
 #include "gui/ui/fkSwitch.h"
@@ -253,11 +254,16 @@ protected:
     // The row of one table as a screen would hold it, in its own query.
     void select(DbQuery &q, const QString &table, const QString &key, qint64 id)
     {
-        q.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + key + QStringLiteral(" = :id"));
-        q.setInteger(QStringLiteral("id"), id);
-        q.execute();
+        daten().zeilen(q, table, {{key, id}});
         ASSERT_EQ(q.recordCount(), 1);
     }
+    TestDaten daten() { return TestDaten(*db->ls); }
+    QVariant kundenWert(qint64 id, const char *column)
+    {
+        return daten().wert(kunden, QString::fromLatin1(column), {{QStringLiteral("kundenID"), id}});
+    }
+    const QString kunden = QStringLiteral("kunden");
+    const QString auftraege = QStringLiteral("auftraege");
     std::unique_ptr<TestDb> db;
 };
 
@@ -287,7 +293,7 @@ struct CustomerForm
 TEST_P(BindingDb, CustomerSavedAndReloadedThroughBoundControls)
 {
     const QStringList names = {QStringLiteral("D'Amico"), QStringLiteral("Müller & Söhne <AG>"),
-                               QStringLiteral("Ærø; DROP TABLE kunden; --"), QStringLiteral("Back\\slash :F1")};
+                               TestDaten::nameMitAnweisung(), QStringLiteral("Back\\slash :F1")};
     for (const QString &n : names) {
         CustomerForm f;
         f.name->setText(n);
@@ -303,19 +309,12 @@ TEST_P(BindingDb, CustomerSavedAndReloadedThroughBoundControls)
         collectBoundValues(&f.form, columns, values);
         EXPECT_FALSE(columns.contains(QStringLiteral("info")));
         DbQuery &any = *db->ls->any_QY;
-        insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns, values, lastIdSql());
+        insertFromValues(any, TestDaten::insertKopf(kunden), columns, values, lastIdSql());
         ASSERT_FALSE(any.eof());
         const qint64 id = any.asInteger(QStringLiteral("id"));
-        EXPECT_TRUE(db->scalar(QStringLiteral("select rechnungsNextNummer from kunden where kundenID = :i"),
-                               {QStringLiteral("i"), id})
-                        .isNull())
-            << "an empty number is stored as NULL";
-        EXPECT_TRUE(db->scalar(QStringLiteral("select info from kunden where kundenID = :i"), {QStringLiteral("i"), id})
-                        .isNull());
-        EXPECT_EQ(db->scalar(QStringLiteral("select telefon from kunden where kundenID = :i"), {QStringLiteral("i"), id})
-                      .toString(),
-                  QString())
-            << "an empty text stays a text";
+        EXPECT_TRUE(kundenWert(id, "rechnungsNextNummer").isNull()) << "an empty number is stored as NULL";
+        EXPECT_TRUE(kundenWert(id, "info").isNull());
+        EXPECT_EQ(kundenWert(id, "telefon").toString(), QString()) << "an empty text stays a text";
 
         CustomerForm shown;
         DbQuery &row = *db->ls->any_QYUpdate;
@@ -335,7 +334,7 @@ TEST_P(BindingDb, CustomerSavedAndReloadedThroughBoundControls)
         columns.clear();
         values.clear();
         collectBoundValues(&shown.form, columns, values);
-        updateFromValues(any, QStringLiteral("UPDATE kunden set "), QString(), columns, values, &row,
+        updateFromValues(any, TestDaten::updateKopf(kunden), QString(), columns, values, &row,
                          QStringLiteral("kundenID"));
         select(row, QStringLiteral("kunden"), QStringLiteral("kundenID"), id);
         CustomerForm again;
@@ -349,13 +348,11 @@ TEST_P(BindingDb, CustomerSavedAndReloadedThroughBoundControls)
         columns.clear();
         values.clear();
         collectBoundValues(&again.form, columns, values);
-        updateFromValues(any, QStringLiteral("UPDATE kunden set "), QString(), columns, values, &row,
+        updateFromValues(any, TestDaten::updateKopf(kunden), QString(), columns, values, &row,
                          QStringLiteral("kundenID"));
-        EXPECT_TRUE(db->scalar(QStringLiteral("select rechnungsNextNummer from kunden where kundenID = :i"),
-                               {QStringLiteral("i"), id})
-                        .isNull());
+        EXPECT_TRUE(kundenWert(id, "rechnungsNextNummer").isNull());
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), names.size());
+    EXPECT_EQ(daten().anzahl(kunden), names.size());
 }
 
 TEST_P(BindingDb, OrderWithDatesAmountsAndSwitch)
@@ -376,24 +373,20 @@ TEST_P(BindingDb, OrderWithDatesAmountsAndSwitch)
     QStringList columns, values;
     collectBoundValues(&form, columns, values);
     DbQuery &any = *db->ls->any_QY;
-    insertFromValues(any, QStringLiteral("INSERT INTO auftraege"), columns, values, lastIdSql());
+    insertFromValues(any, TestDaten::insertKopf(auftraege), columns, values, lastIdSql());
     const qint64 id = any.asInteger(QStringLiteral("id"));
     const auto value = [&](const char *column) {
-        return db->scalar(QStringLiteral("select ") + QLatin1String(column) +
-                              QStringLiteral(" from auftraege where auftragID = :i"),
-                          {QStringLiteral("i"), id});
+        return daten().auftragWert(id, QString::fromLatin1(column));
     };
     EXPECT_DOUBLE_EQ(value("vorgabeBetrag").toDouble(), 1505.0);
     EXPECT_DOUBLE_EQ(value("total").toDouble(), 1505.5);
     EXPECT_TRUE(value("totalNetto").isNull());
     EXPECT_TRUE(value("rechnungBezahltAm").isNull());
     EXPECT_EQ(value("auftragErledigt").toInt(), 1);
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from auftraege where auftragErledigtAm = :d and "
-                                        "rechnungErstelltAm = :e"),
-                         {QStringLiteral("d"), QStringLiteral("2026-03-01"), QStringLiteral("e"),
-                          QStringLiteral("2026-03-02")})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        daten().anzahlWo(auftraege, {{QStringLiteral("auftragErledigtAm"), QStringLiteral("2026-03-01")},
+                                     {QStringLiteral("rechnungErstelltAm"), QStringLiteral("2026-03-02")}}),
+        1);
 
     QWidget shown;
     auto *betrag = add<QLineEdit>(&shown, QStringLiteral("DBN_vorgabeBetrag_A"));
@@ -422,15 +415,14 @@ TEST_P(BindingDb, OrderWithDatesAmountsAndSwitch)
     values.clear();
     erstellt->hide();
     collectBoundValues(&shown, columns, values);
-    updateFromValues(any, QStringLiteral("UPDATE auftraege set "), QString(), columns, values, &row,
+    updateFromValues(any, TestDaten::updateKopf(auftraege), QString(), columns, values, &row,
                      QStringLiteral("auftragID"));
     EXPECT_DOUBLE_EQ(value("total").toDouble(), 1505.5);
     EXPECT_DOUBLE_EQ(value("totalNetto").toDouble(), 0.0);
     EXPECT_TRUE(value("rechnungBezahltAm").isNull());
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from auftraege where auftragErledigtAm = :d"),
-                         {QStringLiteral("d"), QStringLiteral("2026-03-01")})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        daten().anzahlWo(auftraege, {{QStringLiteral("auftragErledigtAm"), QStringLiteral("2026-03-01")}}),
+        1);
 }
 
 TEST_P(BindingDb, TextsANumberColumnCannotHoldAreRefusedBeforeAnythingIsWritten)
@@ -439,13 +431,14 @@ TEST_P(BindingDb, TextsANumberColumnCannotHoldAreRefusedBeforeAnythingIsWritten)
     const QStringList columns = {QStringLiteral("name"), QStringLiteral("adminOwner"), QStringLiteral("adminGruppe"),
                                  QStringLiteral("rechnungsNextNummer")};
     try {
-        insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns,
-                         {QStringLiteral("A"), QStringLiteral("gast"), QStringLiteral("sys1"), QStringLiteral("zwölf")});
+        insertFromValues(
+            any, TestDaten::insertKopf(kunden), columns,
+            {QStringLiteral("A"), QStringLiteral("gast"), QStringLiteral("sys1"), QStringLiteral("zwölf")});
         FAIL() << "accepted";
     } catch (const AppError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Ungültige Zahl im Feld rechnungsNextNummer: 'zwölf'"));
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
+    EXPECT_EQ(daten().anzahl(kunden), 0);
 }
 
 // A text longer than its column is refused with the field's name on both databases
@@ -457,20 +450,23 @@ TEST_P(BindingDb, TextsLongerThanTheirColumnAreRefusedBeforeAnythingIsWritten)
     const int breite = columnWidth(QStringLiteral("kunden"), QStringLiteral("name"));
     ASSERT_GT(breite, 0);
     try {
-        insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns,
-                         {QString(breite + 1, QChar(0x00FC)), QStringLiteral("gast"), QStringLiteral("sys1")});
+        insertFromValues(
+            any, TestDaten::insertKopf(kunden), columns,
+            {QString(breite + 1, QChar(0x00FC)), QStringLiteral("gast"), QStringLiteral("sys1")});
         FAIL() << "accepted";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("„name“ ist zu lang"))) << e.message().toStdString();
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden")).toInt(), 0);
+    EXPECT_EQ(daten().anzahl(kunden), 0);
     const QString passt(breite, QChar(0x00FC));
-    insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns,
+    insertFromValues(any, TestDaten::insertKopf(kunden), columns,
                      {passt, QStringLiteral("gast"), QStringLiteral("sys1")});
-    EXPECT_EQ(db->scalar(QStringLiteral("select name from kunden")).toString(), passt);
+    EXPECT_EQ(daten().wert(kunden, QStringLiteral("name")).toString(), passt);
 }
 
-TEST_P(BindingDb, TenControlsGiveF0ToF9AndTheUpdateK1)
+// Ten bound controls reach their columns in order, and the change of the row keyed by its
+// own query reaches each of them (the statement's parameters are checked with the data layer).
+TEST_P(BindingDb, TenControlsAreSavedAndChangedInTheirColumns)
 {
     const QStringList cols = {QStringLiteral("name"),      QStringLiteral("adresse"),  QStringLiteral("telefon"),
                               QStringLiteral("anredeText"), QStringLiteral("endText"),  QStringLiteral("grussText"),
@@ -483,30 +479,28 @@ TEST_P(BindingDb, TenControlsGiveF0ToF9AndTheUpdateK1)
     collectBoundValues(&form, columns, values);
     ASSERT_EQ(columns, cols);
     DbQuery &any = *db->ls->any_QY;
-    insertFromValues(any, QStringLiteral("INSERT INTO kunden"), columns, values);
-    EXPECT_EQ(any.sql(), QStringLiteral("INSERT INTO kunden(") + cols.join(QLatin1Char(',')) +
-                             QStringLiteral(") values(:F0,:F1,:F2,:F3,:F4,:F5,:F6,:F7,:F8,:F9) "));
+    insertFromValues(any, TestDaten::insertKopf(kunden), columns, values);
+    EXPECT_EQ(daten().wert(kunden, QStringLiteral("grussText")).toString(), QStringLiteral("grussText'1"));
 
     DbQuery &row = *db->ls->any_QYUpdate;
-    row.setSql(QStringLiteral("select * from kunden"));
-    row.execute();
+    daten().zeilen(row, kunden);
     for (QString &v : values)
         v.replace(QStringLiteral("'1"), QStringLiteral("'2"));
-    updateFromValues(any, QStringLiteral("UPDATE kunden set "), QString(), columns, values, &row,
+    updateFromValues(any, TestDaten::updateKopf(kunden), QString(), columns, values, &row,
                      QStringLiteral("kundenID"));
-    EXPECT_TRUE(any.sql().startsWith(QStringLiteral("UPDATE kunden set  name = :F0,adresse = :F1,")));
-    EXPECT_TRUE(any.sql().endsWith(QStringLiteral("adminGruppe = :F9  WHERE kundenID = :K1")));
-    EXPECT_EQ(db->scalar(QStringLiteral("select grussText from kunden")).toString(), QStringLiteral("grussText'2"));
-    EXPECT_EQ(db->scalar(QStringLiteral("select adminGruppe from kunden")).toString(), QStringLiteral("adminGruppe'2"));
+    EXPECT_EQ(daten().wert(kunden, QStringLiteral("grussText")).toString(), QStringLiteral("grussText'2"));
+    EXPECT_EQ(daten().wert(kunden, QStringLiteral("adminGruppe")).toString(),
+              QStringLiteral("adminGruppe'2"));
 }
 
 TEST_P(BindingDb, ColumnsTheQueryLacksRaiseUnlessHiddenFirst)
 {
-    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe, rechnungNummerieren) "
-                            "values('A', 'gast', 'sys1', NULL)"));
+    daten().einfuegen(kunden, {{QStringLiteral("name"), QStringLiteral("A")},
+                               {QStringLiteral("adminOwner"), QStringLiteral("gast")},
+                               {QStringLiteral("adminGruppe"), QStringLiteral("sys1")},
+                               {QStringLiteral("rechnungNummerieren"), QVariant()}});
     DbQuery &row = *db->ls->any_QYUpdate;
-    row.setSql(QStringLiteral("select name, rechnungNummerieren from kunden"));
-    row.execute();
+    daten().zeilen(row, kunden, {}, QStringLiteral("name, rechnungNummerieren"));
     QWidget form;
     auto *name = add<QLineEdit>(&form, QStringLiteral("DBN_name_K"));
     auto *sw = add<FkSwitch>(&form, QStringLiteral("DBN_rechnungNummerieren_K"));
@@ -533,15 +527,19 @@ TEST_P(BindingDb, ColumnsTheQueryLacksRaiseUnlessHiddenFirst)
 
 TEST_P(BindingDb, KeyMayComeFromTheStatementsOwnQuery)
 {
-    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) values('A', 'gast', 'sys1')"));
-    db->exec(QStringLiteral("INSERT INTO kunden(name, adminOwner, adminGruppe) values('B', 'gast', 'sys1')"));
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")})
+        daten().einfuegen(kunden, {{QStringLiteral("name"), name},
+                                   {QStringLiteral("adminOwner"), QStringLiteral("gast")},
+                                   {QStringLiteral("adminGruppe"), QStringLiteral("sys1")}});
     DbQuery &any = *db->ls->any_QY;
-    any.setSql(QStringLiteral("select * from kunden where name = 'B'"));
-    any.execute();
-    updateFromValues(any, QStringLiteral("UPDATE kunden set "), QString(), {QStringLiteral("info")},
+    daten().zeilen(any, kunden, {{QStringLiteral("name"), QStringLiteral("B")}});
+    updateFromValues(any, TestDaten::updateKopf(kunden), QString(), {QStringLiteral("info")},
                      {QStringLiteral("nur B")}, &any, QStringLiteral("kundenID"));
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden where info = 'nur B' and name = 'B'")).toInt(), 1);
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from kunden where info is not null")).toInt(), 1);
+    EXPECT_EQ(daten().anzahlWo(kunden, {{QStringLiteral("info"), QStringLiteral("nur B")},
+                                        {QStringLiteral("name"), QStringLiteral("B")}}),
+              1);
+    EXPECT_EQ(
+        daten().anzahlWo(kunden, {{QStringLiteral("info"), QVariant(), TestDaten::Vergleich::Ungleich}}), 1);
 }
 
 TEST_P(BindingDb, ImageControlShowsTheBlobOfItsColumn)

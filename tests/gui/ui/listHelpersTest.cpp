@@ -2,6 +2,7 @@
 
 #include "data/dbQuery.h"
 #include "data/schema.h"
+#include "tests/support/testDaten.h"
 #include "tests/support/testDb.h"
 #include "core/appError.h"
 #include "gui/ui/dbBinding.h"
@@ -27,16 +28,25 @@ protected:
     void addCustomers(const QStringList &names)
     {
         for (const QString &n : names)
-            db.exec(QStringLiteral("INSERT INTO kunden(name, adresse, adminOwner, adminGruppe) "
-                                   "values(:n, :a, 'gast', 'sys1')"),
-                    {QStringLiteral("n"), n, QStringLiteral("a"), n + QStringLiteral(" Adresse")});
+            daten().einfuegen(QStringLiteral("kunden"),
+                              {{QStringLiteral("name"), n},
+                               {QStringLiteral("adresse"), n + QStringLiteral(" Adresse")},
+                               {QStringLiteral("adminOwner"), QStringLiteral("gast")},
+                               {QStringLiteral("adminGruppe"), QStringLiteral("sys1")}});
     }
     DbQuery &customers()
     {
         DbQuery &q = *db.ls->any_QYUpdate;
-        q.setSql(QStringLiteral("select name, adresse from kunden order by name"));
-        q.execute();
+        daten().zeilen(q, QStringLiteral("kunden"), {}, QStringLiteral("name, adresse"),
+                       QStringLiteral("name"));
         return q;
+    }
+    TestDaten daten() { return TestDaten(*db.ls); }
+    // Sets q to the column of every row of the table (those meeting the conditions), unopened.
+    void abfrage(DbQuery &q, const char *table, const char *column, const TestDaten::Felder &wo = {})
+    {
+        daten().abfrage(q, QString::fromLatin1(table), wo, QString::fromLatin1(column),
+                        QString::fromLatin1(column));
     }
     // Records the tag of every reported click.
     QList<int> clicks;
@@ -126,7 +136,8 @@ TEST_F(ListFill, RefillWithThePreviousIndexReselectsAndReportsTheSameRow)
     fillListView(&view, customers(), QStringLiteral("name"), -1);
     selectListItem(&view, 1, false);
     EXPECT_TRUE(clicks.isEmpty());
-    db.exec(QStringLiteral("UPDATE kunden set name = 'Bertha' where name = 'Berta'"));
+    daten().aendern(QStringLiteral("kunden"), {{QStringLiteral("name"), QStringLiteral("Bertha")}},
+                    {{QStringLiteral("name"), QStringLiteral("Berta")}});
     fillListView(&view, customers(), QStringLiteral("name"), selectedListIndex(&view));
     EXPECT_EQ(selectedListIndex(&view), 1);
     EXPECT_EQ(clicks, QList<int>{2});
@@ -166,7 +177,7 @@ TEST_F(ListFill, CopyAndMoveTakeTheSelectedItem)
 TEST_F(ListFill, ComboFillKeepsTheQuerysOpenState)
 {
     DbQuery &q = *db.ls->any_QYUpdate;
-    q.setSql(QStringLiteral("select gruppe from gruppen order by gruppe"));
+    abfrage(q, "gruppen", "gruppe");
     QComboBox combo;
     QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
     fillCombo(&combo, q, QStringLiteral("gruppe"), 0);
@@ -179,7 +190,8 @@ TEST_F(ListFill, ComboFillKeepsTheQuerysOpenState)
     EXPECT_TRUE(q.isActive());
     EXPECT_EQ(combo.currentIndex(), -1);
 
-    q.setSql(QStringLiteral("select gruppe from gruppen where 1 = 0"));
+    abfrage(q, "gruppen", "gruppe",
+            {{QStringLiteral("gruppe"), QStringLiteral("keine solche Gruppe")}}); // no row
     fillCombo(&combo, q, QStringLiteral("gruppe"), 0);
     EXPECT_EQ(combo.count(), 0);
     EXPECT_EQ(combo.currentIndex(), -1);
@@ -188,7 +200,7 @@ TEST_F(ListFill, ComboFillKeepsTheQuerysOpenState)
 
     QComboBox edit;
     edit.setEditable(true);
-    q.setSql(QStringLiteral("select user from benutzer"));
+    abfrage(q, "benutzer", "user");
     fillComboEdit(&edit, q, QStringLiteral("user"), 0);
     EXPECT_EQ(edit.currentText(), QStringLiteral("gast"));
     EXPECT_EQ(comboEditText(&edit), QStringLiteral("gast"));
