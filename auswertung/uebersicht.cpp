@@ -4,6 +4,7 @@
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/uebersichtSummen.h"
+#include "core/textUtils.h"
 
 #include <cmath>
 
@@ -81,8 +82,19 @@ void gefuehrtLesen(DbConnection &connection, const QString &user, Uebersicht &u)
 double Uebersicht::durchschnittTage() const
 {
     if (bezahltAnzahl <= 0)
-        return -1;
+        return 0;
     return std::round(double(tageSumme) * 10.0 / bezahltAnzahl) / 10.0;
+}
+
+QString Uebersicht::zahlungsdauerText() const
+{
+    // Whether anything was paid is the count's to say: an average may well be zero or
+    // below (paid on the day, or before the invoice was written).
+    if (bezahltAnzahl <= 0)
+        return QStringLiteral("Durchschnittliche Zahlungsdauer: noch keine bezahlten Rechnungen");
+    return QStringLiteral("Durchschnittliche Zahlungsdauer: %1 Tage (%2)")
+        .arg(QString::number(durchschnittTage(), 'f', 1),
+             anzahlText(bezahltAnzahl, QStringLiteral("Rechnung"), QStringLiteral("Rechnungen")));
 }
 
 Uebersicht uebersichtBerechnen(DbConnection &connection, const QString &user, const QDate &heute)

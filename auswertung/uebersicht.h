@@ -34,8 +34,11 @@ struct Uebersicht
     QList<KundenUmsatz> besteKunden; // at most five, most revenue first (ties by name)
     int bezahltAnzahl = 0;           // invoices marked paid in the months, with an invoice date
     qint64 tageSumme = 0;            // their days from invoice to payment, summed
-    // Average days from invoice to payment, rounded to a tenth; -1 when nothing was paid.
+    // Average days from invoice to payment, rounded to a tenth; 0 when nothing was paid
+    // (bezahltAnzahl 0). Negative when the payments came before the invoices' dates.
     double durchschnittTage() const;
+    // "Durchschnittliche Zahlungsdauer: …" of the screen, also when nothing was paid.
+    QString zahlungsdauerText() const;
 };
 
 // On SQLite read from the sums the database keeps per month (data/uebersichtSummen.h) and

@@ -277,36 +277,45 @@ void AuftragLogic::ausfuehrenText(const QString &text)
     q().execute();
 }
 
-QString AuftragLogic::schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen)
+QString AuftragLogic::schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen, int gezeigterStatus)
 {
+    const QString text = schrittText(AuftragStatus::aktion(tag), auftragID, gezeigterStatus);
     if (lesen != q().connection()) {
-        ausfuehren(tag, auftragID);
+        ausfuehrenText(text);
         return QString();
     }
-    return schrittText(AuftragStatus::aktion(tag), auftragID);
+    return text;
 }
 
-QString AuftragLogic::schrittText(AuftragAktion aktion, qint64 auftragID) const
+QString AuftragLogic::schrittText(AuftragAktion aktion, qint64 auftragID, int gezeigterStatus) const
 {
     QString clause;
     QString flag;
     switch (aktion) {
     case AuftragAktion::SchrittZurueck: {
         const AuftragFlags f = flags(auftragID);
-        QString newest;
-        if (f.auftragAbgeschlossen)
-            newest = QStringLiteral("auftragAbgeschlossen");
-        else if (f.rechnungBezahlt)
-            newest = QStringLiteral("rechnungBezahlt");
-        else if (f.rechnungErstellt)
-            newest = QStringLiteral("rechnungErstellt");
-        else if (f.auftragErledigt)
-            newest = QStringLiteral("auftragErledigt");
+        const int jetzt = AuftragStatus::statusOf(f);
+        if (gezeigterStatus > AuftragStatus::Neutral && jetzt != gezeigterStatus)
+            throw AppError(QStringLiteral("Der Auftrag wurde inzwischen geändert, er steht jetzt auf „") +
+                           AuftragStatus::statusText(jetzt) +
+                           QStringLiteral("“. Bitte prüfen Sie ihn, bevor Sie einen Schritt zurück gehen."));
+        // Newest first; a step back clears the newest flag set.
+        const QStringList stufen{QStringLiteral("auftragAbgeschlossen"), QStringLiteral("rechnungBezahlt"),
+                                 QStringLiteral("rechnungErstellt"), QStringLiteral("auftragErledigt")};
+        const bool gesetzt[] = {f.auftragAbgeschlossen, f.rechnungBezahlt, f.rechnungErstellt, f.auftragErledigt};
+        int newest = 0;
+        while (newest < stufen.size() && !gesetzt[newest])
+            ++newest;
+        QString bedingung;
         // One statement, so the two changes cannot part.
-        if (!newest.isEmpty())
-            clause = flagClearClause(m_ls, newest) + QStringLiteral(", ");
+        if (newest < stufen.size()) {
+            clause = flagClearClause(m_ls, stufen[newest]) + QStringLiteral(", ");
+            // Only while no newer flag came meanwhile: the step back undoes what was read.
+            for (int i = 0; i < newest; ++i)
+                bedingung += QStringLiteral(" AND ") + stufen[i] + QStringLiteral(" = 0");
+        }
         clause += flagClearClause(m_ls, QStringLiteral("rechnungVerschickt"));
-        break;
+        return updateOrderText(m_ls, clause, auftragID) + bedingung;
     }
     case AuftragAktion::Erledigen:
         flag = QStringLiteral("auftragErledigt");

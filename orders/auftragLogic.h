@@ -84,8 +84,10 @@ public:
     // reading, in one request to a server (AuftragListenStream::zeile,
     // OffeneRechnungen::zeile). When `lesen` is another session, the step runs here and
     // the answer is empty; other tags change nothing and answer empty. The step back
-    // reads the order's flags for its statement.
-    QString schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen);
+    // reads the order's flags for its statement. With `gezeigterStatus` (the status the
+    // screen shows) the step back is refused with a message when the order has moved on
+    // meanwhile (a bank file's payment, a second window): it would undo that change.
+    QString schrittMitLesen(int tag, qint64 auftragID, const DbConnection *lesen, int gezeigterStatus = 0);
 
     // Clears the newest of closed, paid, invoiced, done, and always "sent".
     void schrittZurueck(qint64 auftragID);
@@ -104,7 +106,7 @@ private:
     // one request (parameter :ID besides those the caller bound).
     void clearAll(qint64 auftragID, const QString &davor = QString());
     // The UPDATE of a plain flag step; empty for any other tag.
-    QString schrittText(AuftragAktion aktion, qint64 auftragID) const;
+    QString schrittText(AuftragAktion aktion, qint64 auftragID, int gezeigterStatus = 0) const;
     void ausfuehrenText(const QString &text);
     QString lastIdTail() const;
     qint64 insertedId(DbQuery &query) const;

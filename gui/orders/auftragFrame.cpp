@@ -1185,8 +1185,16 @@ void TAuftrag_Frame::abschliessenZ_BTClick(QObject *button)
         return;
     default:
         // The step travels with the reading of the order's list row: one request to a server.
-        auftragZeileAktualisieren(
-            logic().schrittMitLesen(tag, id, AuftragListen::query(*ls, m_liste)->connection()));
+        QString schritt;
+        try {
+            schritt = logic().schrittMitLesen(tag, id, AuftragListen::query(*ls, m_liste)->connection(),
+                                              m_auftragStatus);
+        } catch (const AppError &) {
+            // Changed elsewhere meanwhile: show the order as it is now, then the message.
+            auftragZeileAktualisieren();
+            throw;
+        }
+        auftragZeileAktualisieren(schritt);
         return;
     }
 }

@@ -347,11 +347,7 @@ void TUebersicht_Frame::zeigen()
     offen_BT->setAccessibleName(offen + QStringLiteral(" – zu den Aufträgen"));
     ueberfaellig_BT->setText(ueber);
     ueberfaellig_BT->setAccessibleName(ueber + QStringLiteral(" – zu den Aufträgen"));
-    const double tage = u.durchschnittTage();
-    tage_LB->setText(tage < 0 ? QStringLiteral("Durchschnittliche Zahlungsdauer: noch keine bezahlten Rechnungen")
-                              : QStringLiteral("Durchschnittliche Zahlungsdauer: %1 Tage (%2)")
-                                    .arg(QString::number(tage, 'f', 1))
-                                    .arg(anzahlText(u.bezahltAnzahl, einRechnung, mehrRechnungen)));
+    tage_LB->setText(u.zahlungsdauerText());
     tage_LB->setAccessibleName(tage_LB->text());
 
     kunden_TBL->setRowCount(int(u.besteKunden.size()));

@@ -498,4 +498,35 @@ TEST(MwstPeriodeTest, QuartersHalfYearsAndYearsEndOnTheirLastDay)
     EXPECT_EQ(MwstPeriode::jahr(2026).von, QDate(2026, 1, 1));
 }
 
+// The overview's payment time: "none paid" only when nothing was paid; an invoice paid on
+// its day or a payment booked before the invoice's date is a paid invoice all the same.
+struct DauerFall
+{
+    const char *name;
+    int bezahlt;
+    qint64 tage;
+    const char *text;
+};
+
+class Zahlungsdauer : public testing::TestWithParam<DauerFall>
+{
+};
+
+TEST_P(Zahlungsdauer, TextOfTheOverview)
+{
+    Uebersicht u;
+    u.bezahltAnzahl = GetParam().bezahlt;
+    u.tageSumme = GetParam().tage;
+    EXPECT_EQ(u.zahlungsdauerText(), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Zahlungsdauer,
+    testing::Values(DauerFall{"NothingPaid", 0, 0, "Durchschnittliche Zahlungsdauer: noch keine bezahlten Rechnungen"},
+                    DauerFall{"PaidOnTheDay", 1, 0, "Durchschnittliche Zahlungsdauer: 0.0 Tage (1 Rechnung)"},
+                    DauerFall{"PaidBeforeTheInvoiceDate", 2, -3,
+                              "Durchschnittliche Zahlungsdauer: -1.5 Tage (2 Rechnungen)"},
+                    DauerFall{"RoundedToATenth", 3, 50, "Durchschnittliche Zahlungsdauer: 16.7 Tage (3 Rechnungen)"}),
+    [](const testing::TestParamInfo<DauerFall> &info) { return std::string(info.param.name); });
+
 } // namespace

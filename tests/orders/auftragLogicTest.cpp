@@ -128,6 +128,69 @@ TEST_P(AuftragLogicTest, StepOnAFlagSetMeanwhileKeepsItsDateAndUser)
     }
 }
 
+// A screen still showing the order as invoiced (or done) while a bank file marked it paid
+// (or another window moved it on): its step back must not undo that change. It is refused
+// with a message naming the status now, and nothing is written; the step back of the
+// status shown still works.
+TEST_P(AuftragLogicTest, StaleStepBackDoesNotUndoAChangeMadeElsewhere)
+{
+    struct Fall
+    {
+        const char *name;
+        int gezeigt;              // what the screen shows
+        const char *meanwhile;    // the flag another program set since
+        int danach;               // status after the refused step
+    };
+    for (const Fall &f : {Fall{"bank paid the invoice", AuftragStatus::RechnungErstellt, "rechnungBezahlt",
+                               AuftragStatus::Bezahlt},
+                          Fall{"invoice created elsewhere", AuftragStatus::Erledigt, "rechnungErstellt",
+                               AuftragStatus::RechnungErstellt}}) {
+        SCOPED_TRACE(f.name);
+        const qint64 id = w.auftrag(s("Dach"), false);
+        w.item(id, s("Ziegel"), "10.00", 1);
+        w.auftraege.setFlag(id, s("auftragErledigt"));
+        if (f.gezeigt == AuftragStatus::RechnungErstellt)
+            w.auftraege.setFlag(id, s("rechnungErstellt"));
+        ASSERT_EQ(status(id), f.gezeigt);
+        const QString flag = s(f.meanwhile);
+        w.db.exec(QStringLiteral("UPDATE auftraege SET ") + flag + QStringLiteral(" = 1, ") + flag +
+                  QStringLiteral("Am = '2026-03-12', ") + flag + QStringLiteral("Von = 'bank' WHERE auftragID = ") +
+                  QString::number(id));
+
+        try {
+            w.auftraege.schrittMitLesen(5, id, nullptr, f.gezeigt);
+            ADD_FAILURE() << "the stale step back was not refused";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(AuftragStatus::statusText(f.danach))) << e.message().toStdString();
+        }
+        EXPECT_EQ(status(id), f.danach);
+        EXPECT_EQ(col(id, (flag + QStringLiteral("Am")).toUtf8().constData()).left(10), s("2026-03-12"));
+        EXPECT_EQ(col(id, (flag + QStringLiteral("Von")).toUtf8().constData()), s("bank"));
+
+        // Seen as it is now, the step back is the user's and runs.
+        w.auftraege.schrittMitLesen(5, id, nullptr, f.danach);
+        EXPECT_EQ(status(id), f.gezeigt);
+    }
+}
+
+// The step back's statement undoes only the flag it read: a newer flag set between its
+// reading and its writing keeps the row as it is.
+TEST_P(AuftragLogicTest, StepBackStatementKeepsAFlagSetAfterItWasRead)
+{
+    const qint64 id = w.auftrag(s("Dach"), false);
+    w.item(id, s("Ziegel"), "10.00", 1);
+    w.auftraege.setFlag(id, s("auftragErledigt"));
+    w.auftraege.setFlag(id, s("rechnungErstellt"));
+    // Read by the same session the caller reads from: the statement comes back unsent.
+    const QString schritt = w.auftraege.schrittMitLesen(5, id, w.db.ls->any_QY->connection(),
+                                                              AuftragStatus::RechnungErstellt);
+    ASSERT_FALSE(schritt.isEmpty());
+    w.auftraege.setFlag(id, s("rechnungBezahlt"));
+    w.db.exec(schritt);
+    EXPECT_EQ(status(id), AuftragStatus::Bezahlt);
+    EXPECT_EQ(col(id, "rechnungErstellt").toInt(), 1);
+}
+
 TEST_P(AuftragLogicTest, NewOrderTakesCustomerDataAndAdvancesNumbering)
 {
     const qint64 kunde = w.kunde(s("Huber"), true, 41);

@@ -155,6 +155,33 @@ TEST_P(AuftragFrameScreen, LifecycleThroughTheButtons)
     EXPECT_TRUE(messages.size() == 1) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// The window shows the invoice as created while a bank file marks it paid: its step back
+// would take the payment back. It says so, shows the order as it is now and writes nothing.
+TEST_P(AuftragFrameScreen, StaleStepBackKeepsThePaymentMarkedElsewhere)
+{
+    firma();
+    const qint64 id = auftragMitItems(s("Dach"));
+    w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
+    ASSERT_TRUE(RechnungErstellen(*ls, id));
+    liste(1);
+    oeffne(id);
+    erwarte(10);
+
+    w->db.exec(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 1, rechnungBezahltAm = '2026-03-12', "
+                              "rechnungBezahltVon = 'bank' WHERE auftragID = ") + QString::number(id));
+    const QString vorher = zustand(id);
+    drueck(frame->stepBack_BT);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.last().contains(s("Kunde hat bezahlt"))) << messages.last().toStdString();
+    EXPECT_EQ(zustand(id), vorher);
+    erwarte(11);
+
+    // Now that the screen shows the payment, the step back is the user's own.
+    drueck(frame->stepBack_BT);
+    erwarte(10);
+    EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_P(AuftragFrameScreen, RechnungAufhebenAsksThenClearsEverything)
 {
     firma();
