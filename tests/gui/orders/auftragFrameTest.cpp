@@ -167,8 +167,12 @@ TEST_P(AuftragFrameScreen, StaleStepBackKeepsThePaymentMarkedElsewhere)
     oeffne(id);
     erwarte(10);
 
-    w->db.exec(QStringLiteral("UPDATE auftraege SET rechnungBezahlt = 1, rechnungBezahltAm = '2026-03-12', "
-                              "rechnungBezahltVon = 'bank' WHERE auftragID = ") + QString::number(id));
+    // The bank file's import, from another program.
+    w->daten.aendern(QStringLiteral("auftraege"),
+                     {{QStringLiteral("rechnungBezahlt"), 1},
+                      {QStringLiteral("rechnungBezahltAm"), QStringLiteral("2026-03-12")},
+                      {QStringLiteral("rechnungBezahltVon"), QStringLiteral("bank")}},
+                     {{QStringLiteral("auftragID"), id}});
     const QString vorher = zustand(id);
     drueck(frame->stepBack_BT);
     ASSERT_EQ(messages.size(), 1);
