@@ -353,16 +353,13 @@ TEST_P(DbQueryTest, CommitTravelsWithTheReadingAndAFailedOneStopsIt)
     if (wire) {
         wire->trennenBei("COMMIT");
     } else {
-        db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        db->exec(QStringLiteral("CREATE TABLE kopf (id INTEGER PRIMARY KEY)"));
-        db->exec(QStringLiteral("CREATE TABLE zeile (kopfID INTEGER REFERENCES kopf(id) DEFERRABLE INITIALLY DEFERRED)"));
+        db->commitVerweigernNachUpdate(QStringLiteral("kunden"));
     }
     gelesen = -1;
     try {
         DbTransaction t(*c, true);
         insertKunde(QStringLiteral("B"));
-        if (!wire)
-            db->exec(QStringLiteral("INSERT INTO zeile VALUES (99)"));
+        db->exec(QStringLiteral("UPDATE kunden SET adresse = 'neu' WHERE name = 'B'"));
         t.commitMitLesen(c, [&]() { gelesen = zaehlen(); });
         FAIL() << "the commit must fail";
     } catch (const AppError &e) {

@@ -14,7 +14,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -497,13 +496,7 @@ TEST_P(BenutzerFrame, AFailedCommitShowsItsErrorAndNothingAsSaved)
         wire->attach(c);
         wire->trennenBei("COMMIT");
     } else {
-        db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        db->exec(QStringLiteral("CREATE TABLE kopf (id INTEGER PRIMARY KEY)"));
-        db->exec(QStringLiteral("CREATE TABLE zeile (kopfID INTEGER REFERENCES kopf(id) DEFERRABLE INITIALLY DEFERRED)"));
-        // A trigger body holds a ";": past the statement splitter.
-        QSqlQuery q(c.database());
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER zeile_ohne_kopf AFTER UPDATE ON ") + db->ls->userTabName +
-                           QStringLiteral(" BEGIN INSERT INTO zeile VALUES (99); END")));
+        db->commitVerweigernNachUpdate(db->ls->userTabName);
     }
     frame->benutzer_gruppen_BT->click();
     select(frame->verfuegbare_Gruppen_fuer_Benutzer_LV, QStringLiteral("Nord"));

@@ -24,7 +24,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -236,13 +235,7 @@ TEST_P(AuftragFrameScreen, RechnungAufhebenTakesFewRequestsAndAFailedCommitChang
     if (wire) {
         wire->trennenBei("COMMIT");
     } else {
-        w->db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        w->db.exec(QStringLiteral("CREATE TABLE kopf (id INTEGER PRIMARY KEY)"));
-        w->db.exec(QStringLiteral("CREATE TABLE zeile (kopfID INTEGER REFERENCES kopf(id) DEFERRABLE INITIALLY DEFERRED)"));
-        // A trigger body holds a ";": past the statement splitter.
-        QSqlQuery q(c->database());
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER zeile_ohne_kopf AFTER UPDATE ON auftraege "
-                                          "BEGIN INSERT INTO zeile VALUES (99); END")));
+        w->db.commitVerweigernNachUpdate(QStringLiteral("auftraege"));
     }
     const QString zustandVorher = zustand(garten);
     aufRechnung(garten);
