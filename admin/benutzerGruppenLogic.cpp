@@ -246,19 +246,19 @@ void BenutzerGruppenLogic::checkValues(bool gruppe, bool isNew, const QStringLis
 }
 
 QString BenutzerGruppenLogic::saveUser(bool isNew, const QString &originalId, QStringList columns,
-                                       QStringList values, const QStringList *groups)
+                                       QStringList values, const QStringList *groups, const Lesen &lesen)
 {
-    return save(false, isNew, originalId, columns, values, groups);
+    return save(false, isNew, originalId, columns, values, groups, lesen);
 }
 
 QString BenutzerGruppenLogic::saveGruppe(bool isNew, const QString &originalGruppe, QStringList columns,
-                                         QStringList values, const QStringList *users)
+                                         QStringList values, const QStringList *users, const Lesen &lesen)
 {
-    return save(true, isNew, originalGruppe, columns, values, users);
+    return save(true, isNew, originalGruppe, columns, values, users, lesen);
 }
 
 QString BenutzerGruppenLogic::save(bool gruppe, bool isNew, const QString &original, QStringList &columns,
-                                   QStringList &values, const QStringList *members)
+                                   QStringList &values, const QStringList *members, const Lesen &lesen)
 {
     const QString table = gruppe ? m_gruppen : m_benutzer;
     const QString keyColumn = gruppe ? QStringLiteral("gruppe") : QStringLiteral("user");
@@ -309,7 +309,7 @@ QString BenutzerGruppenLogic::save(bool gruppe, bool isNew, const QString &origi
         m_q.execute();
     }
     m_q.close();
-    t.commit();
+    t.commitMitLesen(m_q.connection(), lesen ? [&lesen, &key]() { lesen(key); } : std::function<void()>());
     return key;
 }
 
@@ -406,34 +406,76 @@ QStringList BenutzerGruppenLogic::usersNotOfGroup(const QString &gruppe)
     return nonMembers(QStringLiteral("gruppe"), QStringLiteral("user"), m_benutzer, gruppe);
 }
 
-BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::membership(const QString &keyColumn,
-                                                                 const QString &otherColumn,
-                                                                 const QString &otherTable, const QString &key)
+QString BenutzerGruppenLogic::membershipSql(bool gruppe, const QString &param) const
 {
+    const QString keyColumn = gruppe ? QStringLiteral("gruppe") : QStringLiteral("user");
+    const QString otherColumn = gruppe ? QStringLiteral("user") : QStringLiteral("gruppe");
+    const QString otherTable = gruppe ? m_benutzer : m_gruppen;
     const QString mitglieder = QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" FROM ") + m_b2g +
-                               QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K");
-    m_q.setSql(QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" AS n, 1 AS drin FROM ") + m_b2g +
-               QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :K UNION SELECT DISTINCT ") + otherColumn +
-               QStringLiteral(", 0 FROM ") + otherTable + QStringLiteral(" WHERE ") + otherColumn +
-               QStringLiteral(" NOT IN (") + mitglieder + QStringLiteral(") ORDER BY 1"));
+                               QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :") + param;
+    return QStringLiteral("SELECT DISTINCT ") + otherColumn + QStringLiteral(" AS n, 1 AS drin FROM ") + m_b2g +
+           QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :") + param +
+           QStringLiteral(" UNION SELECT DISTINCT ") + otherColumn + QStringLiteral(", 0 FROM ") + otherTable +
+           QStringLiteral(" WHERE ") + otherColumn + QStringLiteral(" NOT IN (") + mitglieder + QStringLiteral(")");
+}
+
+void BenutzerGruppenLogic::readMembership(Mitglieder &out, int seite)
+{
+    for (bool ok = m_q.first(); ok && !m_q.eof(); ok = m_q.next()) {
+        if (seite >= 0 && m_q.asInteger(QStringLiteral("seite")) != seite)
+            continue;
+        (m_q.asInteger(QStringLiteral("drin")) ? out.drin : out.frei) << m_q.asString(QStringLiteral("n"));
+    }
+}
+
+BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::membership(bool gruppe, const QString &key)
+{
+    m_q.setSql(membershipSql(gruppe, QStringLiteral("K")) + QStringLiteral(" ORDER BY 1"));
     m_q.clearParams();
     m_q.setString(QStringLiteral("K"), key);
     m_q.execute();
     Mitglieder out;
-    for (bool ok = m_q.first(); ok && !m_q.eof(); ok = m_q.next())
-        (m_q.asInteger(QStringLiteral("drin")) ? out.drin : out.frei) << m_q.asString(QStringLiteral("n"));
+    readMembership(out);
     m_q.close();
     return out;
 }
 
 BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::groupsForUser(const QString &id)
 {
-    return membership(QStringLiteral("user"), QStringLiteral("gruppe"), m_gruppen, id);
+    return membership(false, id);
 }
 
 BenutzerGruppenLogic::Mitglieder BenutzerGruppenLogic::usersForGroup(const QString &gruppe)
 {
-    return membership(QStringLiteral("gruppe"), QStringLiteral("user"), m_benutzer, gruppe);
+    return membership(true, gruppe);
+}
+
+BenutzerGruppenLogic::MitgliederBeider BenutzerGruppenLogic::mitgliederBeider(const QString &user,
+                                                                             const QString &gruppe)
+{
+    MitgliederBeider out;
+    if (user.isEmpty() && gruppe.isEmpty())
+        return out;
+    if (user.isEmpty()) {
+        out.gruppe = usersForGroup(gruppe);
+        return out;
+    }
+    if (gruppe.isEmpty()) {
+        out.benutzer = groupsForUser(user);
+        return out;
+    }
+    // Each side sorted as the single reading sorts it.
+    m_q.setSql(QStringLiteral("SELECT 0 AS seite, n, drin FROM (") + membershipSql(false, QStringLiteral("KU")) +
+               QStringLiteral(") b UNION ALL SELECT 1, n, drin FROM (") + membershipSql(true, QStringLiteral("KG")) +
+               QStringLiteral(") g ORDER BY 1, 2"));
+    m_q.clearParams();
+    m_q.setString(QStringLiteral("KU"), user);
+    m_q.setString(QStringLiteral("KG"), gruppe);
+    m_q.execute();
+    readMembership(out.benutzer, 0);
+    readMembership(out.gruppe, 1);
+    m_q.close();
+    return out;
 }
 
 bool BenutzerGruppenLogic::exists(const QString &table, const QString &keyColumn, const QString &key)

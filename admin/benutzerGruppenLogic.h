@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DbQuery;
 
 // Users, groups and memberships: the statements behind the users screen. Everything runs
@@ -62,10 +64,14 @@ public:
     // long for their columns are refused with a German AppError before anything is
     // written. memberships (when given) replace the stored ones in the same transaction.
     // Answers the key as saved (blanks around it removed).
+    // `lesen` (given the key) reads what the screen shows after the save; on a server the
+    // commit travels with its first statement, and a failed COMMIT stops it
+    // (DbTransaction::commitMitLesen).
+    using Lesen = std::function<void(const QString &key)>;
     QString saveUser(bool isNew, const QString &originalId, QStringList columns, QStringList values,
-                     const QStringList *groups = nullptr);
+                     const QStringList *groups = nullptr, const Lesen &lesen = {});
     QString saveGruppe(bool isNew, const QString &originalGruppe, QStringList columns, QStringList values,
-                       const QStringList *users = nullptr);
+                       const QStringList *users = nullptr, const Lesen &lesen = {});
 
     // Deletes the row and its memberships in one transaction.
     void deleteUser(const QString &id);
@@ -86,6 +92,14 @@ public:
     };
     Mitglieder groupsForUser(const QString &id);
     Mitglieder usersForGroup(const QString &gruppe);
+    // Both at once, in one statement: the groups of a user and the users of a group. An
+    // empty key leaves its side empty.
+    struct MitgliederBeider
+    {
+        Mitglieder benutzer;
+        Mitglieder gruppe;
+    };
+    MitgliederBeider mitgliederBeider(const QString &user, const QString &gruppe);
 
     // Whether a row with the key exists (in the database's own comparison of keys).
     bool userExists(const QString &id);
@@ -93,7 +107,7 @@ public:
 
 private:
     QString save(bool gruppe, bool isNew, const QString &original, QStringList &columns, QStringList &values,
-                 const QStringList *members);
+                 const QStringList *members, const Lesen &lesen);
     void checkValues(bool gruppe, bool isNew, const QStringList &columns, const QStringList &values);
     // The statements that replace the key's memberships (parameters bound on the query).
     QStringList membershipTexts(bool gruppe, const QString &key, const QStringList &members);
@@ -104,8 +118,12 @@ private:
     QStringList nonMembers(const QString &keyColumn, const QString &otherColumn, const QString &otherTable,
                            const QString &key);
     bool exists(const QString &table, const QString &keyColumn, const QString &key);
-    Mitglieder membership(const QString &keyColumn, const QString &otherColumn, const QString &otherTable,
-                          const QString &key);
+    // The memberships of a group (gruppe) or user.
+    Mitglieder membership(bool gruppe, const QString &key);
+    // Its members (drin = 1) and the others (drin = 0) as rows (n, drin); the key is the
+    // parameter `param`.
+    QString membershipSql(bool gruppe, const QString &param) const;
+    void readMembership(Mitglieder &out, int seite = -1);
 
     DbQuery &m_q;
     QString m_benutzer;

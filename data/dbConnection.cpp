@@ -129,6 +129,7 @@ void DbConnection::connect(Einrichtung einrichtung)
     m_inTransaction = false;
     m_sessionPending = false;
     m_beginPending = false;
+    m_commitPending = false;
     m_lastError.clear();
     if (m_kind == Kind::MySQL)
         db.setDatabaseName(databaseInVorspann() ? QString() : m_databaseName);
@@ -198,15 +199,44 @@ DbConnection::Vorspann DbConnection::takeVorspann()
         v.beginsTransaction = true;
         m_beginPending = false;
     }
+    if (m_commitPending) {
+        v.statements << QStringLiteral("COMMIT");
+        v.commits = true;
+        m_commitPending = false;
+    }
     return v;
 }
 
 void DbConnection::vorspannFailed(const Vorspann &vorspann)
 {
-    if (vorspann.statements.isEmpty())
+    if (vorspann.commits)
+        // Whatever the COMMIT would have saved is thrown away, now and not at the next
+        // statement: the transaction's locks go with it.
+        rollback();
+    if (vorspann.statements.size() <= (vorspann.commits ? 1 : 0))
         return;
     // Whether the set-up ran is unknown: the session is opened anew next time.
     m_broken = true;
+}
+
+void DbConnection::vorspannRan(const Vorspann &vorspann)
+{
+    if (vorspann.commits)
+        m_inTransaction = false;
+}
+
+bool DbConnection::holdCommit()
+{
+    if (!isMySql() || !m_inTransaction || m_beginPending || m_commitPending)
+        return false;
+    m_commitPending = true;
+    return true;
+}
+
+void DbConnection::sendHeldCommit()
+{
+    if (m_commitPending)
+        sendVorspann();
 }
 
 void DbConnection::restartTransaction()
@@ -219,8 +249,16 @@ void DbConnection::restartTransaction()
 
 void DbConnection::sendVorspann() const
 {
-    if (m_kind != Kind::MySQL || (!m_sessionPending && !m_beginPending) || m_broken || !qt().isOpen())
+    if (m_kind != Kind::MySQL || (!m_sessionPending && !m_beginPending && !m_commitPending))
         return;
+    if (m_broken || !qt().isOpen()) {
+        if (m_commitPending) {
+            // The session that held the transaction is gone, and its changes with it.
+            const_cast<DbConnection *>(this)->rollback();
+            throw AppError(dbErrorMessage(QStringLiteral("2006"), QString()));
+        }
+        return;
+    }
     auto *self = const_cast<DbConnection *>(this);
     const Vorspann v = self->takeVorspann();
     QSqlQuery q(qt());
@@ -230,9 +268,11 @@ void DbConnection::sendVorspann() const
         ok = q.nextResult() || q.lastError().type() == QSqlError::NoError;
     if (!ok) {
         const QSqlError error = q.lastError();
+        q.finish();
         self->vorspannFailed(v);
         self->fail(error);
     }
+    self->vorspannRan(v);
 }
 
 void DbConnection::disconnect()
@@ -241,6 +281,7 @@ void DbConnection::disconnect()
     m_broken = false;
     m_sessionPending = false;
     m_beginPending = false;
+    m_commitPending = false;
     if (!m_added)
         return;
     QSqlDatabase db = qt();
@@ -337,6 +378,7 @@ void DbConnection::commit()
 void DbConnection::rollback()
 {
     m_inTransaction = false;
+    m_commitPending = false;
     if (m_beginPending) {
         m_beginPending = false;
         return;
@@ -365,4 +407,26 @@ void DbTransaction::commit()
     // A failed commit has rolled back already; nothing is left for the destructor.
     m_done = true;
     m_connection.commit();
+}
+
+void DbTransaction::commitMitLesen(const DbConnection *leser, const std::function<void()> &lesen)
+{
+    if (leser != &m_connection || !m_connection.holdCommit()) {
+        // Read after the commit: another session sees the change only once it is committed.
+        commit();
+        if (lesen)
+            lesen();
+        return;
+    }
+    m_done = true;
+    try {
+        if (lesen)
+            lesen();
+    } catch (...) {
+        // As commit() followed by the reading: a reading that failed before it sent
+        // anything leaves the change saved, like one that failed after the COMMIT.
+        m_connection.sendHeldCommit();
+        throw;
+    }
+    m_connection.sendHeldCommit();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSqlError;
 
 // A named QtSql connection to the local SQLite file or to a MySQL/MariaDB server.
@@ -84,6 +86,13 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Server session: the commit of the running transaction is held back and sent in
+    // front of the next DbQuery statement, in the same request (DbTransaction::commitMitLesen).
+    // Answers false, holding nothing, on the local file or when nothing was sent yet.
+    bool holdCommit();
+    // Sends a commit still held back on its own.
+    void sendHeldCommit();
+    bool commitHeld() const { return m_commitPending; }
 
     // Requests sent to the server so far: statements, transaction commands and what the
     // driver sends when it connects. On a server connection each is a network round trip,
@@ -97,11 +106,15 @@ public:
     {
         QStringList statements;
         bool beginsTransaction = false;
+        bool commits = false; // the last of them is the transaction's COMMIT
     };
     Vorspann takeVorspann();
     // The held-back statements went out with a request that failed: a failing session
-    // set-up leaves the session unusable, a lost one is opened anew by the next connect().
+    // set-up leaves the session unusable, a lost one is opened anew by the next connect();
+    // a failed COMMIT rolls back, as commit() does.
     void vorspannFailed(const Vorspann &vorspann);
+    // They all ran: a COMMIT among them ended the transaction.
+    void vorspannRan(const Vorspann &vorspann);
     // After a new session replaced one lost in the middle of a transaction's first
     // request: that transaction starts again with the next statement.
     void restartTransaction();
@@ -134,6 +147,7 @@ private:
     QString m_databaseName; // server sessions
     mutable bool m_sessionPending = false;
     mutable bool m_beginPending = false;
+    mutable bool m_commitPending = false;
 };
 
 // Runs a group of statements as one unit: rolled back unless commit() is reached.
@@ -145,6 +159,12 @@ public:
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
     void commit();
+    // commit() followed by `lesen`, which reads what the screen shows of the change. When
+    // it reads on this server session, the COMMIT goes in front of its first statement, in
+    // one request (one round trip to a distant server); the server stops that request at a
+    // failed COMMIT, so the reading never shows what was not saved, and the failure is
+    // thrown as commit() throws it. `leser`: the connection `lesen` reads on.
+    void commitMitLesen(const DbConnection *leser, const std::function<void()> &lesen);
 
 private:
     DbConnection &m_connection;

@@ -271,13 +271,19 @@ int DbQuery::runRequest(const QVector<SqlStatement> &statements, int from, int t
         }
         if (!ok) {
             *error = query->lastError();
-            if (k < vor)
+            if (k < vor) {
+                // The server ran nothing after it; a COMMIT among them is rolled back.
+                query->finish();
                 m_connection->vorspannFailed(vorspann);
+            } else {
+                m_connection->vorspannRan(vorspann);
+            }
             return from + qMax(0, k - vor);
         }
         if (k >= vor)
             noteResult(*query, statements[from + k - vor].text);
     }
+    m_connection->vorspannRan(vorspann);
     if (query->isSelect()) {
         m_result = std::move(query);
         readFields();

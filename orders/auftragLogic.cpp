@@ -351,26 +351,33 @@ void AuftragLogic::offerte2AuftragOK(qint64 auftragID)
     query.execute();
 }
 
-void AuftragLogic::clearAll(qint64 auftragID, const QString &davor)
+void AuftragLogic::clearAll(qint64 auftragID, const QString &davor, bool rechnung)
 {
     // The flags and the documents in one request; the caller's parameters stay bound.
     QStringList clauses;
     for (const QString &flag : lifecycleFlags())
         clauses << flagClearClause(m_ls, flag).trimmed();
+    QString reminders;
+    if (rechnung) {
+        // A cancelled invoice asks for nothing and its reminders go with it: the next
+        // invoice gets a due date of its own and starts without level or fees.
+        clauses << QStringLiteral("rechnungFaelligAm = NULL, mahnStufe = 0, gemahntAm = NULL, mahnGebuehrenRappen = 0");
+        reminders = QStringLiteral(";\nDELETE FROM mahnungen WHERE auftragID = :ID");
+    }
     DbQuery &query = q();
     query.setSql(davor + updateOrderText(m_ls, clauses.join(QStringLiteral(", ")) + QStringLiteral(" "), auftragID) +
-                 QStringLiteral(";\n") + m_ls.artefactDelete_QY->sql());
+                 QStringLiteral(";\n") + m_ls.artefactDelete_QY->sql() + reminders);
     query.setParam(QStringLiteral("ID"), auftragID);
     query.execute();
     query.clearParams();
 }
 
-void AuftragLogic::rollBackOK(qint64 auftragID)
+void AuftragLogic::rollBackOK(qint64 auftragID, const DbConnection *leser, const std::function<void()> &lesen)
 {
     DbTransaction tx(*q().connection(), true);
     q().clearParams();
-    clearAll(auftragID);
-    tx.commit();
+    clearAll(auftragID, QString(), true);
+    tx.commitMitLesen(leser, lesen);
 }
 
 qint64 AuftragLogic::copyAuftrag(qint64 auftragID)

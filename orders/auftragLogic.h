@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DbConnection;
 class DbQuery;
 class Tlokal_settings;
@@ -92,8 +94,12 @@ public:
     // Clears the newest of closed, paid, invoiced, done, and always "sent".
     void schrittZurueck(qint64 auftragID);
     void offerte2AuftragOK(qint64 auftragID);
-    // Clears all five flags and deletes the stored documents; one transaction.
-    void rollBackOK(qint64 auftragID);
+    // "Rechnung aufheben": clears all five flags, the due date, the reminder level and fees,
+    // and deletes the stored documents and the reminders; one transaction. `lesen` reads
+    // what the screen shows next on the connection `leser`; on a server the commit goes
+    // with its first statement in one request, and a failed COMMIT stops it
+    // (DbTransaction::commitMitLesen).
+    void rollBackOK(qint64 auftragID, const DbConnection *leser = nullptr, const std::function<void()> &lesen = {});
     // The order with its items under "<name> Kopie", lifecycle cleared, no documents,
     // no invoice numbering; one transaction. Answers the new key.
     qint64 copyAuftrag(qint64 auftragID);
@@ -103,8 +109,9 @@ public:
 private:
     DbQuery &q() const;
     // Clears the five flags and deletes the documents, after the statements `davor`, all in
-    // one request (parameter :ID besides those the caller bound).
-    void clearAll(qint64 auftragID, const QString &davor = QString());
+    // one request (parameter :ID besides those the caller bound); `rechnung`: the invoice's
+    // due date and reminders as well.
+    void clearAll(qint64 auftragID, const QString &davor = QString(), bool rechnung = false);
     // The UPDATE of a plain flag step; empty for any other tag.
     QString schrittText(AuftragAktion aktion, qint64 auftragID, int gezeigterStatus = 0) const;
     void ausfuehrenText(const QString &text);

@@ -1,4 +1,5 @@
 #include "orders/rechnung.h"
+#include "orders/auftragLogic.h"
 
 #include "data/dbConnection.h"
 #include "data/dbQuery.h"
@@ -271,32 +272,6 @@ bool RechnungErstellen(Tlokal_settings &ls, qint64 auftragID, RechnungDokumente 
 
 void rechnungAufheben(Tlokal_settings &ls, qint64 auftragID)
 {
-    DbConnection &connection = connectionOf(ls);
-    QStringList clauses;
-    for (const char *flag :
-         {"auftragErledigt", "rechnungErstellt", "rechnungVerschickt", "rechnungBezahlt", "auftragAbgeschlossen"})
-        clauses << flagClearClause(ls, QLatin1String(flag));
-    // A cancelled invoice asks for nothing; the next one gets a due date of its own.
-    clauses << QStringLiteral("rechnungFaelligAm = NULL");
-    // The reminders belonged to the cancelled invoice: a new invoice starts without level or fees.
-    clauses << QStringLiteral("mahnStufe = 0, gemahntAm = NULL, mahnGebuehrenRappen = 0");
-
-    DbTransaction transaction(connection);
-    DbQuery &update = *ls.any_QY;
-    update.clearParams();
-    update.setSql(QStringLiteral("UPDATE ") + ls.auftragTabName + QStringLiteral(" set ")
-                  + clauses.join(QStringLiteral(", ")) + QStringLiteral(" WHERE auftragID = ")
-                  + QString::number(auftragID));
-    update.execute();
-
-    DbQuery &remove = *ls.artefactDelete_QY;
-    remove.clearParams();
-    remove.setInteger(QStringLiteral("ID"), auftragID);
-    remove.execute();
-
-    DbQuery mahnungen(QStringLiteral("mahnungenAufheben"), &connection);
-    mahnungen.setSql(QStringLiteral("DELETE FROM mahnungen WHERE auftragID = :ID"));
-    mahnungen.setInteger(QStringLiteral("ID"), auftragID);
-    mahnungen.execute();
-    transaction.commit();
+    // The orders screen's "Rechnung aufheben": one definition of what it clears.
+    AuftragLogic(ls).rollBackOK(auftragID);
 }

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -751,8 +752,7 @@ void TbenutzerGruppen_Frame::benutzer_Sel_LVItemClick(int row)
     for (QComboBox *c : {DBN_defaultGruppe_Benutzer, DBN_adminOwner_Benutzer, DBN_adminGruppe_Benutzer})
         if (!c->isHidden()) keepComboValue(c, q.asString(columnOfControl(c)));
     if (!m_logic->userOnly()) {
-        const QString id = q.asString(QStringLiteral("user"));
-        const BenutzerGruppenLogic::Mitglieder m = m_logic->groupsForUser(id);
+        const BenutzerGruppenLogic::Mitglieder m = mitgliederVon(false, q.asString(QStringLiteral("user")));
         fillStrings(Benutzer_In_Gruppen_LV, m.drin);
         fillStrings(verfuegbare_Gruppen_fuer_Benutzer_LV, m.frei);
         is_b2g_changed = false;
@@ -776,8 +776,7 @@ void TbenutzerGruppen_Frame::Gruppe_Sel_LVItemClick(int row)
     fillBoundControls(Gruppe_Fields_LB, &q);
     for (QComboBox *c : {DBN_adminOwner_Gruppe, DBN_adminGruppe_Gruppe})
         if (!c->isHidden()) keepComboValue(c, q.asString(columnOfControl(c)));
-    const QString g = q.asString(QStringLiteral("gruppe"));
-    const BenutzerGruppenLogic::Mitglieder m = m_logic->usersForGroup(g);
+    const BenutzerGruppenLogic::Mitglieder m = mitgliederVon(true, q.asString(QStringLiteral("gruppe")));
     fillStrings(gruppe_hat_benutzer_LV, m.drin);
     fillStrings(verfuegbare_Benutzer_fuer_Gruppe_LV, m.frei);
     is_b2g_changed = false;
@@ -866,14 +865,22 @@ void TbenutzerGruppen_Frame::Benutzer_Update_BTClick()
     collectBoundValues(Benutzer_Fields_LB, columns, values);
     const bool wasNew = isNewUser;
     const QStringList groups = listTexts(Benutzer_In_Gruppen_LV);
-    const QString id =
-        m_logic->saveUser(wasNew, wasNew ? QString() : DBN_user_Benutzer->text(), columns, values,
-                          !wasNew && is_b2g_changed && !m_logic->userOnly() ? &groups : nullptr);
+    const bool mitglieder = !wasNew && is_b2g_changed && !m_logic->userOnly();
+    const auto vergessen = qScopeGuard([this]() { vergiss(); });
+    const QString id = m_logic->saveUser(wasNew, wasNew ? QString() : DBN_user_Benutzer->text(), columns, values,
+                                         mitglieder ? &groups : nullptr, mitgliederLesen(false));
     returnPressed();
-    // The saved row is picked once: each pick reads its memberships.
+    // The saved row is picked once, with the memberships read with the commit.
     userListRefresh(false);
     selectByText(Benutzer_Sel_LV, id);
-    if (!m_logic->userOnly()) groupListRefresh();
+    if (!m_logic->userOnly()) {
+        // The groups' member counts (which may be deleted) change with the memberships only;
+        // otherwise the group picked there shows this user among its members or the others.
+        if (mitglieder)
+            groupListRefresh();
+        else if (selectedListIndex(Gruppe_Sel_LV) >= 0)
+            Gruppe_Sel_LVItemClick(selectedListIndex(Gruppe_Sel_LV));
+    }
     benutzerStatus_LB->setText(QStringLiteral("Benutzer ") + id +
                                (wasNew ? QStringLiteral(" angelegt") : QStringLiteral(" geändert")));
 }
@@ -887,15 +894,59 @@ void TbenutzerGruppen_Frame::Gruppe_Update_BTClick()
     collectBoundValues(Gruppe_Fields_LB, columns, values);
     const bool wasNew = isNewGruppe;
     const QStringList users = listTexts(gruppe_hat_benutzer_LV);
+    const bool mitglieder = !wasNew && is_b2g_changed;
+    const auto vergessen = qScopeGuard([this]() { vergiss(); });
     const QString g = m_logic->saveGruppe(wasNew, wasNew ? QString() : DBN_gruppe_Gruppe->text(), columns,
-                                          values, !wasNew && is_b2g_changed ? &users : nullptr);
+                                          values, mitglieder ? &users : nullptr, mitgliederLesen(true));
     returnPressed();
     groupListRefresh(false);
     selectByText(Gruppe_Sel_LV, g);
-    // Member counts decide which users may be deleted.
-    userListRefresh();
+    // Member counts decide which users may be deleted; they change with the memberships
+    // only, otherwise the user picked there shows this group among his or the others.
+    if (mitglieder)
+        userListRefresh();
+    else if (selectedListIndex(Benutzer_Sel_LV) >= 0)
+        benutzer_Sel_LVItemClick(selectedListIndex(Benutzer_Sel_LV));
     gruppenStatus_LB->setText(QStringLiteral("Gruppe ") + g +
                               (wasNew ? QStringLiteral(" angelegt") : QStringLiteral(" geändert")));
+}
+
+QString TbenutzerGruppen_Frame::gewaehlt(const QListView *list)
+{
+    const int row = selectedListIndex(list);
+    return row >= 0 ? listItemText(list, row) : QString();
+}
+
+BenutzerGruppenLogic::Mitglieder TbenutzerGruppen_Frame::mitgliederVon(bool gruppe, const QString &key)
+{
+    const auto &gelesen = m_gelesen[gruppe ? 1 : 0];
+    if (gelesen && gelesen->first == key)
+        return gelesen->second;
+    return gruppe ? m_logic->usersForGroup(key) : m_logic->groupsForUser(key);
+}
+
+void TbenutzerGruppen_Frame::vergiss()
+{
+    m_gelesen[0].reset();
+    m_gelesen[1].reset();
+}
+
+BenutzerGruppenLogic::Lesen TbenutzerGruppen_Frame::mitgliederLesen(bool gruppe)
+{
+    vergiss();
+    if (m_logic->userOnly())
+        return {};
+    // The other tab's pick as it is now: the refresh after the save keeps it.
+    const QString anderer = gewaehlt(gruppe ? Benutzer_Sel_LV : Gruppe_Sel_LV);
+    return [this, gruppe, anderer](const QString &key) {
+        const QString user = gruppe ? anderer : key;
+        const QString g = gruppe ? key : anderer;
+        const BenutzerGruppenLogic::MitgliederBeider m = m_logic->mitgliederBeider(user, g);
+        if (!user.isEmpty())
+            m_gelesen[0] = std::make_pair(user, m.benutzer);
+        if (!g.isEmpty())
+            m_gelesen[1] = std::make_pair(g, m.gruppe);
+    };
 }
 
 void TbenutzerGruppen_Frame::item_Hanndling_BTClick(QObject *button)

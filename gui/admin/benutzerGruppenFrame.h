@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class DbQuery;
 class FkSwitch;
@@ -187,10 +189,22 @@ private:
     // Selects the group a new row starts with; false when there is none to choose.
     bool presetGruppe(QComboBox *combo);
     void guarded(const std::function<void()> &fn);
+    // The key of the row picked in a list, empty when none.
+    static QString gewaehlt(const QListView *list);
+    // The memberships of a user (or group) to show: those read with the last save's commit
+    // when they are this key's, else read now.
+    BenutzerGruppenLogic::Mitglieder mitgliederVon(bool gruppe, const QString &key);
+    // A save's commit travels with the reading of the memberships the screen shows next:
+    // the saved row's and those of the row picked on the other tab.
+    BenutzerGruppenLogic::Lesen mitgliederLesen(bool gruppe);
+    // Forgets them: a later pick reads what is stored then.
+    void vergiss();
 
     std::unique_ptr<BenutzerGruppenLogic> m_logic;
     // The user and database of the last Init by the main menu.
     QString m_initUser;
     bool m_initCloud = false;
     bool m_initDone = false;
+    // Read with a save's commit, for the picks that follow it (the key each belongs to).
+    std::optional<std::pair<QString, BenutzerGruppenLogic::Mitglieder>> m_gelesen[2];
 };

@@ -1295,9 +1295,16 @@ void TAuftrag_Frame::rollBackOK(qint64 id)
 {
     if (id <= 0)
         id = m_auftragID;
-    logic().rollBackOK(id);
+    // The order's list row is read with the commit, in one request to a server: a failed
+    // COMMIT stops that request, so nothing shows as cancelled and its error is shown.
+    const bool zeileLesen = id == m_auftragID && selectedListIndex(select_LV) >= 0;
+    std::optional<std::pair<FkListPos, FkListZeile>> zeile;
+    logic().rollBackOK(id, zeileLesen ? AuftragListen::query(*ls, m_liste)->connection() : nullptr, [&]() {
+        if (zeileLesen)
+            zeile = listenZeile(id);
+    });
     returnPressed();
-    auftragRefresh();
+    auftragRefresh(zeileLesen ? &zeile : nullptr);
 }
 
 void TAuftrag_Frame::delete_BTClick()

@@ -122,6 +122,36 @@ TEST_P(BenutzerLogic, SavingAUserRewritesExactlyTheListedMemberships)
     EXPECT_EQ(groupsOf(QStringLiteral("gast")), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
 }
 
+// The memberships of a user and of a group read in one statement are those each reading
+// alone gives, in its order (names whose order differs between the databases among them);
+// an empty key leaves its side empty.
+TEST_P(BenutzerLogic, BothMembershipsInOneStatementReadAsEachAlone)
+{
+    for (const char *g : {"b", "A", "Ärzte", "c"})
+        addGruppe(QString::fromUtf8(g));
+    logic().saveUser(true, QString(), benutzerColumns, benutzerValues(QStringLiteral("zora")));
+    const QStringList gruppen{QStringLiteral("Ärzte"), QStringLiteral("b")};
+    logic().saveUser(false, QStringLiteral("zora"), benutzerColumns, benutzerValues(QStringLiteral("zora")), &gruppen);
+    const QStringList leute{QStringLiteral("zora"), QStringLiteral("gast")};
+    logic().saveGruppe(false, QStringLiteral("b"), {QStringLiteral("gruppe")}, {QStringLiteral("b")}, &leute);
+
+    BenutzerGruppenLogic l = logic();
+    const BenutzerGruppenLogic::MitgliederBeider beide = l.mitgliederBeider(QStringLiteral("zora"), QStringLiteral("b"));
+    const BenutzerGruppenLogic::Mitglieder benutzer = l.groupsForUser(QStringLiteral("zora"));
+    const BenutzerGruppenLogic::Mitglieder gruppe = l.usersForGroup(QStringLiteral("b"));
+    EXPECT_EQ(benutzer.drin.size(), 2);
+    EXPECT_EQ(gruppe.drin.size(), 2);
+    EXPECT_EQ(beide.benutzer.drin, benutzer.drin);
+    EXPECT_EQ(beide.benutzer.frei, benutzer.frei);
+    EXPECT_EQ(beide.gruppe.drin, gruppe.drin);
+    EXPECT_EQ(beide.gruppe.frei, gruppe.frei);
+
+    const BenutzerGruppenLogic::MitgliederBeider nurGruppe = l.mitgliederBeider(QString(), QStringLiteral("b"));
+    EXPECT_TRUE(nurGruppe.benutzer.drin.isEmpty() && nurGruppe.benutzer.frei.isEmpty());
+    EXPECT_EQ(nurGruppe.gruppe.drin, gruppe.drin);
+    EXPECT_EQ(l.mitgliederBeider(QStringLiteral("zora"), QString()).benutzer.frei, benutzer.frei);
+}
+
 // A failure half way through leaves the user, his row and his groups as they were.
 TEST_P(BenutzerLogic, AnInterruptedMembershipRewriteChangesNothing)
 {

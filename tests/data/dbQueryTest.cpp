@@ -310,6 +310,69 @@ TEST_P(DbQueryTest, OneRoundTripPerText)
     }
 }
 
+// The commit travels with the reading that shows the change: one request on a server. A
+// COMMIT that fails stops that request, so the reading never shows what was not saved;
+// nothing is stored and the session works on. The local file refuses the COMMIT on a
+// deferred constraint, the server's is lost on the way.
+TEST_P(DbQueryTest, CommitTravelsWithTheReadingAndAFailedOneStopsIt)
+{
+    DbConnection *c = db->ls->any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c->isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(*c);
+    }
+    const auto zaehlen = [c]() {
+        DbQuery q(QStringLiteral("zaehlen"), c);
+        q.setSql(QStringLiteral("SELECT count(*) AS n FROM kunden"));
+        q.execute();
+        return q.asInteger(QStringLiteral("n"));
+    };
+    // What this relies on: a failing statement stops its request, even where each statement
+    // would be saved on its own.
+    db->exec(QStringLiteral("INSERT INTO kunden(name,adminOwner,adminGruppe) values('X','gast','sys1')"));
+    EXPECT_THROW(db->exec(QStringLiteral("DELETE FROM gibtsnicht;\nDELETE FROM kunden")), AppError);
+    EXPECT_EQ(zaehlen(), 1);
+    db->exec(QStringLiteral("DELETE FROM kunden"));
+
+    qint64 gelesen = -1;
+    const qint64 vorher = c->roundTrips();
+    const qint64 vorherDraht = wire ? wire->requests() : 0;
+    {
+        DbTransaction t(*c, true);
+        insertKunde(QStringLiteral("A"));
+        t.commitMitLesen(c, [&]() { gelesen = zaehlen(); });
+    }
+    EXPECT_EQ(gelesen, 1);
+    EXPECT_FALSE(c->inTransaction());
+    if (wire) {
+        EXPECT_EQ(c->roundTrips() - vorher, 2) << "start with the change, the commit with the reading";
+        EXPECT_EQ(wire->requests() - vorherDraht, 2) << "requests on the wire";
+    }
+
+    if (wire) {
+        wire->trennenBei("COMMIT");
+    } else {
+        db->commitVerweigernNachUpdate(QStringLiteral("kunden"));
+    }
+    gelesen = -1;
+    try {
+        DbTransaction t(*c, true);
+        insertKunde(QStringLiteral("B"));
+        db->exec(QStringLiteral("UPDATE kunden SET adresse = 'neu' WHERE name = 'B'"));
+        t.commitMitLesen(c, [&]() { gelesen = zaehlen(); });
+        FAIL() << "the commit must fail";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(wire ? QStringLiteral("Verbindung") : QStringLiteral("FOREIGN KEY")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(gelesen, -1) << "the reading never ran";
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(zaehlen(), 1) << "nothing of the failed transaction is stored";
+    insertKunde(QStringLiteral("C"));
+    EXPECT_EQ(zaehlen(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, DbQueryTest, ::testing::Values(TestDb::Dialect::SQLite, TestDb::Dialect::MySQL),
                          [](const auto &info) { return std::string(dialectName(info.param)); });
 

@@ -15,7 +15,8 @@ namespace {
 class Forward : public QObject
 {
 public:
-    Forward(QTcpSocket *client, const QString &host, quint16 port, int delayMs, std::atomic<qint64> &requests)
+    Forward(QTcpSocket *client, const QString &host, quint16 port, int delayMs, std::atomic<qint64> &requests,
+            MysqlWire &wire)
         : m_client(client), m_delay(delayMs)
     {
         m_client->setParent(this);
@@ -23,8 +24,14 @@ public:
         m_server->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(m_server, &QTcpSocket::readyRead, this, [this]() { m_client->write(m_server->readAll()); });
-        connect(m_client, &QTcpSocket::readyRead, this, [this, &requests]() {
+        connect(m_client, &QTcpSocket::readyRead, this, [this, &requests, &wire]() {
             const QByteArray data = m_client->readAll();
+            if (wire.trennt(data)) {
+                m_server->abort();
+                m_client->abort();
+                deleteLater();
+                return;
+            }
             // A large statement (a PDF document) arrives in several reads: the packets are
             // counted, not the reads.
             requests += MysqlWire::countRequests(m_rest, data, m_loginSeen);
@@ -96,6 +103,21 @@ int MysqlWire::countRequests(QByteArray &rest, const QByteArray &received, bool 
     return n;
 }
 
+void MysqlWire::trennenBei(const QByteArray &text)
+{
+    const QMutexLocker lock(&m_trennenLock);
+    m_trennen = text;
+}
+
+bool MysqlWire::trennt(const QByteArray &received)
+{
+    const QMutexLocker lock(&m_trennenLock);
+    if (m_trennen.isEmpty() || !received.contains(m_trennen))
+        return false;
+    m_trennen.clear();
+    return true;
+}
+
 quint16 MysqlWire::listen()
 {
     if (!isRunning()) {
@@ -121,7 +143,7 @@ void MysqlWire::run()
     QTcpServer server;
     QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server]() {
         while (QTcpSocket *c = server.nextPendingConnection())
-            new Forward(c, m_host, m_port, m_delay, m_requests);
+            new Forward(c, m_host, m_port, m_delay, m_requests, *this);
     });
     server.listen(QHostAddress::LocalHost, 0);
     m_listen = server.serverPort();

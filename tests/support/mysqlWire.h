@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 
@@ -24,6 +26,12 @@ public:
     // Starts the proxy; answers the loopback port that leads to the server.
     quint16 listen();
     qint64 requests() const { return m_requests; }
+    // The line breaks at the next request whose text holds `text`: it never reaches the
+    // server, which ends the session (and drops what it did not commit); the client loses
+    // its connection. Once.
+    void trennenBei(const QByteArray &text);
+    // Whether `received` breaks the line (and the order is spent).
+    bool trennt(const QByteArray &received);
 
     // Counts the requests in a stream of client packets; `rest` keeps an unfinished packet.
     static int countRequests(QByteArray &rest, const QByteArray &received, bool &loginSeen);
@@ -39,4 +47,6 @@ private:
     std::atomic<bool> m_ready{false};
     std::atomic<qint64> m_requests{0};
     DbConnection *m_attached = nullptr;
+    QMutex m_trennenLock;
+    QByteArray m_trennen;
 };

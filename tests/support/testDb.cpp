@@ -1,8 +1,13 @@
 #include "tests/support/testDb.h"
 
+#include "core/appError.h"
+#include "data/dbConnection.h"
 #include "data/dbQuery.h"
 #include "data/uniHelper.h"
 #include "tests/support/testDaten.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 TestDb::TestDb(Dialect dialect, const QString &user, const QString &gruppe)
 {
@@ -44,4 +49,16 @@ void TestDb::exec(const QString &sql, const QVariantList &params)
 QVariant TestDb::scalar(const QString &sql, const QVariantList &params)
 {
     return TestDaten(*ls).scalar(sql, params);
+}
+
+void TestDb::commitVerweigernNachUpdate(const QString &table)
+{
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    exec(QStringLiteral("CREATE TABLE kopf (id INTEGER PRIMARY KEY)"));
+    exec(QStringLiteral("CREATE TABLE zeile (kopfID INTEGER REFERENCES kopf(id) DEFERRABLE INITIALLY DEFERRED)"));
+    // A trigger body holds a ";": past the statement splitter.
+    QSqlQuery q(ls->any_QY->connection()->database());
+    if (!q.exec(QStringLiteral("CREATE TRIGGER zeile_ohne_kopf AFTER UPDATE ON ") + table +
+                QStringLiteral(" BEGIN INSERT INTO zeile VALUES (99); END")))
+        throw AppError(q.lastError().text());
 }

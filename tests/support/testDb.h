@@ -27,6 +27,9 @@ public:
     void exec(const QString &sql, const QVariantList &params = {});
     // First column of the first row of a SELECT.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Local file: the COMMIT of every later transaction that updates `table` is refused, on
+    // a deferred constraint its update breaks ("FOREIGN KEY constraint failed").
+    void commitVerweigernNachUpdate(const QString &table);
 
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<Tlokal_settings> ls;

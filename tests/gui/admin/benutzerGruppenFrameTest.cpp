@@ -395,10 +395,12 @@ TEST_P(BenutzerFrame, AFailedSaveKeepsTheMembershipsAndTheScreenWorks)
     EXPECT_EQ(messages.size(), 1);
 }
 
-// A save sends the row with its memberships and the commit, then reads each list and the
-// memberships of the row picked in it once (members and the others in one statement), and
-// the screen shows what was saved, on both tabs. Counted as the wire sees them.
-TEST_P(BenutzerFrame, SaveReadsEachListAndItsPickedMembershipsOnce)
+// A save sends the row with its memberships (after the check that a new key is free),
+// then the commit with the reading of the memberships the screen shows next: the saved
+// row's and those of the row picked on the other tab, in one statement. Its own list
+// follows, and the other tab's list when the member counts changed. The screen shows what
+// was saved, on both tabs. Counted as the wire sees them.
+TEST_P(BenutzerFrame, SaveShowsWhatWasSavedInFewRequests)
 {
     setAdmin(QStringLiteral("gast"), true);
     open();
@@ -430,11 +432,11 @@ TEST_P(BenutzerFrame, SaveReadsEachListAndItsPickedMembershipsOnce)
         }
         // SQLite runs each statement of the save on its own; it has no round trips.
         if (c.isMySql()) {
-            EXPECT_LE(n, 6) << was;
+            EXPECT_LE(n, 4) << was;
         }
+        EXPECT_TRUE(messages.isEmpty()) << was << ": " << messages.join(QLatin1Char('\n')).toStdString();
     };
-    gezaehlt("user save", frame->Benutzer_Update_BT);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    gezaehlt("user save with memberships", frame->Benutzer_Update_BT);
     EXPECT_EQ(groupsOf(QStringLiteral("anna")), QStringList{nord});
     EXPECT_EQ(frame->DBN_user_Benutzer->text(), QStringLiteral("anna"));
     EXPECT_EQ(items(frame->Benutzer_In_Gruppen_LV), QStringList{nord});
@@ -442,12 +444,76 @@ TEST_P(BenutzerFrame, SaveReadsEachListAndItsPickedMembershipsOnce)
     EXPECT_TRUE(items(frame->verfuegbare_Gruppen_fuer_Benutzer_LV).contains(sued));
     EXPECT_EQ(items(frame->gruppe_hat_benutzer_LV), QStringList{QStringLiteral("anna")})
         << "the group picked on the other tab shows its new member";
+    EXPECT_FALSE(frame->Gruppe_Delete_BT->isEnabled()) << "Nord has a member now";
 
     clickGruppe(nord);
     gezaehlt("group save", frame->Gruppe_Update_BT);
     EXPECT_EQ(frame->DBN_gruppe_Gruppe->text(), nord);
     EXPECT_EQ(items(frame->gruppe_hat_benutzer_LV), QStringList{QStringLiteral("anna")});
     EXPECT_FALSE(frame->Benutzer_Delete_BT->isEnabled()) << "anna is a member: she cannot be deleted";
+
+    // New rows: the row picked on the other tab lists them among the others at once.
+    frame->Gruppe_Add_BT->click();
+    frame->DBN_gruppe_Gruppe->setText(QStringLiteral("West"));
+    gezaehlt("new group", frame->Gruppe_Update_BT);
+    EXPECT_EQ(frame->gruppenStatus_LB->text(), QStringLiteral("Gruppe West angelegt"));
+    // In the database's order of names, which differs between the two.
+    QStringList frei = items(frame->verfuegbare_Gruppen_fuer_Benutzer_LV);
+    frei.sort();
+    EXPECT_EQ(frei, (QStringList{QStringLiteral("Süd"), QStringLiteral("West"), QStringLiteral("sys1")}))
+        << "anna, picked on the users tab, may join the new group";
+    EXPECT_EQ(items(frame->Benutzer_In_Gruppen_LV), QStringList{nord});
+
+    frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
+    frame->Benutzer_Add_BT->click();
+    frame->DBN_user_Benutzer->setText(QStringLiteral("bruno"));
+    gezaehlt("new user", frame->Benutzer_Update_BT);
+    EXPECT_EQ(frame->benutzerStatus_LB->text(), QStringLiteral("Benutzer bruno angelegt"));
+    EXPECT_EQ(frame->DBN_user_Benutzer->text(), QStringLiteral("bruno"));
+    EXPECT_TRUE(items(frame->Benutzer_In_Gruppen_LV).isEmpty());
+    EXPECT_TRUE(items(frame->verfuegbare_Gruppen_fuer_Benutzer_LV).contains(QStringLiteral("West")));
+    EXPECT_TRUE(items(frame->verfuegbare_Benutzer_fuer_Gruppe_LV).contains(QStringLiteral("bruno")))
+        << "the group picked on the other tab may take the new user";
+}
+
+// A COMMIT that fails (refused by the local file on a deferred constraint, lost on the way
+// to the server) shows its error and nothing as saved: the page keeps what was typed, the
+// database the old row, the status no "geändert".
+TEST_P(BenutzerFrame, AFailedCommitShowsItsErrorAndNothingAsSaved)
+{
+    setAdmin(QStringLiteral("gast"), true);
+    setAccOwner(*db, QStringLiteral("gast"), QStringLiteral("w"));
+    open();
+    addGruppe(QStringLiteral("Nord"));
+    frame->benutzer_gruppen_TC->setCurrentWidget(frame->benutzer_TI);
+    clickUser(QStringLiteral("gast"));
+    const QStringList nameVorher = benutzerWert(QStringLiteral("gast"), QStringLiteral("name"));
+
+    DbConnection &c = *db->ls->any_QY->connection();
+    std::unique_ptr<MysqlWire> wire;
+    if (c.isMySql()) {
+        wire = MysqlWire::forTestServer();
+        wire->attach(c);
+        wire->trennenBei("COMMIT");
+    } else {
+        db->commitVerweigernNachUpdate(db->ls->userTabName);
+    }
+    frame->benutzer_gruppen_BT->click();
+    select(frame->verfuegbare_Gruppen_fuer_Benutzer_LV, QStringLiteral("Nord"));
+    frame->item_Hinzufuegen_USR_BT->click();
+    frame->returnPressed();
+    frame->DBN_name_Benutzer->setText(QStringLiteral("Neuer Name"));
+    frame->Benutzer_Update_BT->click();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(wire ? QStringLiteral("Verbindung") : QStringLiteral("FOREIGN KEY")))
+        << messages.first().toStdString();
+    EXPECT_TRUE(frame->benutzerStatus_LB->text().isEmpty()) << frame->benutzerStatus_LB->text().toStdString();
+    EXPECT_EQ(frame->benutzer_TC->currentWidget(), frame->benutzer_info_TI);
+    EXPECT_EQ(frame->DBN_name_Benutzer->text(), QStringLiteral("Neuer Name"));
+    EXPECT_EQ(items(frame->Benutzer_In_Gruppen_LV), (QStringList{QStringLiteral("sys1"), QStringLiteral("Nord")}));
+    EXPECT_EQ(benutzerWert(QStringLiteral("gast"), QStringLiteral("name")), nameVorher);
+    EXPECT_EQ(groupsOf(QStringLiteral("gast")), QStringList{QStringLiteral("sys1")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, BenutzerFrame,

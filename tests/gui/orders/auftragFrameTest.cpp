@@ -219,6 +219,68 @@ TEST_P(AuftragFrameScreen, RechnungAufhebenAsksThenClearsEverything)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// "Rechnung aufheben" on a server: the start with the changes, then the commit with the
+// reading of the order's list row, the list around its new place and its record. A COMMIT
+// that fails stops that reading: its error is shown, and the order stays invoiced in the
+// database, on its page and in the list. The local file refuses the COMMIT on a deferred
+// constraint, the server's is lost on the way.
+TEST_P(AuftragFrameScreen, RechnungAufhebenTakesFewRequestsAndAFailedCommitChangesNothing)
+{
+    DbConnection *c = ls->auftraegeVerwaltenAlle_QY->connection();
+    const std::unique_ptr<MysqlWire> wire = amDraht(*c);
+    firma();
+    const qint64 dach = auftragMitItems(s("Dach"));
+    const qint64 garten = auftragMitItems(s("Garten"));
+    for (const qint64 id : {dach, garten}) {
+        w->auftraege.setFlag(id, QStringLiteral("auftragErledigt"));
+        ASSERT_TRUE(RechnungErstellen(*ls, id));
+    }
+    serie(3);
+    liste(1);
+    ConfirmDialog::setAutoAnswer(true);
+    const auto aufRechnung = [&](qint64 id) {
+        selectListItem(frame->select_LV, listRow(id), true);
+        ASSERT_EQ(frame->auftragID(), id);
+        frame->edit_TC->setCurrentWidget(frame->rechnung_TI);
+    };
+
+    aufRechnung(dach);
+    const qint64 vorher = c->roundTrips();
+    const qint64 vorherWire = wire ? wire->requests() : 0;
+    drueck(frame->rechnungs_TC->auftragBack_BT);
+    const qint64 n = c->roundTrips() - vorher;
+    std::printf("round trips, Rechnung aufheben with refresh: %lld\n", static_cast<long long>(n));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    if (wire) {
+        EXPECT_EQ(wire->requests() - vorherWire, n) << "requests on the wire";
+    }
+    // SQLite runs the start, each statement, the commit and each part of the list window
+    // on their own.
+    EXPECT_LE(n, c->isMySql() ? 4 : 12);
+    EXPECT_EQ(spalte(dach, "rechnungErstellt"), s("0"));
+    EXPECT_EQ(dokumente(dach), 0);
+    EXPECT_EQ(frame->auftragStatus(), 8);
+    EXPECT_TRUE(listItemDetail(frame->select_LV, listRow(dach)).startsWith(s("Offen")))
+        << listItemDetail(frame->select_LV, listRow(dach)).toStdString();
+
+    if (wire) {
+        wire->trennenBei("COMMIT");
+    } else {
+        w->db.commitVerweigernNachUpdate(QStringLiteral("auftraege"));
+    }
+    const QString zustandVorher = zustand(garten);
+    aufRechnung(garten);
+    const QString zeileVorher = listItemDetail(frame->select_LV, listRow(garten));
+    drueck(frame->rechnungs_TC->auftragBack_BT);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(wire ? s("Verbindung") : s("FOREIGN KEY"))) << messages.first().toStdString();
+    EXPECT_EQ(zustand(garten), zustandVorher);
+    EXPECT_EQ(dokumente(garten), 3);
+    EXPECT_EQ(frame->auftragStatus(), 10);
+    EXPECT_EQ(frame->edit_TC->currentWidget(), frame->rechnung_TI) << "the invoice stays shown";
+    EXPECT_EQ(listItemDetail(frame->select_LV, listRow(garten)), zeileVorher);
+}
+
 TEST_P(AuftragFrameScreen, OfferBecomesOrderAfterYes)
 {
     const qint64 id = w->auftrag(s("Offerte Garten"), true);
