@@ -117,6 +117,9 @@ void FaelligeMahnungenDialog::laden()
     try {
         m_faellig = faelligeMahnungen(m_ls, m_heute);
         m_offen = offeneMahnungen(m_ls);
+        // Two empty tables alone leave the user wondering whether anything was looked at.
+        if (m_faellig.isEmpty() && m_offen.isEmpty())
+            status_LB->setText(QStringLiteral("Keine Mahnung ist fällig, und keine wartet auf den Versand."));
     } catch (const AppError &e) {
         m_faellig.clear();
         m_offen.clear();

@@ -47,6 +47,16 @@ TEST(FaelligeMahnungenDialog, CreatesTheCheckedOnesAndPrintsThem)
               1);
 }
 
+// Nothing due and nothing waiting: the dialog says so instead of showing two empty tables.
+TEST(FaelligeMahnungenDialog, NothingDueSaysSo)
+{
+    MahnWelt w(TestDb::Dialect::SQLite);
+    FaelligeMahnungenDialog d(*w.db.ls, nullptr, MahnWelt::ersteStufe());
+    EXPECT_EQ(d.faellig_TBL->rowCount(), 0);
+    EXPECT_EQ(d.status_LB->text(), QStringLiteral("Keine Mahnung ist fällig, und keine wartet auf den Versand."));
+    EXPECT_FALSE(d.erstellen_BT->isEnabled());
+}
+
 // A directory that cannot take the file: nothing is marked printed, and the user reads why.
 TEST(FaelligeMahnungenDialog, UnwritableDirectoryMarksNothing)
 {
