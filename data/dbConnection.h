@@ -92,7 +92,6 @@ public:
     bool holdCommit();
     // Sends a commit still held back on its own.
     void sendHeldCommit();
-    bool commitHeld() const { return m_commitPending; }
 
     // Requests sent to the server so far: statements, transaction commands and what the
     // driver sends when it connects. On a server connection each is a network round trip,
